@@ -1,0 +1,23 @@
+# Builds the template into a temporary file and renames it into place, so a
+# failed seed never leaves a half-filled template behind.
+get_filename_component(dir ${OUT} DIRECTORY)
+file(MAKE_DIRECTORY ${dir})
+set(tmp ${OUT}.tmp)
+file(REMOVE ${tmp})
+set(script "${tmp}.sql")
+file(READ ${SCHEMA} content)
+set(all "${content}\nBEGIN;\n")
+foreach(f ${SEED})
+  file(READ ${f} part)
+  string(APPEND all "${part}\n")
+endforeach()
+string(APPEND all "COMMIT;\nPRAGMA user_version = 1;\nVACUUM;\n")
+file(WRITE ${script} "${all}")
+execute_process(COMMAND ${SQLITE3} -bail ${tmp} INPUT_FILE ${script}
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(REMOVE ${script})
+if(NOT rc EQUAL 0)
+  file(REMOVE ${tmp})
+  message(FATAL_ERROR "No se pudo generar la plantilla: ${err}")
+endif()
+file(RENAME ${tmp} ${OUT})

@@ -1,0 +1,388 @@
+#include "db/database.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace vel::db {
+
+namespace {
+
+// Tables without which a file is not a year database.
+const QStringList kRecordTables = {
+    QStringLiteral("VELMORIAS"), QStringLiteral("AFECCIONES"), QStringLiteral("PROCEDIMIENTOS"),
+    QStringLiteral("MEDICAMENTOS"), QStringLiteral("INTERCONSULTAS"),
+};
+
+// Prepared statements kept per connection; callers that build many distinct
+// texts (IN lists) must not grow it without bound.
+constexpr int kMaxCachedStatements = 256;
+
+QString uniqueConnectionName(const QString& base)
+{
+    static QAtomicInt counter;
+    return base + QLatin1Char('_') + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+DbError::Kind kindOf(int extended)
+{
+    switch (extended) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return DbError::Kind::DuplicateKey;
+    default:
+        break;
+    }
+    if ((extended & 0xff) == SQLITE_CONSTRAINT)
+        return DbError::Kind::Constraint;
+    return DbError::Kind::Other;
+}
+
+} // namespace
+
+DbError::DbError(Kind kind, int code, const QString& message, const QString& sql)
+    : std::runtime_error(message.toStdString()), kind_(kind), code_(code), message_(message), sql_(sql)
+{
+}
+
+Database::Database(QString connectionName) : name_(uniqueConnectionName(connectionName)) {}
+
+Database::~Database()
+{
+    close();
+}
+
+OpenResult Database::open(const QString& path)
+{
+    return openFile(path, true);
+}
+
+OpenResult Database::openPlain(const QString& path)
+{
+    return openFile(path, false);
+}
+
+OpenResult Database::openFile(const QString& path, bool checkTables)
+{
+    close();
+
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return {OpenFailure::Missing, QStringLiteral("No existe el archivo %1").arg(path)};
+    // Root may write anywhere, so the file's own write bit decides as well.
+    if (!info.isWritable() || !(QFile::permissions(path) & QFileDevice::WriteOwner))
+        return {OpenFailure::ReadOnly, QStringLiteral("El archivo %1 es de solo lectura").arg(path)};
+
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    // mode=rw: the engine opens an existing file and never creates one.
+    const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                        + QStringLiteral("?mode=rw");
+    db_.setDatabaseName(uri);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!db_.open()) {
+        const QString detail = db_.lastError().text();
+        close();
+        return {OpenFailure::Other, detail};
+    }
+
+    sqlite3* h = handle();
+    if (h)
+        sqlite3_extended_result_codes(h, 1);
+    if (h && sqlite3_db_readonly(h, "main") == 1) {
+        close();
+        return {OpenFailure::ReadOnly, QStringLiteral("El archivo %1 es de solo lectura").arg(path)};
+    }
+
+    QStringList names;
+    {
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
+            const QString detail = q.lastError().text();
+            q = QSqlQuery();
+            close();
+            return {OpenFailure::NotADatabase, detail};
+        }
+        while (q.next())
+            names << q.value(0).toString().toUpper();
+    }
+    if (checkTables) {
+        for (const QString& t : kRecordTables) {
+            if (!names.contains(t)) {
+                close();
+                return {OpenFailure::MissingTables,
+                        QStringLiteral("Falta la tabla %1 en %2").arg(t, path)};
+            }
+        }
+    }
+
+    path_ = info.absoluteFilePath();
+    // Work tables are per connection and never need to reach the file.
+    exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    exec(QStringLiteral("PRAGMA cache_size = -16000"));
+    return {};
+}
+
+void Database::close()
+{
+    cache_.clear();
+    depth_ = 0;
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    path_.clear();
+}
+
+bool Database::isOpen() const
+{
+    return db_.isValid() && db_.isOpen();
+}
+
+sqlite3* Database::handle() const
+{
+    if (!db_.isValid() || !db_.driver())
+        return nullptr;
+    const QVariant v = db_.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void Database::requireOpen() const
+{
+    if (!isOpen())
+        throw DbError(DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"));
+}
+
+void Database::fail(const QSqlQuery& q, const QString& sql) const
+{
+    fail(q.lastError(), sql);
+}
+
+void Database::fail(const QSqlError& e, const QString& sql) const
+{
+    int code = 0;
+    if (sqlite3* h = handle())
+        code = sqlite3_extended_errcode(h);
+    DbError::Kind kind = kindOf(code);
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (kind == DbError::Kind::Other && text.contains(QLatin1String("UNIQUE constraint failed")))
+        kind = DbError::Kind::DuplicateKey;
+    throw DbError(kind, code, text, sql);
+}
+
+void Database::bindAll(QSqlQuery& q, const Params& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+}
+
+QSqlQuery& Database::prepared(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it != cache_.end())
+        return *it;
+    if (cache_.size() >= kMaxCachedStatements)
+        cache_.clear();
+    QSqlQuery q(db_);
+    if (!q.prepare(sql))
+        fail(q, sql);
+    return *cache_.insert(sql, q);
+}
+
+int Database::exec(const QString& sql, const Params& params)
+{
+    requireOpen();
+    QSqlQuery& q = prepared(sql);
+    bindAll(q, params);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        fail(e, sql);
+    }
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+void Database::execScript(const QString& sql)
+{
+    requireOpen();
+    char* err = nullptr;
+    if (sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(err ? err : "error");
+        sqlite3_free(err);
+        throw DbError(kindOf(sqlite3_extended_errcode(handle())), sqlite3_extended_errcode(handle()), text, sql);
+    }
+}
+
+QSqlQuery Database::query(const QString& sql, const Params& params)
+{
+    requireOpen();
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, sql);
+    bindAll(q, params);
+    if (!q.exec())
+        fail(q, sql);
+    return q;
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params)
+{
+    QSqlQuery q = query(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+RowSet Database::rows(const QString& sql, const Params& params)
+{
+    QSqlQuery q = query(sql, params);
+    RowSet rs;
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    rs.columns.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rs.columns << rec.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        rs.rows.push_back(std::move(row));
+    }
+    return rs;
+}
+
+bool Database::exists(const QString& sql, const Params& params)
+{
+    QSqlQuery q = query(sql, params);
+    return q.next();
+}
+
+QStringList Database::tables()
+{
+    QStringList names;
+    QSqlQuery q = query(QStringLiteral(
+        "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "ORDER BY name COLLATE NOCASE"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool Database::hasTable(const QString& name)
+{
+    return exists(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE "
+                                 "UNION ALL SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                  {name, name});
+}
+
+QStringList Database::columns(const QString& table)
+{
+    QStringList names;
+    QSqlQuery q = query(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (q.next())
+        names << q.value(1).toString();
+    return names;
+}
+
+void Database::dropWorkTable(const QString& name) noexcept
+{
+    try {
+        if (isOpen())
+            exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteIdentifier(name)));
+    } catch (...) {
+        // A work table that cannot be dropped is made again next time by its maker.
+    }
+}
+
+void Database::createWorkTable(const QString& name, const QString& columnDefs)
+{
+    dropWorkTable(name);
+    exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoteIdentifier(name), columnDefs));
+}
+
+void Database::selectIntoWorkTable(const QString& name, const QString& columnDefs,
+                                   const QString& selectSql, const Params& params)
+{
+    createWorkTable(name, columnDefs);
+    exec(QStringLiteral("INSERT INTO temp.%1 %2").arg(quoteIdentifier(name), selectSql), params);
+}
+
+// ---------------------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : db_(db), level_(db.depth_ + 1)
+{
+    if (level_ == 1)
+        db_.exec(QStringLiteral("BEGIN"));
+    else
+        db_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
+    db_.depth_ = level_;
+}
+
+Transaction::~Transaction()
+{
+    if (done_ || !db_.isOpen())
+        return;
+    try {
+        if (level_ == 1) {
+            db_.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            db_.exec(QStringLiteral("ROLLBACK TO sp%1").arg(level_));
+            db_.exec(QStringLiteral("RELEASE sp%1").arg(level_));
+        }
+    } catch (...) {
+        // The engine has already undone a failed transaction on its own.
+    }
+    db_.depth_ = level_ - 1;
+}
+
+void Transaction::commit()
+{
+    if (done_)
+        return;
+    if (level_ == 1)
+        db_.exec(QStringLiteral("COMMIT"));
+    else
+        db_.exec(QStringLiteral("RELEASE sp%1").arg(level_));
+    done_ = true;
+    db_.depth_ = level_ - 1;
+}
+
+// ---------------------------------------------------------------------------
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString placeholders(int n)
+{
+    QString s;
+    s.reserve(n * 2);
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            s += QLatin1Char(',');
+        s += QLatin1Char('?');
+    }
+    return s;
+}
+
+} // namespace vel::db

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "db/rowset.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+struct sqlite3;
+
+namespace vel::db {
+
+using Params = QVariantList;
+
+// A statement the engine refused. kind tells a duplicate key from the rest,
+// so that callers can give the clerk the right message.
+class DbError : public std::runtime_error {
+public:
+    enum class Kind { DuplicateKey, Constraint, NotOpen, Other };
+
+    DbError(Kind kind, int code, const QString& message, const QString& sql = {});
+
+    Kind kind() const { return kind_; }
+    bool isDuplicateKey() const { return kind_ == Kind::DuplicateKey; }
+    int code() const { return code_; }          // the engine's extended result code, 0 if none
+    QString message() const { return message_; } // the engine's own text
+    QString sql() const { return sql_; }
+
+private:
+    Kind kind_;
+    int code_;
+    QString message_;
+    QString sql_;
+};
+
+// Why a year database could not be opened. Every kind takes the program's
+// "cannot open the database" path; the kind only helps tests and messages.
+enum class OpenFailure { None, Missing, ReadOnly, NotADatabase, MissingTables, Other };
+
+struct OpenResult {
+    OpenFailure failure = OpenFailure::None;
+    QString detail;
+    bool ok() const { return failure == OpenFailure::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+// The program's one connection to the open year database.
+// Values always travel as bound parameters ('?' placeholders); table and column
+// names only ever come from fixed lists in the code.
+class Database {
+public:
+    explicit Database(QString connectionName = QStringLiteral("cnBase"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing year database read-write. Never creates a file; a file
+    // that is read-only, is not a database or lacks the record tables fails.
+    OpenResult open(const QString& path);
+    // Opens any existing SQLite file read-write without checking its tables
+    // (package and export files that are not year databases).
+    OpenResult openPlain(const QString& path);
+    void close();
+    bool isOpen() const;
+    QString path() const { return path_; }
+
+    // Runs a statement that returns no rows; returns the rows it changed.
+    // Statements are prepared once and kept for reuse.
+    int exec(const QString& sql, const Params& params = {});
+    // Runs several statements given as one text (schema scripts, no values).
+    void execScript(const QString& sql);
+    // A fresh forward-only query positioned before its first row.
+    QSqlQuery query(const QString& sql, const Params& params = {});
+    // First column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    // Every row, read into memory.
+    RowSet rows(const QString& sql, const Params& params = {});
+    bool exists(const QString& sql, const Params& params = {});
+
+    // Tables of the main database, in the engine's order of names.
+    QStringList tables();
+    bool hasTable(const QString& name);
+    // Column names of a table, in their order (main or temp schema).
+    QStringList columns(const QString& table);
+
+    // Work tables live in the temp schema of this connection.
+    void dropWorkTable(const QString& name) noexcept;
+    void createWorkTable(const QString& name, const QString& columnDefs);
+    // Drops and makes a work table with the given columns, filled by a query.
+    void selectIntoWorkTable(const QString& name, const QString& columnDefs,
+                             const QString& selectSql, const Params& params = {});
+
+    QSqlDatabase& qt() { return db_; }
+    sqlite3* handle() const;
+
+    // Nesting depth of Transaction guards (0 = no transaction open).
+    int transactionDepth() const { return depth_; }
+
+private:
+    friend class Transaction;
+    OpenResult openFile(const QString& path, bool checkTables);
+    QSqlQuery& prepared(const QString& sql);
+    void bindAll(QSqlQuery& q, const Params& params);
+    [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
+    [[noreturn]] void fail(const QSqlError& e, const QString& sql) const;
+    void requireOpen() const;
+
+    QString name_;
+    QString path_;
+    QSqlDatabase db_;
+    QHash<QString, QSqlQuery> cache_;
+    int depth_ = 0;
+};
+
+// Rolls back unless commit() was called. Nested guards use savepoints, so a
+// store that runs inside a larger merge stays all-or-nothing with it.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+
+private:
+    Database& db_;
+    int level_;
+    bool done_ = false;
+};
+
+// Quotes an identifier that comes from the code's own fixed lists.
+QString quoteIdentifier(const QString& name);
+// True for plain identifiers (letters, digits, underscore, not starting with a digit).
+bool isPlainIdentifier(const QString& name);
+
+// A list of n '?' placeholders separated by commas, for IN lists.
+QString placeholders(int n);
+
+} // namespace vel::db

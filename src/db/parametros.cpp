@@ -1,0 +1,48 @@
+#include "db/parametros.h"
+
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace vel::db {
+
+namespace {
+
+QSettings almacen()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("VELMORIAS"), QStringLiteral("VELMORIAS"));
+}
+
+} // namespace
+
+QString estadoDosDigitos(const QString& estado)
+{
+    return estado.trimmed().rightJustified(2, QLatin1Char('0'));
+}
+
+ParamInicio leeParamInicio()
+{
+    static const QRegularExpression ano(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression estado(QStringLiteral("^[0-9]{1,2}$"));
+    ParamInicio p;
+    QSettings s = almacen();
+    s.beginGroup(QStringLiteral("ParamInicio"));
+    const QString a = s.value(QStringLiteral("AnoActual")).toString().trimmed();
+    const QString e = s.value(QStringLiteral("EstadoActual")).toString().trimmed();
+    if (ano.match(a).hasMatch())
+        p.ano = a;
+    if (estado.match(e).hasMatch())
+        p.estado = estadoDosDigitos(e);
+    return p;
+}
+
+void guardaParamInicio(const QString& ano, const QString& estado)
+{
+    QSettings s = almacen();
+    s.beginGroup(QStringLiteral("ParamInicio"));
+    s.setValue(QStringLiteral("AnoActual"), ano.trimmed());
+    s.setValue(QStringLiteral("EstadoActual"), estadoDosDigitos(estado));
+    s.endGroup();
+    s.sync();
+}
+
+} // namespace vel::db

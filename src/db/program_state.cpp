@@ -1,0 +1,68 @@
+#include "db/program_state.h"
+
+#include "db/parametros.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace vel::db {
+
+QString nombreBaseAno(const QString& ano, const QString& estado)
+{
+    return QStringLiteral("VELMORIAS") + ano.mid(2, 2) + estadoDosDigitos(estado) + QStringLiteral(".db");
+}
+
+QString raizDatos()
+{
+    const QString home = qEnvironmentVariable("VELMORIAS_HOME");
+    if (!home.isEmpty())
+        return QDir(home).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+ProgramState::ProgramState(QObject* parent) : QObject(parent), raiz_(raizDatos()) {}
+
+QString ProgramState::RutaDatos() const
+{
+    return QDir(raiz_).filePath(QStringLiteral("Datos"));
+}
+
+QString ProgramState::RutaBase() const
+{
+    return QDir(RutaDatos()).filePath(nombreBaseAno(AnoActual, EstadoActual));
+}
+
+QString ProgramState::rutaPlantilla() const
+{
+    return QDir(RutaDatos()).filePath(QStringLiteral("VELMORIAS00.db"));
+}
+
+QString ProgramState::rutaReportes() const
+{
+    return QDir(raiz_).filePath(QStringLiteral("Reportes"));
+}
+
+QString ProgramState::rutaRecursos() const
+{
+    return QDir(raiz_).filePath(QStringLiteral("RECURSOS"));
+}
+
+void ProgramState::leeParametros()
+{
+    const ParamInicio p = leeParamInicio();
+    AnoActual = p.ano;
+    EstadoActual = p.estado;
+}
+
+OpenResult ProgramState::abreBase()
+{
+    return cnBase.open(RutaBase());
+}
+
+void ProgramState::setMensaje(const QString& texto)
+{
+    mensaje_ = texto;
+    Q_EMIT mensajeCambiado(texto);
+}
+
+} // namespace vel::db

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/database.h"
+
+#include <QObject>
+#include <QString>
+
+namespace vel::db {
+
+// File name of the year database: "VELMORIAS" + the year's last two digits +
+// the two-digit state + ".db" (year 2016, state 9 -> VELMORIAS1609.db).
+QString nombreBaseAno(const QString& ano, const QString& estado);
+
+// The folder that holds Datos, Reportes and RECURSOS: VELMORIAS_HOME when set,
+// otherwise the program's own folder.
+QString raizDatos();
+
+// The program's state: the open year database and what names it, and the
+// message panel every long operation writes to. One instance for the program.
+class ProgramState : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgramState(QObject* parent = nullptr);
+
+    QString AnoActual = QStringLiteral("2004");
+    QString EstadoActual = QStringLiteral("36");
+    // Target of the flat-table export: true a database file, false a workbook.
+    bool bTablaAccess = false;
+
+    Database cnBase;
+
+    QString raiz() const { return raiz_; }
+    void setRaiz(const QString& raiz) { raiz_ = raiz; }
+    QString RutaDatos() const;     // <raiz>/Datos
+    QString RutaBase() const;      // <raiz>/Datos/VELMORIAS<yy><ee>.db
+    QString rutaPlantilla() const; // <raiz>/Datos/VELMORIAS00.db
+    QString rutaReportes() const;  // <raiz>/Reportes
+    QString rutaRecursos() const;  // <raiz>/RECURSOS
+
+    // Takes the year and state from the settings store.
+    void leeParametros();
+    // Opens the year database named by the year and state (never creates it).
+    OpenResult abreBase();
+
+    // Panel 1 of the status bar.
+    QString mensaje() const { return mensaje_; }
+    void setMensaje(const QString& texto);
+
+Q_SIGNALS:
+    void mensajeCambiado(const QString& texto);
+
+private:
+    QString raiz_;
+    QString mensaje_;
+};
+
+} // namespace vel::db

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QIcon>
+#include <QToolBar>
+#include <QVector>
+
+class QAction;
+
+namespace vel::ui {
+
+// The toolbar "tbrDatos" of every data window, buttons addressed by their
+// 1-based index. Record windows carry 13 buttons (Primero .. Cerrar); the pick
+// lists carry 18, of which 1-4 move, 6 accepts and 7 cancels.
+class BarraDatos : public QToolBar {
+    Q_OBJECT
+public:
+    enum class Tipo { Registro, Dialogo };
+
+    explicit BarraDatos(Tipo tipo, QWidget* parent = nullptr);
+
+    Tipo tipo() const { return tipo_; }
+    int cuenta() const { return static_cast<int>(botones_.size()); }
+    // The button of a 1-based index; nullptr outside the bar.
+    QAction* boton(int indice) const;
+    bool habilitado(int indice) const;
+    // Presses a button as a click would, when it is enabled.
+    void pulsa(int indice);
+
+Q_SIGNALS:
+    void botonPulsado(int indice);
+
+private:
+    Tipo tipo_;
+    QVector<QAction*> botones_;
+};
+
+// The window's toolbar "tbrDatos", or nullptr.
+BarraDatos* barraDe(QWidget* frm);
+
+// Enables the buttons by mode: 1 editing (only 8 and 9), 2 browsing (all but
+// 8 and 9), 3 (1 to 4, 12 and 13); any other mode changes nothing.
+void HabilitaBotones(int modo, QWidget* frm);
+
+// Gives the buttons their pictures; style 2 or 3 puts the accept and cancel
+// pictures on buttons 6 and 7.
+void ConfiguraBarra(QWidget* frm, int estilo);
+
+// The shared picture list, 1-based: 1 first, 2 previous, 3 next, 4 last,
+// 7 save, 11 search, 13 close, 14 print, 16 refresh, 17 cancel, 18 delete,
+// 19 edit, 20 new, 22 accept (the others as their keys say).
+QIcon iconoBarra(int indice);
+
+} // namespace vel::ui

@@ -1,0 +1,251 @@
+#include "fixture.h"
+
+#include "db/database.h"
+#include "db/program_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace vel;
+using db::Database;
+using db::OpenFailure;
+
+class TstDatabase : public QObject {
+    Q_OBJECT
+
+private:
+    static int filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files).size(); }
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+
+    void openRefusesWithoutCreating_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("failure");
+        QTest::addRow("missing file") << "missing" << int(OpenFailure::Missing);
+        QTest::addRow("not a database") << "text" << int(OpenFailure::NotADatabase);
+        QTest::addRow("database without record tables") << "empty" << int(OpenFailure::MissingTables);
+        QTest::addRow("read-only file") << "readonly" << int(OpenFailure::ReadOnly);
+        QTest::addRow("a folder") << "folder" << int(OpenFailure::Missing);
+    }
+    void openRefusesWithoutCreating()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, failure);
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        const QString path = QDir(fx.estado().RutaDatos()).filePath(QStringLiteral("VELMORIAS0436.db"));
+        if (kind == QLatin1String("text")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("esto no es una base de datos, solo texto de prueba\n");
+        } else if (kind == QLatin1String("empty")) {
+            Database other;
+            // An empty SQLite file with an unrelated table.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QVERIFY(other.openPlain(path).ok());
+            other.exec(QStringLiteral("CREATE TABLE OTRA (X TEXT)"));
+            other.close();
+        } else if (kind == QLatin1String("readonly")) {
+            fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        } else if (kind == QLatin1String("folder")) {
+            QDir().mkpath(path);
+        }
+        const QByteArray before = QFileInfo(path).isFile() ? [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }() : QByteArray();
+        const int filesBefore = filesIn(fx.estado().RutaDatos());
+
+        const db::OpenResult r = fx.estado().abreBase();
+        QCOMPARE(int(r.failure), failure);
+        QVERIFY(!fx.db().isOpen());
+        QCOMPARE(filesIn(fx.estado().RutaDatos()), filesBefore);
+        if (QFileInfo(path).isFile()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+    }
+
+    void openCloseAndReopenOnAnotherFile()
+    {
+        test::Fixture fx;
+        QVERIFY(fx.db().isOpen());
+        QCOMPARE(fx.db().path(), QFileInfo(fx.estado().RutaBase()).absoluteFilePath());
+        fx.db().exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"),
+                     {QStringLiteral("DFSSA000001"), QStringLiteral("000000000012345"), QStringLiteral("A")});
+
+        const QString other = fx.creaBase(QStringLiteral("2016"), QStringLiteral("9"));
+        QVERIFY(other.endsWith(QLatin1String("VELMORIAS1609.db")));
+        fx.estado().AnoActual = QStringLiteral("2016");
+        fx.estado().EstadoActual = QStringLiteral("09");
+        QVERIFY(fx.estado().abreBase().ok());
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos")).toInt(), 0);
+
+        fx.db().close();
+        QVERIFY(!fx.db().isOpen());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, fx.db().exec(QStringLiteral("SELECT 1")));
+    }
+
+    void valuesAreBoundAndFoundAsTyped_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addRow("apostrophe") << "O'HIGGINS";
+        QTest::addRow("percent") << "100% LOPEZ";
+        QTest::addRow("underscore") << "A_B";
+        QTest::addRow("semicolon and statement") << "X'); DROP TABLE Medicos; --";
+        QTest::addRow("accents") << "MUÑOZ ÁLVAREZ";
+    }
+    void valuesAreBoundAndFoundAsTyped()
+    {
+        QFETCH(QString, nombre);
+        test::Fixture fx;
+        Database& db = fx.db();
+        db.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"),
+                {QStringLiteral("DFSSA000001"), QStringLiteral("000000000000001"), nombre});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT NOMBREMED FROM Medicos WHERE NOMBREMED = ?"), {nombre}).toString(),
+                 nombre);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos")).toInt(), 1);
+        QVERIFY(db.hasTable(QStringLiteral("Medicos")));
+    }
+
+    void textComparesWithoutCase()
+    {
+        test::Fixture fx;
+        fx.db().exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA) VALUES ('dfssa000001', '1')"));
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos WHERE NOVEK = ?"),
+                                {QStringLiteral("DFSSA000001")}).toInt(), 1);
+    }
+
+    void duplicateKeyIsRefusedAndFirstKept()
+    {
+        test::Fixture fx;
+        Database& db = fx.db();
+        const QString sql = QStringLiteral(
+            "INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA, NOMBRE) VALUES (?, ?, ?, ?)");
+        db.exec(sql, {QStringLiteral("DFSSA000001"), QStringLiteral("00000001"), QStringLiteral("2004-03-01"),
+                      QStringLiteral("PRIMERO")});
+        try {
+            db.exec(sql, {QStringLiteral("dfssa000001"), QStringLiteral("00000001"), QStringLiteral("2004-03-01"),
+                          QStringLiteral("SEGUNDO")});
+            QFAIL("the duplicate was stored");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.isDuplicateKey(), qPrintable(e.message()));
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT NOMBRE FROM VELMORIAS")).toString(), QStringLiteral("PRIMERO"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 1);
+
+        // Any other failure is not a duplicate.
+        try {
+            db.exec(QStringLiteral("INSERT INTO NOEXISTE VALUES (1)"));
+            QFAIL("statement on a missing table ran");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.kind(), db::DbError::Kind::Other);
+        }
+    }
+
+    void failureInsideTransactionRollsBackEverything()
+    {
+        test::Fixture fx;
+        Database& db = fx.db();
+        db.exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA) VALUES ('A', '1', '2004-01-01')"));
+        try {
+            db::Transaction t(db);
+            db.exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA) VALUES ('B', '2', '2004-01-01')"));
+            db.exec(QStringLiteral("INSERT INTO AFECCIONES (NOVEK, FOLIO, FECHAALTA, NUMAFEC, AFEC) "
+                                   "VALUES ('B', '2', '2004-01-01', 1, 'A09X')"));
+            db.exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA) VALUES ('A', '1', '2004-01-01')"));
+            t.commit();
+            QFAIL("the duplicate was stored");
+        } catch (const db::DbError& e) {
+            QVERIFY(e.isDuplicateKey());
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM AFECCIONES")).toInt(), 0);
+
+        // A committed transaction stays, and so does the data after reopening.
+        {
+            db::Transaction t(db);
+            db.exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA) VALUES ('C', '3', '2004-01-01')"));
+            t.commit();
+        }
+        QVERIFY(fx.estado().abreBase().ok());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 2);
+    }
+
+    void nestedGuardRollsBackOnlyItsOwnPart()
+    {
+        test::Fixture fx;
+        Database& db = fx.db();
+        {
+            db::Transaction outer(db);
+            db.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA) VALUES ('A', '1')"));
+            try {
+                db::Transaction inner(db);
+                db.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA) VALUES ('A', '2')"));
+                db.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA) VALUES ('A', '1')"));
+                inner.commit();
+            } catch (const db::DbError&) {
+            }
+            QCOMPARE(db.transactionDepth(), 1);
+            outer.commit();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(CEDULA) FROM Medicos")).toString(), QStringLiteral("1"));
+
+        // An outer rollback undoes a committed inner part too.
+        {
+            db::Transaction outer(db);
+            db::Transaction inner(db);
+            db.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA) VALUES ('B', '9')"));
+            inner.commit();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos")).toInt(), 1);
+    }
+
+    void workTables()
+    {
+        test::Fixture fx;
+        Database& db = fx.db();
+        // Dropping a table that does not exist is no error.
+        db.dropWorkTable(QStringLiteral("PASO"));
+        db.exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA) VALUES ('X', '00000007', '2004-02-01')"));
+        for (int pass = 0; pass < 2; ++pass) {
+            db.selectIntoWorkTable(QStringLiteral("PASO"), QStringLiteral("NOVEK TEXT, FOLIO TEXT"),
+                                   QStringLiteral("SELECT NOVEK, FOLIO FROM VELMORIAS WHERE FECHAALTA >= ?"),
+                                   {QStringLiteral("2004-01-01")});
+            // Codes keep their leading zeros.
+            QCOMPARE(db.scalar(QStringLiteral("SELECT FOLIO FROM PASO")).toString(), QStringLiteral("00000007"));
+        }
+        QVERIFY(db.hasTable(QStringLiteral("PASO")));
+        // Work tables never reach the file's own table list.
+        QVERIFY(!db.tables().contains(QStringLiteral("PASO")));
+        db.dropWorkTable(QStringLiteral("PASO"));
+        QVERIFY(!db.hasTable(QStringLiteral("PASO")));
+
+        db.close();
+        db.dropWorkTable(QStringLiteral("PASO")); // closed connection: still no error
+    }
+
+    void rowsAndScalars()
+    {
+        test::Fixture fx;
+        const db::RowSet rs = fx.db().rows(QStringLiteral("SELECT IdSexo, DESCRIP FROM CatSexo ORDER BY IdSexo"));
+        QCOMPARE(rs.columns, QStringList({QStringLiteral("IdSexo"), QStringLiteral("DESCRIP")}));
+        QCOMPARE(rs.size(), 3);
+        QCOMPARE(rs.text(0, QStringLiteral("idsexo")), QStringLiteral("1"));
+        QVERIFY(!fx.db().scalar(QStringLiteral("SELECT 1 FROM CatSexo WHERE IdSexo = ?"), {QStringLiteral("7")}).isValid());
+        QCOMPARE(db::placeholders(3), QStringLiteral("?,?,?"));
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM CatSexo WHERE IdSexo IN (%1)").arg(db::placeholders(2)),
+                                {QStringLiteral("1"), QStringLiteral("9")}).toInt(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,83 @@
+#include "fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace vel::test {
+
+QString rutaPlantilla()
+{
+    const QString env = qEnvironmentVariable("VELMORIAS_TEMPLATE");
+    return env.isEmpty() ? QStringLiteral(VELMORIAS_TEMPLATE_DEFAULT) : env;
+}
+
+QString rutaFuentes()
+{
+    const QString env = qEnvironmentVariable("VELMORIAS_SOURCE");
+    return env.isEmpty() ? QStringLiteral(VELMORIAS_SOURCE_DEFAULT) : env;
+}
+
+QString rutaDatosCompartidos()
+{
+    return QDir(rutaFuentes()).absoluteFilePath(QStringLiteral("../../shared/data"));
+}
+
+void preparaEntorno()
+{
+    static QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    QSettings(QSettings::UserScope, QStringLiteral("VELMORIAS"), QStringLiteral("VELMORIAS")).clear();
+}
+
+Fixture::Fixture(const QString& ano, const QString& estado, bool abrir)
+{
+    preparaEntorno();
+    QDir root(dir_.path());
+    root.mkpath(QStringLiteral("Datos"));
+    const QDir build = QFileInfo(rutaPlantilla()).dir();
+    QDir buildRoot = build;
+    buildRoot.cdUp();
+    for (const QString& folder : {QStringLiteral("Reportes"), QStringLiteral("RECURSOS")}) {
+        const QString target = buildRoot.absoluteFilePath(folder);
+        if (QFileInfo::exists(target))
+            QFile::link(target, root.absoluteFilePath(folder));
+        else
+            root.mkpath(folder);
+    }
+    QFile::copy(rutaPlantilla(), root.absoluteFilePath(QStringLiteral("Datos/VELMORIAS00.db")));
+    QFile::setPermissions(root.absoluteFilePath(QStringLiteral("Datos/VELMORIAS00.db")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("VELMORIAS_HOME", dir_.path().toUtf8());
+
+    estado_ = std::make_unique<db::ProgramState>();
+    estado_->setRaiz(dir_.path());
+    estado_->AnoActual = ano;
+    estado_->EstadoActual = estado;
+    if (abrir) {
+        creaBase(ano, estado);
+        const db::OpenResult r = estado_->abreBase();
+        if (!r)
+            qFatal("No se pudo abrir la base de prueba: %s", qPrintable(r.detail));
+    }
+}
+
+Fixture::~Fixture()
+{
+    estado_->cnBase.close();
+}
+
+QString Fixture::creaBase(const QString& ano, const QString& estado)
+{
+    const QString ruta = QDir(estado_->RutaDatos()).filePath(db::nombreBaseAno(ano, estado));
+    QFile::remove(ruta);
+    if (!QFile::copy(rutaPlantilla(), ruta))
+        qFatal("No se pudo copiar la plantilla %s", qPrintable(rutaPlantilla()));
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return ruta;
+}
+
+} // namespace vel::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "db/program_state.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace vel::test {
+
+// The built template database.
+QString rutaPlantilla();
+// The project's source folder (for files under data/ or Reportes/).
+QString rutaFuentes();
+// The shared real data folder (../shared/data), next to the project.
+QString rutaDatosCompartidos();
+
+// A fresh data root for one test: Datos/ with the template, Reportes/ and
+// RECURSOS/ linked from the build, settings kept in the data root, and a
+// ProgramState whose year database is a copy of the template.
+class Fixture {
+public:
+    explicit Fixture(const QString& ano = QStringLiteral("2004"), const QString& estado = QStringLiteral("36"),
+                     bool abrir = true);
+    ~Fixture();
+
+    QString raiz() const { return dir_.path(); }
+    db::ProgramState& estado() { return *estado_; }
+    db::Database& db() { return estado_->cnBase; }
+
+    // Copies the template under the year database's name of another year and state.
+    QString creaBase(const QString& ano, const QString& estado);
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<db::ProgramState> estado_;
+};
+
+// Sets up the environment every test binary shares: the settings store moved
+// into a temporary folder, a C locale for numbers. Call from initTestCase.
+void preparaEntorno();
+
+} // namespace vel::test

@@ -1,0 +1,94 @@
+#include "fixture.h"
+
+#include "ui/barra.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QtTest>
+
+using namespace vel;
+
+class TstBarra : public QObject {
+    Q_OBJECT
+
+private:
+    static QString habilitados(ui::BarraDatos& b)
+    {
+        QStringList on;
+        for (int i = 1; i <= b.cuenta(); ++i)
+            if (b.habilitado(i))
+                on << QString::number(i);
+        return on.join(QLatin1Char(','));
+    }
+
+private Q_SLOTS:
+    void habilitaBotones_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("activos");
+        QTest::addRow("1 editing") << 1 << "8,9";
+        QTest::addRow("2 browsing") << 2 << "1,2,3,4,5,6,7,10,11,12,13";
+        QTest::addRow("3 moving and printing") << 3 << "1,2,3,4,12,13";
+    }
+    void habilitaBotones()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, activos);
+        QWidget frm;
+        auto* barra = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, &frm);
+        ui::HabilitaBotones(modo, &frm);
+        QCOMPARE(habilitados(*barra), activos);
+
+        // Any other mode leaves every button as it was.
+        ui::HabilitaBotones(0, &frm);
+        QCOMPARE(habilitados(*barra), activos);
+        ui::HabilitaBotones(7, &frm);
+        QCOMPARE(habilitados(*barra), activos);
+    }
+
+    void disabledButtonsDoNotRespond()
+    {
+        QWidget frm;
+        auto* barra = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, &frm);
+        QSignalSpy spy(barra, &ui::BarraDatos::botonPulsado);
+        ui::HabilitaBotones(1, &frm);
+        barra->pulsa(5);
+        barra->pulsa(8);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toInt(), 8);
+    }
+
+    void layouts()
+    {
+        QWidget frm;
+        ui::BarraDatos registro(ui::BarraDatos::Tipo::Registro, &frm);
+        QCOMPARE(registro.cuenta(), 13);
+        QCOMPARE(registro.boton(1)->text(), QStringLiteral("Primero"));
+        QCOMPARE(registro.boton(4)->toolTip(), QStringLiteral("Último"));
+        QCOMPARE(registro.boton(8)->toolTip(), QStringLiteral("Grabar Movimiento"));
+        QCOMPARE(registro.boton(13)->text(), QStringLiteral("Cerrar"));
+        QVERIFY(registro.boton(14) == nullptr);
+        QVERIFY(registro.findChild<QAction*>(QStringLiteral("tbrDatos_11")));
+
+        ui::BarraDatos dialogo(ui::BarraDatos::Tipo::Dialogo);
+        QCOMPARE(dialogo.cuenta(), 18);
+        QCOMPARE(dialogo.boton(6)->text(), QStringLiteral("Aceptar"));
+        QCOMPARE(dialogo.boton(7)->text(), QStringLiteral("Cancelar"));
+        QCOMPARE(dialogo.boton(18)->toolTip(), QStringLiteral("Salir"));
+    }
+
+    void configuraBarraPictures()
+    {
+        QWidget frm;
+        auto* barra = new ui::BarraDatos(ui::BarraDatos::Tipo::Dialogo, &frm);
+        ui::ConfiguraBarra(&frm, 3);
+        QCOMPARE(barra->boton(6)->icon().cacheKey() != 0, true);
+        QVERIFY(!barra->boton(6)->icon().isNull());
+        QVERIFY(!barra->boton(7)->icon().isNull());
+        // Pictures never change what is enabled.
+        QVERIFY(barra->habilitado(1) && barra->habilitado(6));
+    }
+};
+
+QTEST_MAIN(TstBarra)
+#include "tst_barra.moc"
