@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QKeyEvent>
 #include <QtTest>
 
 namespace vel::test {
@@ -23,6 +24,20 @@ QString rutaFuentes()
 QString rutaDatosCompartidos()
 {
     return QDir(rutaFuentes()).absoluteFilePath(QStringLiteral("../../shared/data"));
+}
+
+void teclea(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, c.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(w, &release);
+        }
+    }
 }
 
 void preparaEntorno()

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QWidget;
+
 namespace vel::test {
 
 // The built template database.
@@ -35,6 +37,10 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<db::ProgramState> estado_;
 };
+
+// Types a text into a widget key by key, accented letters included
+// (QTest::keyClicks only takes ASCII).
+void teclea(QWidget* w, const QString& texto);
 
 // Sets up the environment every test binary shares: the settings store moved
 // into a temporary folder, a C locale for numbers. Call from initTestCase.

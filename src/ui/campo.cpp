@@ -1,0 +1,91 @@
+#include "ui/campo.h"
+
+#include "ui/prompter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace vel::ui {
+
+CampoTexto::CampoTexto(QWidget* parent) : QLineEdit(parent) {}
+
+void CampoTexto::setCaracteres(const QString& caracteres)
+{
+    caracteres_ = caracteres.toUpper();
+    conjunto_ = Conjunto::Lista;
+}
+
+bool CampoTexto::admite(QChar c) const
+{
+    const QChar u = mayusculas_ ? c.toUpper() : c;
+    switch (conjunto_) {
+    case Conjunto::Todo:
+        return u.isPrint();
+    case Conjunto::Digitos:
+        return u >= QLatin1Char('0') && u <= QLatin1Char('9');
+    case Conjunto::Letras:
+        return u.isLetter() || u == QLatin1Char(' ');
+    case Conjunto::Alfanumerico:
+        return u.isLetterOrNumber() || u == QLatin1Char(' ');
+    case Conjunto::Lista:
+        return caracteres_.contains(u);
+    }
+    return false;
+}
+
+void CampoTexto::beep()
+{
+    if (prompter_)
+        prompter_->beep();
+    else
+        QApplication::beep();
+}
+
+void CampoTexto::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Q_EMIT enterPulsado();
+        if (enterAvanza_)
+            focusNextChild();
+        else
+            QLineEdit::keyPressEvent(e);
+        return;
+    }
+    const QString t = e->text();
+    const bool ctrl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!ctrl && t.size() == 1 && t[0].isPrint()) {
+        if (!admite(t[0]) || isReadOnly()) {
+            beep();
+            return;
+        }
+        if (mayusculas_ && t[0].toUpper() != t[0]) {
+            QKeyEvent upper(e->type(), e->key(), e->modifiers(), t.toUpper(), e->isAutoRepeat(), e->count());
+            QLineEdit::keyPressEvent(&upper);
+        } else {
+            QLineEdit::keyPressEvent(e);
+        }
+        if (avanzaAlLlenar_ && maxLength() > 0 && text().size() >= maxLength() && cursorPosition() == text().size())
+            focusNextChild();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void CampoTexto::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    // A mouse click would place the cursor after this; select once it has.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            selectAll();
+    });
+}
+
+void CampoTexto::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseDoubleClickEvent(e);
+    Q_EMIT dobleClic();
+}
+
+} // namespace vel::ui

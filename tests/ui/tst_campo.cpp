@@ -1,0 +1,74 @@
+#include "fixture.h"
+
+#include "ui/campo.h"
+#include "ui/prompter.h"
+
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vel;
+using ui::CampoTexto;
+
+class TstCampo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typing_data()
+    {
+        QTest::addColumn<int>("conjunto");
+        QTest::addColumn<QString>("tecleo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("beeps");
+        QTest::addRow("letters upper-cased") << int(CampoTexto::Conjunto::Todo) << "abc ñ" << "ABC Ñ" << 0;
+        QTest::addRow("digits refuse letters") << int(CampoTexto::Conjunto::Digitos) << "1a2" << "12" << 1;
+        QTest::addRow("letters refuse digits") << int(CampoTexto::Conjunto::Letras) << "a1b" << "AB" << 1;
+        QTest::addRow("alphanumeric refuses signs") << int(CampoTexto::Conjunto::Alfanumerico) << "a-1'" << "A1" << 2;
+    }
+    void typing()
+    {
+        QFETCH(int, conjunto);
+        QFETCH(QString, tecleo);
+        QFETCH(QString, texto);
+        QFETCH(int, beeps);
+        ui::ScriptedPrompter p;
+        CampoTexto c;
+        c.setPrompter(&p);
+        c.setConjunto(CampoTexto::Conjunto(conjunto));
+        test::teclea(&c, tecleo);
+        QCOMPARE(c.text(), texto);
+        QCOMPARE(p.beeps(), beeps);
+    }
+
+    void listOfCharacters()
+    {
+        CampoTexto c;
+        c.setCaracteres(QStringLiteral("0123459gp"));
+        QVERIFY(c.admite(QLatin1Char('g')));
+        QVERIFY(c.admite(QLatin1Char('P')));
+        QVERIFY(!c.admite(QLatin1Char('7')));
+    }
+
+    void advancesWhenFullAndOnEnter()
+    {
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* a = new CampoTexto;
+        auto* b = new CampoTexto;
+        auto* c = new CampoTexto;
+        lay->addWidget(a);
+        lay->addWidget(b);
+        lay->addWidget(c);
+        a->setMaxLength(2);
+        a->setAvanzaAlLlenar(true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        a->setFocus();
+        QTest::keyClicks(a, QStringLiteral("12"));
+        QTRY_VERIFY(b->hasFocus());
+        QTest::keyClick(b, Qt::Key_Return);
+        QTRY_VERIFY(c->hasFocus());
+    }
+};
+
+QTEST_MAIN(TstCampo)
+#include "tst_campo.moc"
