@@ -1,0 +1,127 @@
+// Storing sheets, generating a year, and opening a large year database.
+#include "sintetico.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+using namespace vel;
+
+namespace {
+
+QString plantilla()
+{
+    const QString env = qEnvironmentVariable("VELMORIAS_TEMPLATE");
+    return env.isEmpty() ? QStringLiteral(VELMORIAS_TEMPLATE_DEFAULT) : env;
+}
+
+QString copiaPlantilla(const QString& destino)
+{
+    QFile::remove(destino);
+    QFile::copy(plantilla(), destino);
+    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return destino;
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One sheet with three conditions, two procedures, one medicine and one
+// consulting physician, stored in its own transaction.
+void BM_GuardaHoja(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    db::Database db;
+    db.open(copiaPlantilla(dir.filePath(QStringLiteral("VELMORIAS0436.db"))));
+    sintetico::Generador g(db);
+    g.llena(2000);  // a database that is not empty
+    std::vector<double> ms;
+    int folio = 900000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sintetico::Hoja h = g.siguiente();
+        h.valores[1] = QString::number(++folio).rightJustified(8, QLatin1Char('0'));
+        while (h.afecciones.size() < 3)
+            h.afecciones << (h.afecciones.contains(QStringLiteral("R509")) ? QStringLiteral("R51X") : QStringLiteral("R509"));
+        h.afecciones = h.afecciones.mid(0, 3);
+        h.procedimientos = {QStringLiteral("8904"), QStringLiteral("5411")};
+        h.medicamentos = {QStringLiteral("00001")};
+        h.interconsultas = {QStringLiteral("000000001234567")};
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        db::Transaction tx(db);
+        sintetico::guardaHoja(db, h);
+        tx.commit();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    state.counters["mediana_ms"] = mediana(ms);
+}
+BENCHMARK(BM_GuardaHoja)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+void BM_Genera100k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        db::Database db;
+        db.open(copiaPlantilla(dir.filePath(QStringLiteral("VELMORIAS0436.db"))));
+        state.ResumeTiming();
+        sintetico::Generador g(db);
+        benchmark::DoNotOptimize(g.llena(int(state.range(0))));
+        state.PauseTiming();
+        db.close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Genera100k)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A year database of a million sheets, made once and kept between runs.
+QString baseGrande()
+{
+    const QString ruta = QDir::temp().filePath(QStringLiteral("velmorias-bench-1M.db"));
+    if (!QFile::exists(ruta)) {
+        const QString tmp = ruta + QStringLiteral(".tmp");
+        db::Database db;
+        db.open(copiaPlantilla(tmp));
+        sintetico::Generador g(db);
+        g.llena(1000000);
+        db.close();
+        QFile::rename(tmp, ruta);
+    }
+    return ruta;
+}
+
+void BM_AbreYCuenta1M(benchmark::State& state)
+{
+    const QString ruta = baseGrande();
+    for (auto _ : state) {
+        db::Database db;
+        if (!db.open(ruta))
+            state.SkipWithError("no abre");
+        benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toLongLong());
+        db.close();
+    }
+}
+BENCHMARK(BM_AbreYCuenta1M)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,270 @@
+#include "sintetico.h"
+
+#include "db/fechas.h"
+
+#include <QSqlQuery>
+
+namespace vel::sintetico {
+
+const QStringList& columnasVelmorias()
+{
+    static const QStringList cols = {
+        QStringLiteral("NOVEK"), QStringLiteral("FOLIO"), QStringLiteral("CEDULARESP"), QStringLiteral("FECHAALTA"),
+        QStringLiteral("PATERNO"), QStringLiteral("MATERNO"), QStringLiteral("NOMBRE"), QStringLiteral("CURP"),
+        QStringLiteral("EDAD"), QStringLiteral("CVEEDAD"), QStringLiteral("SEXO"), QStringLiteral("ENTRESIDENCIA"),
+        QStringLiteral("MUNRESIDENCIA"), QStringLiteral("DERHAB"), QStringLiteral("ZAFI"), QStringLiteral("ZAFI_DV"),
+        QStringLiteral("TIPOVELMORIA"), QStringLiteral("MOTATE"), QStringLiteral("TIPOCAMA"), QStringLiteral("ENVIADOA"),
+        QStringLiteral("MP"), QStringLiteral("CERTIFICADO"), QStringLiteral("AFECPRIN"), QStringLiteral("IRA"),
+        QStringLiteral("PLANEDA"), QStringLiteral("SOBRESEDA"), QStringLiteral("FECHAINGRESO"),
+        QStringLiteral("HORASESTANCIA"), QStringLiteral("MES_ESTADISTICO"), QStringLiteral("HORAINIATE"),
+        QStringLiteral("MININIATE"), QStringLiteral("HORATERATE"), QStringLiteral("MINTERATE"), QStringLiteral("FEC_CREA"),
+    };
+    return cols;
+}
+
+void guardaHoja(db::Database& db, const Hoja& h)
+{
+    static const QString insHoja = QStringLiteral("INSERT INTO VELMORIAS (%1) VALUES (%2)")
+                                       .arg(columnasVelmorias().join(QLatin1Char(',')),
+                                            db::placeholders(int(columnasVelmorias().size())));
+    db.exec(insHoja, h.valores);
+    const QVariant novek = h.valores[0], folio = h.valores[1], alta = h.valores[3];
+    for (int i = 0; i < h.afecciones.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO AFECCIONES (NOVEK, FOLIO, FECHAALTA, NUMAFEC, AFEC) VALUES (?,?,?,?,?)"),
+                {novek, folio, alta, i + 1, h.afecciones[i]});
+    for (int i = 0; i < h.procedimientos.size(); ++i)
+        db.exec(QStringLiteral("INSERT INTO PROCEDIMIENTOS (NOVEK, FOLIO, FECHAALTA, NUMPROMED, PROMED) VALUES (?,?,?,?,?)"),
+                {novek, folio, alta, i + 1, h.procedimientos[i]});
+    for (const QString& m : h.medicamentos)
+        db.exec(QStringLiteral("INSERT INTO MEDICAMENTOS (NOVEK, FOLIO, FECHAALTA, MEDICAPRE) VALUES (?,?,?,?)"),
+                {novek, folio, alta, m});
+    for (const QString& c : h.interconsultas)
+        db.exec(QStringLiteral("INSERT INTO INTERCONSULTAS (NOVEK, FOLIO, FECHAALTA, CEDULA) VALUES (?,?,?,?)"),
+                {novek, folio, alta, c});
+}
+
+namespace {
+
+// "025A" -> days; units H hours, D days, M months, A years.
+int limiteEnDias(const QString& limite, int siFalta)
+{
+    const QString t = limite.trimmed().toUpper();
+    if (t.size() < 2)
+        return siFalta;
+    bool ok = false;
+    const int n = t.left(t.size() - 1).toInt(&ok);
+    if (!ok)
+        return siFalta;
+    switch (t.back().unicode()) {
+    case 'H': return n / 24;
+    case 'D': return n;
+    case 'M': return n * 30;
+    case 'A': return n * 365;
+    default: return siFalta;
+    }
+}
+
+const char* const kPaternos[] = {"GARCIA", "HERNANDEZ", "MARTINEZ", "LOPEZ", "GONZALEZ", "PEREZ", "RODRIGUEZ",
+                                 "SANCHEZ", "RAMIREZ", "CRUZ", "FLORES", "GOMEZ", "MUÑOZ", "DIAZ", "REYES",
+                                 "MORALES", "JIMENEZ", "ORTIZ", "CASTILLO", "NUÑEZ"};
+const char* const kNombres[] = {"JUAN", "MARIA", "JOSE", "GUADALUPE", "LUIS", "ROSA", "CARLOS", "ANA",
+                                "MIGUEL", "LETICIA", "JORGE", "PATRICIA", "PEDRO", "SOFIA", "RAUL", "ELENA"};
+
+} // namespace
+
+Generador::Generador(db::Database& db, Opciones opciones)
+    : db_(db), op_(opciones), rng_(opciones.semilla), ano_(opciones.ano.toInt())
+{
+    QSqlQuery q = db_.query(QStringLiteral("SELECT NOVEK FROM CATNOVEK ORDER BY NOVEK"));
+    while (q.next())
+        unidades_.push_back(q.value(0).toString());
+    q = db_.query(QStringLiteral("SELECT EDO, MPO FROM CATMPO ORDER BY EDO, MPO"));
+    while (q.next())
+        lugares_.push_back({q.value(0).toString(), q.value(1).toString()});
+    q = db_.query(QStringLiteral("SELECT LLAVEDER FROM CATDEREC ORDER BY LLAVEDER"));
+    while (q.next())
+        derechos_.push_back(q.value(0).toString());
+    q = db_.query(QStringLiteral(
+        "SELECT CAUSA, LSEX, LINF, LSUP, A, NO_APH FROM CATCIE10 "
+        "WHERE length(CAUSA) = 4 AND coalesce(ACTUALIZAC, '') <> 'B' AND substr(CAUSA, 1, 1) NOT IN ('V','W','X','Y') "
+        "AND coalesce(ERRAD, '') <> 'T' AND coalesce(TRIV, '') <> 'T' AND coalesce(NO_CBD, '') <> 'T' "
+        "ORDER BY CAUSA"));
+    while (q.next()) {
+        const QString sexo = q.value(1).toString().trimmed();
+        Causa c;
+        c.codigo = q.value(0).toString();
+        c.sexo = sexo == QLatin1String("1") || sexo == QLatin1String("2") ? sexo[0] : QLatin1Char(' ');
+        c.desdeDias = limiteEnDias(q.value(2).toString(), 0);
+        c.hastaDias = limiteEnDias(q.value(3).toString(), 200 * 365);
+        c.principal = q.value(4).toString().trimmed() != QLatin1String("T")
+                      && q.value(5).toString().trimmed() != QLatin1String("T")
+                      && !c.codigo.startsWith(QLatin1String("I46"));
+        causas_.push_back(c);
+    }
+    q = db_.query(QStringLiteral("SELECT CVE_PROC, SEXO FROM CATCIE9MC WHERE length(CVE_PROC) = 4 "
+                                 "AND coalesce(CVE_EDI, '') = '' AND coalesce(CVE_EDF, '') = '' ORDER BY CVE_PROC"));
+    while (q.next()) {
+        const QString sexo = q.value(1).toString().trimmed();
+        procedimientos_.push_back({q.value(0).toString(), sexo.isEmpty() ? QLatin1Char(' ') : sexo[0]});
+    }
+    q = db_.query(QStringLiteral("SELECT IdMedicamento FROM CatMedicamento ORDER BY IdMedicamento"));
+    while (q.next())
+        medicamentos_.push_back(q.value(0).toString());
+    if (unidades_.empty() || lugares_.empty() || derechos_.empty() || causas_.empty())
+        throw std::runtime_error("Los catálogos de la base no alcanzan para generar hojas");
+}
+
+void Generador::creaMedicos()
+{
+    for (const QString& u : unidades_) {
+        QStringList cedulas;
+        QSqlQuery q = db_.query(QStringLiteral("SELECT CEDULA FROM Medicos WHERE NOVEK = ? ORDER BY CEDULA"), {u});
+        while (q.next())
+            cedulas << q.value(0).toString();
+        for (int i = int(cedulas.size()); i < op_.medicosPorUnidad; ++i) {
+            const QString cedula = QString::number(1000000 + rng_.bounded(8999999u)).rightJustified(15, QLatin1Char('0'));
+            if (cedulas.contains(cedula))
+                continue;
+            const QString nombre = QStringLiteral("DR. %1 %2").arg(QString::fromUtf8(kNombres[rng_.bounded(16u)]),
+                                                                    QString::fromUtf8(kPaternos[rng_.bounded(20u)]));
+            db_.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?,?,?)"), {u, cedula, nombre});
+            cedulas << cedula;
+        }
+        medicos_.insert(u, cedulas);
+    }
+}
+
+QString Generador::causaPara(QChar sexo, int dias, bool principal)
+{
+    for (int intento = 0; intento < 200; ++intento) {
+        const Causa& c = uno(causas_);
+        if ((c.sexo == QLatin1Char(' ') || c.sexo == sexo) && dias >= c.desdeDias && dias <= c.hastaDias
+            && (!principal || c.principal))
+            return c.codigo;
+    }
+    return QStringLiteral("R509");
+}
+
+Hoja Generador::siguiente()
+{
+    if (medicos_.isEmpty())
+        creaMedicos();
+    Hoja h;
+    const QString novek = uno(unidades_);
+    const int folio = ++folios_[novek];
+    const QDate alta = QDate(ano_, 1, 1).addDays(entre(0, QDate(ano_, 1, 1).daysInYear() - 1));
+    const QDate ingreso = rng_.bounded(10u) < 8 ? alta : alta.addDays(-entre(1, 3));
+
+    // Age: mostly years, some babies in hours, days or months.
+    QString unidad;
+    int edad, dias;
+    const int r = entre(0, 99);
+    if (r < 2) { unidad = QStringLiteral("0"); edad = entre(1, 23); dias = 0; }
+    else if (r < 4) { unidad = QStringLiteral("1"); edad = entre(1, 29); dias = edad; }
+    else if (r < 8) { unidad = QStringLiteral("2"); edad = entre(1, 11); dias = edad * 30; }
+    else { unidad = QStringLiteral("3"); edad = entre(1, 95); dias = edad * 365; }
+    const QChar sexo = rng_.bounded(2u) ? QLatin1Char('1') : QLatin1Char('2');
+    const bool menorDeCinco = unidad != QLatin1String("3") || edad < 5;
+
+    const Lugar& lugar = uno(lugares_);
+    const QStringList& medicos = medicos_[novek];
+    const QString responsable = medicos.isEmpty() ? QStringLiteral("000000000000001") : medicos[entre(0, int(medicos.size()) - 1)];
+    const QString tipo = QString::number(entre(1, 3));
+    const bool defuncion = rng_.bounded(100u) == 0;
+    const QString enviado = defuncion ? QStringLiteral("5") : QString::number(elige({1, 2, 3, 4, 6, 7}));
+
+    const QString principal = causaPara(sexo, dias, true);
+    h.afecciones << principal;
+    const int nAfec = entre(0, 3);
+    for (int i = 0; i < nAfec; ++i) {
+        const QString c = causaPara(sexo, dias, false);
+        if (!h.afecciones.contains(c))
+            h.afecciones << c;
+    }
+    const int nProc = procedimientos_.empty() ? 0 : entre(0, 2);
+    for (int i = 0; i < nProc; ++i) {
+        const Proced& p = uno(procedimientos_);
+        if (p.sexo == QLatin1Char(' ') || p.sexo == sexo)
+            h.procedimientos << p.codigo;
+    }
+    if (!medicamentos_.empty()) {
+        const int nMed = entre(0, 2);
+        for (int i = 0; i < nMed; ++i) {
+            const QString m = uno(medicamentos_);
+            if (!h.medicamentos.contains(m))
+                h.medicamentos << m;
+        }
+    }
+    if (medicos.size() > 1 && rng_.bounded(4u) == 0) {
+        const QString c = medicos[entre(0, int(medicos.size()) - 1)];
+        if (c != responsable)
+            h.interconsultas << c;
+    }
+
+    const bool ira = menorDeCinco && principal.startsWith(QLatin1Char('J')) && principal.mid(1, 2) <= QLatin1String("22");
+    const bool eda = menorDeCinco && principal.startsWith(QLatin1Char('A')) && principal.mid(1, 2) <= QLatin1String("09");
+    const int horaIni = entre(0, 23), minIni = entre(0, 59);
+    const int horaFin = entre(0, 23), minFin = entre(0, 59);
+    const qint64 horas = qMax<qint64>(0, ingreso.daysTo(alta) * 24 + horaFin - horaIni);
+    auto dos = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+
+    h.valores = {
+        novek,
+        QString::number(folio).rightJustified(8, QLatin1Char('0')),
+        responsable,
+        db::aIso(alta),
+        QString::fromUtf8(kPaternos[rng_.bounded(20u)]),
+        QString::fromUtf8(kPaternos[rng_.bounded(20u)]),
+        QString::fromUtf8(kNombres[rng_.bounded(16u)]),
+        QString(),
+        edad,
+        unidad,
+        QString(sexo),
+        lugar.edo,
+        lugar.mpo,
+        uno(derechos_),
+        QStringLiteral("9999999999"),
+        QStringLiteral("99"),
+        tipo,
+        tipo == QLatin1String("3") ? QString() : QString::number(elige({1, 2, 3, 4, 9})),
+        tipo == QLatin1String("3") ? QString() : QString::number(elige({1, 2, 3, 9})),
+        enviado,
+        QString::number(entre(1, 2)),
+        defuncion ? dos(alta.year() % 100) + QString::number(entre(1, 9999999)).rightJustified(7, QLatin1Char('0'))
+                  : QStringLiteral("999999999"),
+        principal,
+        ira ? QString::number(entre(1, 2)) : QString(),
+        eda ? QString(QChar(QLatin1Char('A').unicode() + entre(0, 2))) : QString(),
+        eda ? QVariant(entre(0, 9)) : QVariant(),
+        db::aIso(ingreso),
+        horas,
+        db::mesEstadistico(alta, ano_),
+        dos(horaIni),
+        dos(minIni),
+        dos(horaFin),
+        dos(minFin),
+        db::aIso(alta.addDays(entre(0, 20))),
+    };
+    return h;
+}
+
+int Generador::llena(int n)
+{
+    {
+        db::Transaction t(db_);
+        creaMedicos();
+        t.commit();
+    }
+    int hechas = 0;
+    while (hechas < n) {
+        db::Transaction t(db_);
+        const int lote = qMin(op_.hojasPorTransaccion, n - hechas);
+        for (int i = 0; i < lote; ++i)
+            guardaHoja(db_, siguiente());
+        t.commit();
+        hechas += lote;
+    }
+    return hechas;
+}
+
+} // namespace vel::sintetico

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "db/database.h"
+
+#include <QDate>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace vel::sintetico {
+
+// One attendance sheet as it is stored: the 34 columns of VELMORIAS in the
+// order a new sheet writes them, and its four child lists.
+struct Hoja {
+    QVariantList valores;
+    QStringList afecciones;
+    QStringList procedimientos;
+    QStringList medicamentos;
+    QStringList interconsultas;
+
+    QString novek() const { return valores.value(0).toString(); }
+    QString folio() const { return valores.value(1).toString(); }
+    QString fechaAlta() const { return valores.value(3).toString(); }
+};
+
+// The columns of VELMORIAS in the order of Hoja::valores.
+const QStringList& columnasVelmorias();
+
+// Inserts a sheet and its child rows (inside the caller's transaction, if any).
+void guardaHoja(db::Database& db, const Hoja& hoja);
+
+struct Opciones {
+    quint32 semilla = 2004;
+    QString ano = QStringLiteral("2004");
+    int medicosPorUnidad = 6;
+    int hojasPorTransaccion = 5000;
+};
+
+// Makes sheets that the seed catalogues accept: establishments, residence,
+// entitlement, conditions and procedures that suit the patient's sex and age,
+// medicines and physicians of the unit. The same seed gives the same sheets.
+class Generador {
+public:
+    Generador(db::Database& db, Opciones opciones = {});
+
+    // Gives every establishment its physicians when it has none yet.
+    void creaMedicos();
+    Hoja siguiente();
+    // Stores n sheets (physicians first); returns the number stored.
+    int llena(int n);
+
+private:
+    struct Causa {
+        QString codigo;
+        QChar sexo;      // '1', '2' or ' ' for both
+        int desdeDias;   // age limits in days
+        int hastaDias;
+        bool principal;  // acceptable as the principal condition
+    };
+    struct Proced {
+        QString codigo;
+        QChar sexo;
+    };
+    struct Lugar {
+        QString edo;
+        QString mpo;
+    };
+
+    int entre(int a, int b) { return a + int(rng_.bounded(quint32(b - a + 1))); }
+    int elige(std::initializer_list<int> v) { return *(v.begin() + rng_.bounded(quint32(v.size()))); }
+    template <typename T> const T& uno(const std::vector<T>& v) { return v[rng_.bounded(quint32(v.size()))]; }
+    QString causaPara(QChar sexo, int dias, bool principal);
+
+    db::Database& db_;
+    Opciones op_;
+    QRandomGenerator rng_;
+    int ano_;
+    std::vector<QString> unidades_;
+    std::vector<Lugar> lugares_;
+    std::vector<QString> derechos_;
+    std::vector<Causa> causas_;
+    std::vector<Proced> procedimientos_;
+    std::vector<QString> medicamentos_;
+    QHash<QString, QStringList> medicos_;
+    QHash<QString, int> folios_;
+};
+
+} // namespace vel::sintetico
