@@ -1,0 +1,68 @@
+-- States, sanitary jurisdictions, municipalities and localities.
+-- State 36 is the one the program opens by default.
+
+INSERT INTO CATESTADOS (EDO, DESCRIP) VALUES
+  ('09', 'DISTRITO DEL VALLE'),
+  ('15', 'LOMAS ALTAS'),
+  ('21', 'SANTA ROSALÍA DEL MAR'),
+  ('36', 'SAN MIGUEL DE LOS LLANOS');
+
+INSERT INTO CATJURISD (EDO, JUR, DESCRIP) VALUES
+  ('09', '01', 'JURISDICCIÓN SANITARIA NORTE'),
+  ('09', '02', 'JURISDICCIÓN SANITARIA SUR'),
+  ('15', '01', 'JURISDICCIÓN SANITARIA LOMAS ALTAS'),
+  ('15', '02', 'JURISDICCIÓN SANITARIA EL CARRIZAL'),
+  ('21', '01', 'JURISDICCIÓN SANITARIA PUERTO SANTA ROSALÍA'),
+  ('36', '01', 'JURISDICCIÓN SANITARIA SAN MIGUEL'),
+  ('36', '02', 'JURISDICCIÓN SANITARIA LA CAÑADA'),
+  ('36', '03', 'JURISDICCIÓN SANITARIA TIERRA CALIENTE');
+
+INSERT INTO CATMPO (EDO, JUR, MPO, DESCRIP) VALUES
+  ('09', '01', '002', 'SAN ISIDRO'),
+  ('09', '01', '005', 'LOMA DORADA'),
+  ('09', '02', '012', 'SANTA ÚRSULA'),
+  ('09', '02', '014', 'VILLA DEL CARMEN'),
+  ('15', '01', '001', 'LOMAS ALTAS'),
+  ('15', '02', '007', 'EL CARRIZAL'),
+  ('21', '01', '003', 'PUERTO SANTA ROSALÍA'),
+  ('21', '01', '010', 'SAN BLAS DE LA ARENA'),
+  ('36', '01', '001', 'SAN MIGUEL DE LOS LLANOS'),
+  ('36', '01', '002', 'SANTA CATALINA'),
+  ('36', '01', '003', 'EL ROSARIO'),
+  ('36', '02', '004', 'SAN JERÓNIMO DE LA CAÑADA'),
+  ('36', '02', '005', 'CAÑADA HONDA'),
+  ('36', '02', '006', 'VALLE DE LOS OLIVOS'),
+  ('36', '03', '007', 'SANTA FE DE LAS PALMAS'),
+  ('36', '03', '008', 'LAS JUNTAS DEL RÍO');
+
+INSERT INTO CATLOCAL (EDO, MPO, LOC, DESCRIP) VALUES
+  ('09', '002', '0001', 'SAN ISIDRO'),
+  ('09', '002', '0014', 'EL OCOTAL'),
+  ('09', '005', '0001', 'LOMA DORADA'),
+  ('09', '005', '0007', 'LOS FRESNOS'),
+  ('09', '012', '0001', 'SANTA ÚRSULA'),
+  ('09', '012', '0023', 'SAN PEDRO MÁRTIR'),
+  ('09', '014', '0001', 'VILLA DEL CARMEN'),
+  ('09', '014', '0009', 'LA PEÑITA'),
+  ('15', '001', '0001', 'LOMAS ALTAS'),
+  ('15', '001', '0031', 'RANCHO NUEVO'),
+  ('15', '007', '0001', 'EL CARRIZAL'),
+  ('21', '003', '0001', 'PUERTO SANTA ROSALÍA'),
+  ('21', '003', '0012', 'PLAYA ESCONDIDA'),
+  ('21', '010', '0001', 'SAN BLAS DE LA ARENA'),
+  ('36', '001', '0001', 'SAN MIGUEL DE LOS LLANOS'),
+  ('36', '001', '0018', 'LA ESTANCIA'),
+  ('36', '001', '0042', 'OJO DE AGUA'),
+  ('36', '002', '0001', 'SANTA CATALINA'),
+  ('36', '002', '0006', 'EL MEZQUITAL'),
+  ('36', '003', '0001', 'EL ROSARIO'),
+  ('36', '003', '0011', 'LAS ÁNIMAS'),
+  ('36', '004', '0001', 'SAN JERÓNIMO DE LA CAÑADA'),
+  ('36', '004', '0025', 'AGUA ZARCA'),
+  ('36', '005', '0001', 'CAÑADA HONDA'),
+  ('36', '006', '0001', 'VALLE DE LOS OLIVOS'),
+  ('36', '006', '0008', 'SAN ANTONIO DE LAS HUERTAS'),
+  ('36', '007', '0001', 'SANTA FE DE LAS PALMAS'),
+  ('36', '007', '0033', 'EL LIMONCITO'),
+  ('36', '008', '0001', 'LAS JUNTAS DEL RÍO'),
+  ('36', '008', '0015', 'PASO DE LA CEIBA');
