@@ -126,6 +126,13 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
     // Work tables are per connection and never need to reach the file.
     exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     exec(QStringLiteral("PRAGMA cache_size = -16000"));
+    if (checkTables) {
+        // A committed sheet must survive a power cut: one synced write-ahead
+        // log append per commit keeps that and is several times faster than
+        // a rollback journal. Closing the connection folds the log back in.
+        query(QStringLiteral("PRAGMA journal_mode = WAL"));
+        exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    }
     return {};
 }
 

@@ -65,4 +65,10 @@ void ProgramState::setMensaje(const QString& texto)
     Q_EMIT mensajeCambiado(texto);
 }
 
+void ProgramState::setEntidad(const QString& texto)
+{
+    entidad_ = texto;
+    Q_EMIT entidadCambiada(texto);
+}
+
 } // namespace vel::db

@@ -46,12 +46,22 @@ public:
     QString mensaje() const { return mensaje_; }
     void setMensaje(const QString& texto);
 
+    // Panel 2 of the status bar: the open database's state name and year.
+    QString entidad() const { return entidad_; }
+    void setEntidad(const QString& texto);
+
+    // The year database the reports read (the report control's first data
+    // file): set at start-up and whenever the parameters are saved.
+    QString archivoDatosReporte;
+
 Q_SIGNALS:
     void mensajeCambiado(const QString& texto);
+    void entidadCambiada(const QString& texto);
 
 private:
     QString raiz_;
     QString mensaje_;
+    QString entidad_;
 };
 
 } // namespace vel::db

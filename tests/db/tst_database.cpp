@@ -90,6 +90,8 @@ private Q_SLOTS:
 
         fx.db().close();
         QVERIFY(!fx.db().isOpen());
+        // Closing folds the write-ahead log back into the one file.
+        QVERIFY(!QFile::exists(other + QStringLiteral("-wal")));
         QVERIFY_THROWS_EXCEPTION(db::DbError, fx.db().exec(QStringLiteral("SELECT 1")));
     }
 
