@@ -1,28 +1,43 @@
 #include "db/program_state.h"
+#include "shell/arranque.h"
+#include "shell/enlaces.h"
+#include "shell/instancia.h"
+#include "shell/mdi_principal.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMORIAS"));
     QApplication::setOrganizationName(QStringLiteral("VELMORIAS"));
+    // The program ends when the main window is unloaded, never because the
+    // login or the parameters window was the last one to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own texts (standard buttons, context menus, file dialogs) in Spanish.
+    QTranslator traduccionQt;
+    if (traduccionQt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduccionQt);
 
     vel::db::ProgramState estado;
-    estado.leeParametros();
     vel::ui::MessageBoxPrompter prompter;
-    const vel::db::OpenResult r = estado.abreBase();
-    if (!r) {
-        prompter.informa(QStringLiteral("El nombre de la Base de Datos es incorrecto\npor favor ingrese el nombre correcto "),
-                         QStringLiteral("Parámetros del sistema"));
-    }
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Sistema de Registro de Velmorias"));
-    w.setCentralWidget(new QLabel(estado.RutaBase()));
-    w.resize(1024, 700);
-    w.show();
+    vel::shell::InstanciaUnica instancia(estado.raiz());
+
+    vel::shell::MdiPrincipal mdi(estado, prompter);
+    vel::shell::enlazaSubsistemas(mdi);
+    QObject::connect(&mdi, &vel::shell::MdiPrincipal::descargada, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    vel::shell::VentanasPrograma ventanas(mdi, estado, prompter);
+    vel::shell::Arranque arranque(estado, prompter, ventanas, instancia, pantalla ? pantalla->size() : QSize());
+    if (arranque.ejecuta() != vel::shell::Arranque::Fin::Principal)
+        return 0;
     return app.exec();
 }

@@ -56,54 +56,235 @@ const BotonDef kDialogo[18] = {
 // Pictures of buttons 1 to 13, as indexes of the shared list.
 const int kImagenes[13] = {1, 2, 3, 4, 20, 19, 16, 7, 17, 11, 18, 14, 13};
 
-QIcon impresora()
+// One flat, consistent picture set drawn in code on a 32-unit grid, so the
+// toolbars look the same under every style and scale cleanly.
+const QColor kAzul(47, 111, 159);
+const QColor kAzulOscuro(29, 77, 112);
+const QColor kVerde(58, 154, 74);
+const QColor kRojo(200, 67, 59);
+const QColor kNaranja(224, 138, 44);
+const QColor kTinta(70, 78, 88);
+
+void hoja(QPainter& p)
 {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+    QPainterPath h;
+    h.moveTo(7, 3);
+    h.lineTo(19, 3);
+    h.lineTo(25, 9);
+    h.lineTo(25, 29);
+    h.lineTo(7, 29);
+    h.closeSubpath();
+    p.setPen(QPen(kTinta, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::white);
+    p.drawPath(h);
+    p.setBrush(QColor(220, 226, 232));
+    p.drawPolygon(QPolygonF({QPointF(19, 3), QPointF(19, 9), QPointF(25, 9)}));
+    p.setPen(QPen(QColor(170, 178, 186), 1.2));
+    for (int y : {13, 17, 21})
+        p.drawLine(QPointF(10, y), QPointF(21, y));
+}
+
+void triangulo(QPainter& p, qreal x, bool izquierda)
+{
+    const qreal d = izquierda ? -1 : 1;
+    p.drawPolygon(QPolygonF({QPointF(x - 6 * d, 7), QPointF(x + 6 * d, 16), QPointF(x - 6 * d, 25)}));
+}
+
+void dibuja(QPainter& p, int indice)
+{
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.5));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(9, 3, 14, 10));
-    p.setBrush(QColor(150, 160, 175));
-    p.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(9, 19, 14, 10));
-    p.setPen(QPen(QColor(110, 110, 110), 1));
-    p.drawLine(QPointF(11, 23), QPointF(21, 23));
-    p.drawLine(QPointF(11, 26), QPointF(19, 26));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(80, 190, 90));
-    p.drawEllipse(QRectF(24, 15, 3, 3));
-    return QIcon(pm);
+    const QPen fino(kTinta, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (indice) {
+    case 1: case 2: case 3: case 4: {
+        p.setPen(QPen(kAzulOscuro, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(kAzul);
+        if (indice == 1) {
+            p.drawRoundedRect(QRectF(7, 7, 4, 18), 1, 1);
+            triangulo(p, 19, true);
+        } else if (indice == 2) {
+            triangulo(p, 16, true);
+        } else if (indice == 3) {
+            triangulo(p, 16, false);
+        } else {
+            triangulo(p, 13, false);
+            p.drawRoundedRect(QRectF(21, 7, 4, 18), 1, 1);
+        }
+        break;
+    }
+    case 5: case 20: { // new: a sheet with a green plus
+        hoja(p);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kVerde);
+        p.drawEllipse(QRectF(15, 15, 15, 15));
+        p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(22.5, 18.5), QPointF(22.5, 26.5));
+        p.drawLine(QPointF(18.5, 22.5), QPointF(26.5, 22.5));
+        break;
+    }
+    case 6: case 19: { // edit: a sheet with a pencil
+        hoja(p);
+        p.save();
+        p.translate(20, 19);
+        p.rotate(45);
+        p.setPen(QPen(QColor(120, 70, 20), 1.1));
+        p.setBrush(kNaranja);
+        p.drawRect(QRectF(-2.8, -11, 5.6, 15));
+        p.setBrush(QColor(245, 214, 170));
+        p.drawPolygon(QPolygonF({QPointF(-2.8, 4), QPointF(2.8, 4), QPointF(0, 9)}));
+        p.setBrush(QColor(230, 140, 150));
+        p.drawRect(QRectF(-2.8, -13.5, 5.6, 2.5));
+        p.restore();
+        break;
+    }
+    case 7: { // save: a floppy disk
+        p.setPen(QPen(kAzulOscuro, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(kAzul);
+        QPainterPath d;
+        d.moveTo(5, 5);
+        d.lineTo(23, 5);
+        d.lineTo(27, 9);
+        d.lineTo(27, 27);
+        d.lineTo(5, 27);
+        d.closeSubpath();
+        p.drawPath(d);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(10, 5, 11, 8));
+        p.setBrush(QColor(235, 240, 245));
+        p.drawRect(QRectF(9, 17, 14, 10));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAzulOscuro);
+        p.drawRect(QRectF(17, 6.5, 2.5, 5));
+        break;
+    }
+    case 8: case 18: { // delete: a red bin
+        p.setPen(QPen(QColor(130, 40, 35), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(kRojo);
+        p.drawPolygon(QPolygonF({QPointF(9, 10), QPointF(23, 10), QPointF(21.5, 28), QPointF(10.5, 28)}));
+        p.drawRoundedRect(QRectF(6, 6.5, 20, 3.5), 1, 1);
+        p.drawRect(QRectF(13, 4, 6, 2.5));
+        p.setPen(QPen(QColor(255, 220, 215), 1.4, Qt::SolidLine, Qt::RoundCap));
+        for (qreal x : {13.0, 16.0, 19.0})
+            p.drawLine(QPointF(x, 13), QPointF(x, 25));
+        break;
+    }
+    case 9: case 17: { // cancel: a red disc with a cross
+        p.setPen(QPen(QColor(130, 40, 35), 1.2));
+        p.setBrush(kRojo);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(21, 11), QPointF(11, 21));
+        break;
+    }
+    case 10: case 16: { // refresh: two green turning arrows
+        p.setPen(QPen(kVerde, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        const QRectF r(7, 7, 18, 18);
+        p.drawArc(r, 30 * 16, 140 * 16);
+        p.drawArc(r, 210 * 16, 140 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kVerde);
+        p.drawPolygon(QPolygonF({QPointF(26, 4), QPointF(27, 13), QPointF(18.5, 10.5)}));
+        p.drawPolygon(QPolygonF({QPointF(6, 28), QPointF(5, 19), QPointF(13.5, 21.5)}));
+        break;
+    }
+    case 11: { // search: a magnifying glass
+        p.setPen(QPen(kTinta, 2.2));
+        p.setBrush(QColor(205, 228, 245));
+        p.drawEllipse(QRectF(5, 5, 16, 16));
+        p.setPen(QPen(kTinta, 4.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(19.5, 19.5), QPointF(27, 27));
+        p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(8, 8, 10, 10), 100 * 16, 70 * 16);
+        break;
+    }
+    case 12: { // help
+        p.setPen(QPen(kAzulOscuro, 1.2));
+        p.setBrush(kAzul);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        QFont f = QApplication::font();
+        f.setPixelSize(18);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(4, 4, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case 13: { // close: a door with an arrow leaving it
+        p.setPen(fino);
+        p.setBrush(QColor(214, 188, 150));
+        p.drawRect(QRectF(5, 4, 14, 24));
+        p.setBrush(QColor(150, 105, 60));
+        p.drawPolygon(QPolygonF({QPointF(5, 4), QPointF(14, 7), QPointF(14, 30), QPointF(5, 28)}));
+        p.setPen(QPen(kRojo, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(17, 16), QPointF(28, 16));
+        p.drawPolyline(QPolygonF({QPointF(24, 11.5), QPointF(28.5, 16), QPointF(24, 20.5)}));
+        break;
+    }
+    case 14: { // print
+        p.setPen(fino);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 3, 14, 10));
+        p.setBrush(QColor(150, 160, 175));
+        p.drawRoundedRect(QRectF(3, 12, 26, 12), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(9, 19, 14, 10));
+        p.setPen(QPen(QColor(110, 110, 110), 1));
+        p.drawLine(QPointF(11, 23), QPointF(21, 23));
+        p.drawLine(QPointF(11, 26), QPointF(19, 26));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kVerde);
+        p.drawEllipse(QRectF(24, 15, 3, 3));
+        break;
+    }
+    case 15: { // query: a sheet under a magnifying glass
+        hoja(p);
+        p.setPen(QPen(kTinta, 1.8));
+        p.setBrush(QColor(205, 228, 245, 220));
+        p.drawEllipse(QRectF(13, 13, 11, 11));
+        p.setPen(QPen(kTinta, 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(22.5, 22.5), QPointF(28, 28));
+        break;
+    }
+    case 21: { // folder
+        p.setPen(QPen(QColor(150, 110, 30), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(236, 190, 90));
+        p.drawPolygon(QPolygonF({QPointF(3, 8), QPointF(12, 8), QPointF(14, 11), QPointF(29, 11), QPointF(29, 26),
+                                 QPointF(3, 26)}));
+        p.setBrush(QColor(248, 210, 120));
+        p.drawRect(QRectF(3, 14, 26, 12));
+        break;
+    }
+    case 22: { // accept: a green disc with a tick
+        p.setPen(QPen(QColor(30, 100, 45), 1.2));
+        p.setBrush(kVerde);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(10, 16.5), QPointF(14.5, 21), QPointF(22.5, 11.5)}));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 } // namespace
 
 QIcon iconoBarra(int indice)
 {
-    QStyle* s = QApplication::style();
-    auto std = [s](QStyle::StandardPixmap sp) { return s ? s->standardIcon(sp) : QIcon(); };
-    switch (indice) {
-    case 1: return std(QStyle::SP_MediaSkipBackward);
-    case 2: return std(QStyle::SP_MediaSeekBackward);
-    case 3: return std(QStyle::SP_MediaSeekForward);
-    case 4: return std(QStyle::SP_MediaSkipForward);
-    case 5: case 20: return std(QStyle::SP_FileIcon);
-    case 6: case 19: return std(QStyle::SP_FileDialogDetailedView);
-    case 7: return std(QStyle::SP_DialogSaveButton);
-    case 8: case 18: return std(QStyle::SP_TrashIcon);
-    case 9: case 17: return std(QStyle::SP_DialogCancelButton);
-    case 10: case 16: return std(QStyle::SP_BrowserReload);
-    case 11: return std(QStyle::SP_FileDialogContentsView);
-    case 12: return std(QStyle::SP_DialogHelpButton);
-    case 13: return std(QStyle::SP_DialogCloseButton);
-    case 14: return impresora();
-    case 15: return std(QStyle::SP_FileDialogInfoView);
-    case 21: return std(QStyle::SP_DirIcon);
-    case 22: return std(QStyle::SP_DialogOkButton);
-    default: return {};
+    if (indice < 1 || indice > 22)
+        return {};
+    QIcon icono;
+    for (int lado : {16, 22, 32, 64}) {
+        QPixmap pm(lado, lado);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.scale(lado / 32.0, lado / 32.0);
+        dibuja(p, indice);
+        p.end();
+        icono.addPixmap(pm);
     }
+    return icono;
 }
 
 BarraDatos::BarraDatos(Tipo tipo, QWidget* parent) : QToolBar(parent), tipo_(tipo)

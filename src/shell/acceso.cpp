@@ -1,0 +1,109 @@
+#include "shell/acceso.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QtEndian>
+
+namespace vel::shell {
+
+namespace {
+
+const QString kSeccion = QStringLiteral("Acceso");
+const QString kUsuario = QStringLiteral("Usuario");
+const QString kSal = QStringLiteral("Sal");
+const QString kIteraciones = QStringLiteral("Iteraciones");
+const QString kClave = QStringLiteral("ClaveHash");
+
+// The original login: the same five capital letters for user and password.
+const QString kAccesoOmision = QStringLiteral("PLOMA");
+
+constexpr int kIteracionesNuevas = 60000;
+
+QSettings almacen()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("VELMORIAS"), QStringLiteral("VELMORIAS"));
+}
+
+// Equal length inputs compared without an early exit.
+bool igualesSinAtajo(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char dif = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        dif |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return dif == 0;
+}
+
+} // namespace
+
+QByteArray pbkdf2Sha256(const QByteArray& clave, const QByteArray& sal, int iteraciones, int largo)
+{
+    QByteArray salida;
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, clave);
+    for (quint32 bloque = 1; salida.size() < largo; ++bloque) {
+        QByteArray indice(4, Qt::Uninitialized);
+        qToBigEndian(bloque, indice.data());
+        mac.reset();
+        mac.addData(sal);
+        mac.addData(indice);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iteraciones; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (qsizetype k = 0; k < t.size(); ++k)
+                t[k] = static_cast<char>(t[k] ^ u[k]);
+        }
+        salida += t;
+    }
+    return salida.left(largo);
+}
+
+bool Acceso::hayAccesoGuardado()
+{
+    QSettings s = almacen();
+    s.beginGroup(kSeccion);
+    return s.contains(kUsuario) || s.contains(kClave);
+}
+
+bool Acceso::ValidaUsuario(const QString& usuario, const QString& clave)
+{
+    const QString u = usuario.trimmed();
+    const QString c = clave.trimmed();
+    QSettings s = almacen();
+    s.beginGroup(kSeccion);
+    if (!s.contains(kUsuario) && !s.contains(kClave))
+        return u == kAccesoOmision && c == kAccesoOmision;
+
+    // A partly stored login admits nobody rather than falling back.
+    const QString guardado = s.value(kUsuario).toString();
+    const QByteArray sal = QByteArray::fromHex(s.value(kSal).toByteArray());
+    const QByteArray hash = QByteArray::fromHex(s.value(kClave).toByteArray());
+    bool ok = false;
+    const int iteraciones = s.value(kIteraciones).toInt(&ok);
+    if (guardado.isEmpty() || sal.isEmpty() || hash.size() != 32 || !ok || iteraciones < 1)
+        return false;
+    const QByteArray calculado = pbkdf2Sha256(c.toUtf8(), sal, iteraciones);
+    return igualesSinAtajo(calculado, hash) && u == guardado;
+}
+
+void Acceso::guardaAcceso(const QString& usuario, const QString& clave)
+{
+    QByteArray sal(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sal.data()), sal.size() / 4);
+    const QByteArray hash = pbkdf2Sha256(clave.trimmed().toUtf8(), sal, kIteracionesNuevas);
+    QSettings s = almacen();
+    s.beginGroup(kSeccion);
+    s.setValue(kUsuario, usuario.trimmed());
+    s.setValue(kSal, QString::fromLatin1(sal.toHex()));
+    s.setValue(kIteraciones, kIteracionesNuevas);
+    s.setValue(kClave, QString::fromLatin1(hash.toHex()));
+    s.endGroup();
+    s.sync();
+}
+
+} // namespace vel::shell

@@ -1,0 +1,35 @@
+#include "shell/enlaces.h"
+
+#include "shell/mdi_principal.h"
+
+namespace vel::shell {
+
+// Each subsystem adds its entries here, inside its own VELMORIAS_CON_<FOLDER>
+// block, keyed by the entry's control name and index, for example:
+//
+//   mdi.registra(QStringLiteral("mnuCat_0"), [&mdi] {
+//       mdi.muestraUnica<FrmCatEstados>(QStringLiteral("frmCatEstados"), [&] {
+//           return new FrmCatEstados(mdi.estado(), mdi.prompter());
+//       });
+//   });
+//
+// Modeless windows go through muestraUnica (one instance, brought forward
+// when chosen again); modal ones are run with exec() over &mdi.
+void enlazaSubsistemas(MdiPrincipal& mdi)
+{
+    Q_UNUSED(mdi);
+#ifdef VELMORIAS_CON_CATALOGS
+#endif
+#ifdef VELMORIAS_CON_CAPTURE
+#endif
+#ifdef VELMORIAS_CON_REPORTS
+#endif
+#ifdef VELMORIAS_CON_EMERGENCY_STATS
+#endif
+#ifdef VELMORIAS_CON_QUERIES
+#endif
+#ifdef VELMORIAS_CON_EXCHANGE
+#endif
+}
+
+} // namespace vel::shell

@@ -1,0 +1,300 @@
+#include "shell/mdi_principal.h"
+
+#include "db/program_state.h"
+#include "shell/fondo.h"
+#include "shell/menu_principal.h"
+#include "shell/param_inicio.h"
+#include "ui/prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace vel::shell {
+
+QString mensajeSinBase()
+{
+    return QStringLiteral("No hay una Base de Datos abierta; VELMORIAS no puede continuar y se cerrará.");
+}
+
+MdiPrincipal::MdiPrincipal(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent), estado_(estado), prompter_(prompter), paneles_(5, nullptr)
+{
+    setObjectName(QStringLiteral("mdiPrincipal"));
+    setWindowTitle(QStringLiteral("Sistema de Registro de Velmorias"));
+    setWindowIcon(QIcon(emblema(64)));
+
+    area_ = new AreaMdi(this);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(area_);
+
+    tmrMDI_ = new QTimer(this);
+    tmrMDI_->setObjectName(QStringLiteral("tmrMDI"));
+    connect(tmrMDI_, &QTimer::timeout, this, &MdiPrincipal::tmrMDI_Timer);
+
+    construyeMenus();
+    construyeBarraEstado();
+
+    connect(&estado_, &db::ProgramState::mensajeCambiado, paneles_[1], &QLabel::setText);
+    connect(&estado_, &db::ProgramState::entidadCambiada, paneles_[2], &QLabel::setText);
+    paneles_[1]->setText(estado_.mensaje());
+    paneles_[2]->setText(estado_.entidad());
+
+    registra(QStringLiteral("mnuArch_10"), [this] { close(); });
+    registra(QStringLiteral("mnuParaIni_0"), [this] { ParametrosInicio(false); });
+
+    resize(1024, 720);
+}
+
+MdiPrincipal::~MdiPrincipal() = default;
+
+void MdiPrincipal::construyeMenus()
+{
+    auto agrega = [this](QMenu* destino, const EntradaMenu& m, auto& self) -> void {
+        QAction* a = nullptr;
+        if (!m.hijos.empty()) {
+            QMenu* sub = destino->addMenu(m.titulo);
+            sub->setObjectName(m.nombre());
+            menus_.insert(m.nombre(), sub);
+            a = sub->menuAction();
+            for (const EntradaMenu& h : m.hijos)
+                self(sub, h, self);
+        } else if (m.separador()) {
+            a = destino->addSeparator();
+        } else {
+            a = destino->addAction(m.titulo);
+            a->setEnabled(false);
+            if (!m.atajo.isEmpty())
+                a->setShortcut(m.atajo);
+            const QString nombre = m.nombre();
+            connect(a, &QAction::triggered, this, [this, nombre] { elige(nombre); });
+        }
+        a->setObjectName(m.nombre());
+        a->setVisible(m.visible);
+        entradas_.insert(m.nombre(), a);
+    };
+
+    for (const MenuPrincipal& mp : arbolMenus()) {
+        QMenu* menu = menuBar()->addMenu(mp.titulo);
+        menu->setObjectName(mp.control);
+        menu->menuAction()->setObjectName(mp.control);
+        menus_.insert(mp.control, menu);
+        for (const EntradaMenu& m : mp.entradas)
+            agrega(menu, m, agrega);
+    }
+    actualizaSubmenus();
+}
+
+void MdiPrincipal::construyeBarraEstado()
+{
+    QStatusBar* stb = statusBar();
+    stb->setObjectName(QStringLiteral("stbMDI"));
+    stb->setSizeGripEnabled(true);
+
+    const char* ayudas[5] = {nullptr, "Mensajes del TIRV", "Entidad", "Fecha del Sistema", "Hora del Sistema"};
+    for (int i = 1; i <= 4; ++i) {
+        auto* l = new QLabel;
+        l->setObjectName(QStringLiteral("stbMDI_%1").arg(i));
+        l->setToolTip(QString::fromUtf8(ayudas[i]));
+        l->setContentsMargins(6, 0, 6, 0);
+        paneles_[i] = l;
+    }
+    const QFontMetrics fm(paneles_[1]->font());
+    paneles_[2]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("BAJA CALIFORNIA SUR - 2016")) + 16);
+    paneles_[3]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 16);
+    paneles_[4]->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00:00")) + 16);
+    paneles_[3]->setAlignment(Qt::AlignCenter);
+    paneles_[4]->setAlignment(Qt::AlignCenter);
+
+    stb->addWidget(paneles_[1], 1);
+    stb->addPermanentWidget(paneles_[2]);
+    stb->addPermanentWidget(paneles_[3]);
+    stb->addPermanentWidget(paneles_[4]);
+
+    reloj_ = new QTimer(this);
+    reloj_->setObjectName(QStringLiteral("tmrReloj"));
+    connect(reloj_, &QTimer::timeout, this, &MdiPrincipal::actualizaReloj);
+    reloj_->start(1000);
+    actualizaReloj();
+}
+
+void MdiPrincipal::actualizaReloj()
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    paneles_[3]->setText(ahora.toString(QStringLiteral("dd/MM/yyyy")));
+    paneles_[4]->setText(ahora.toString(QStringLiteral("HH:mm")));
+}
+
+QMdiArea* MdiPrincipal::area() const
+{
+    return area_;
+}
+
+QAction* MdiPrincipal::entrada(const QString& nombre) const
+{
+    return entradas_.value(nombre);
+}
+
+QMenu* MdiPrincipal::menu(const QString& nombre) const
+{
+    return menus_.value(nombre);
+}
+
+bool MdiPrincipal::registra(const QString& nombre, std::function<void()> abre)
+{
+    QAction* a = entradas_.value(nombre);
+    if (!a || a->isSeparator() || a->menu() || !abre)
+        return false;
+    abridores_.insert(nombre, std::move(abre));
+    a->setEnabled(true);
+    actualizaSubmenus();
+    return true;
+}
+
+void MdiPrincipal::actualizaSubmenus()
+{
+    for (QMenu* m : std::as_const(menus_)) {
+        if (!m->menuAction() || !entradas_.contains(m->objectName()))
+            continue;
+        bool alguna = false;
+        for (QAction* a : m->actions())
+            alguna = alguna || (!a->isSeparator() && a->isEnabled() && a->isVisible());
+        m->menuAction()->setEnabled(alguna);
+    }
+}
+
+void MdiPrincipal::elige(const QString& nombre)
+{
+    // The complete-table entries name their target before the export runs.
+    if (nombre == QLatin1String("mnuTablaExcel_16"))
+        estado_.bTablaAccess = false;
+    else if (nombre == QLatin1String("mnuTablaAcces_18"))
+        estado_.bTablaAccess = true;
+    const auto it = abridores_.constFind(nombre);
+    if (it != abridores_.constEnd())
+        (*it)();
+}
+
+QWidget* MdiPrincipal::activaUnica(const QString& clave)
+{
+    QMdiSubWindow* sub = unicas_.value(clave);
+    if (!sub || sub->isHidden())
+        return nullptr;
+    if (sub->isMinimized())
+        sub->showNormal();
+    area_->setActiveSubWindow(sub);
+    sub->raise();
+    if (QWidget* w = sub->widget())
+        w->setFocus();
+    return sub->widget();
+}
+
+void MdiPrincipal::agregaUnica(const QString& clave, QWidget* w)
+{
+    QMdiSubWindow* sub = area_->addSubWindow(w);
+    sub->setObjectName(QStringLiteral("sub_") + clave);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    unicas_.insert(clave, sub);
+    sub->show();
+    area_->setActiveSubWindow(sub);
+}
+
+QWidget* MdiPrincipal::ventanaUnica(const QString& clave) const
+{
+    QMdiSubWindow* sub = unicas_.value(clave);
+    return sub && !sub->isHidden() ? sub->widget() : nullptr;
+}
+
+bool MdiPrincipal::cierraOtrasVentanas()
+{
+    // Modeless top-level windows (report previews) came last; then the
+    // child windows, newest first.
+    const QWidgetList sueltas = QApplication::topLevelWidgets();
+    for (QWidget* w : sueltas) {
+        if (w == this || w->isHidden() || qobject_cast<QMenu*>(w))
+            continue;
+        const Qt::WindowType tipo = w->windowType();
+        if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::Desktop || tipo == Qt::SplashScreen)
+            continue;
+        if (!w->close())
+            return false;
+    }
+    const QList<QMdiSubWindow*> hijas = area_->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = hijas.crbegin(); it != hijas.crend(); ++it) {
+        if ((*it)->isHidden())
+            continue;
+        if (!(*it)->close())
+            return false;
+    }
+    return true;
+}
+
+void MdiPrincipal::carga()
+{
+    tmrMDI_->stop();
+}
+
+bool MdiPrincipal::setFondo(const QString& ruta)
+{
+    return area_->setFondo(ruta);
+}
+
+void MdiPrincipal::muestra()
+{
+    tmrMDI_->start(20000);
+    if (const QScreen* pantalla = screen())
+        setGeometry(pantalla->availableGeometry());
+    showMaximized();
+    // The login was the active window until now: the keyboard comes here.
+    raise();
+    activateWindow();
+}
+
+void MdiPrincipal::tmrMDI_Timer()
+{
+    estado_.setMensaje(QString());
+}
+
+ResultadoParametros MdiPrincipal::ParametrosInicio(bool obligatorio)
+{
+    const ResultadoParametros r =
+        shell::ParametrosInicio(estado_, prompter_, obligatorio, this, [this] { return cierraOtrasVentanas(); });
+    if (r == ResultadoParametros::Terminar) {
+        prompter_.informa(mensajeSinBase(), QStringLiteral("VELMORIAS"));
+        close();
+    }
+    return r;
+}
+
+QLabel* MdiPrincipal::panel(int panel) const
+{
+    return panel >= 1 && panel <= 4 ? paneles_[panel] : nullptr;
+}
+
+QString MdiPrincipal::textoPanel(int panel) const
+{
+    const QLabel* l = this->panel(panel);
+    return l ? l->text() : QString();
+}
+
+void MdiPrincipal::closeEvent(QCloseEvent* e)
+{
+    if (!cierraOtrasVentanas()) {
+        e->ignore();
+        return;
+    }
+    tmrMDI_->stop();
+    estado_.cnBase.close();
+    e->accept();
+    Q_EMIT descargada();
+}
+
+} // namespace vel::shell

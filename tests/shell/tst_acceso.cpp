@@ -1,0 +1,115 @@
+#include "fixture.h"
+
+#include "shell/acceso.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace vel;
+using shell::Acceso;
+
+class TstAcceso : public QObject {
+    Q_OBJECT
+
+private:
+    static QSettings almacen()
+    {
+        return QSettings(QSettings::UserScope, QStringLiteral("VELMORIAS"), QStringLiteral("VELMORIAS"));
+    }
+
+private Q_SLOTS:
+    void init() { test::preparaEntorno(); }
+
+    // Known answers of PBKDF2-HMAC-SHA256 (RFC 7914 section 11 and the
+    // commonly published vectors for "password"/"salt").
+    void pbkdf2KnownAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("clave");
+        QTest::addColumn<QByteArray>("sal");
+        QTest::addColumn<int>("iteraciones");
+        QTest::addColumn<int>("largo");
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addRow("c=1") << QByteArray("password") << QByteArray("salt") << 1 << 32
+                             << QByteArray("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+        QTest::addRow("c=2") << QByteArray("password") << QByteArray("salt") << 2 << 32
+                             << QByteArray("ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
+        QTest::addRow("c=4096") << QByteArray("password") << QByteArray("salt") << 4096 << 32
+                                << QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+        QTest::addRow("two blocks") << QByteArray("passwd") << QByteArray("salt") << 1 << 64
+                                    << QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                                                  "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+    }
+    void pbkdf2KnownAnswers()
+    {
+        QFETCH(QByteArray, clave);
+        QFETCH(QByteArray, sal);
+        QFETCH(int, iteraciones);
+        QFETCH(int, largo);
+        QFETCH(QByteArray, hex);
+        QCOMPARE(shell::pbkdf2Sha256(clave, sal, iteraciones, largo).toHex(), hex);
+    }
+
+    void defaultLogin_data()
+    {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<bool>("admitido");
+        QTest::addRow("right") << "PLOMA" << "PLOMA" << true;
+        QTest::addRow("blanks around") << " PLOMA " << "PLOMA  " << true;
+        QTest::addRow("lower case is not upper-cased here") << "ploma" << "ploma" << false;
+        QTest::addRow("wrong password") << "PLOMA" << "PLOMB" << false;
+        QTest::addRow("wrong user") << "PLOMO" << "PLOMA" << false;
+        QTest::addRow("empty") << "" << "" << false;
+    }
+    void defaultLogin()
+    {
+        QFETCH(QString, usuario);
+        QFETCH(QString, clave);
+        QFETCH(bool, admitido);
+        QVERIFY(!Acceso::hayAccesoGuardado());
+        QCOMPARE(Acceso::ValidaUsuario(usuario, clave), admitido);
+    }
+
+    void storedLoginReplacesDefaultAndKeepsNoClearText()
+    {
+        Acceso::guardaAcceso(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1"));
+        QVERIFY(Acceso::hayAccesoGuardado());
+        QVERIFY(Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")));
+        QVERIFY(!Acceso::ValidaUsuario(QStringLiteral("PLOMA"), QStringLiteral("PLOMA")));
+        QVERIFY(!Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO2")));
+        QVERIFY(!Acceso::ValidaUsuario(QStringLiteral("OTRO"), QStringLiteral("SECRETO1")));
+
+        // The settings hold no trace of the password's text.
+        QSettings s = almacen();
+        s.sync();
+        QFile f(s.fileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray contenido = f.readAll();
+        QVERIFY(contenido.contains("CAPTU"));
+        QVERIFY(!contenido.contains("SECRETO1"));
+
+        // Two stores of the same password differ by their salt.
+        const QString hash1 = s.value(QStringLiteral("Acceso/ClaveHash")).toString();
+        Acceso::guardaAcceso(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1"));
+        QSettings s2 = almacen();
+        QVERIFY(s2.value(QStringLiteral("Acceso/ClaveHash")).toString() != hash1);
+        QVERIFY(Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")));
+    }
+
+    void damagedStoredLoginAdmitsNobody()
+    {
+        Acceso::guardaAcceso(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1"));
+        {
+            QSettings s = almacen();
+            s.remove(QStringLiteral("Acceso/Sal"));
+        }
+        QVERIFY(!Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")));
+        QVERIFY(!Acceso::ValidaUsuario(QStringLiteral("PLOMA"), QStringLiteral("PLOMA")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAcceso)
+#include "tst_acceso.moc"

@@ -1,0 +1,243 @@
+#include "fixture.h"
+
+#include "db/program_state.h"
+#include "shell/arranque.h"
+#include "shell/fondo.h"
+#include "shell/instancia.h"
+#include "shell/mdi_principal.h"
+#include "shell/param_inicio.h"
+#include "ui/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using namespace vel;
+using shell::ResultadoParametros;
+
+namespace {
+
+const QString kMsgBase = QStringLiteral("El nombre de la Base de Datos es incorrecto\npor favor ingrese el nombre correcto ");
+
+// Stands in for the windows of start-up and records what was asked of them.
+struct VentanasFalsas : shell::VentanasArranque {
+    QStringList pasos;
+    QString rutaFondo;
+    bool loginOk = true;
+    bool fallaCarga = false;
+    std::function<ResultadoParametros(bool)> alParametros;
+
+    void cargaPrincipal() override
+    {
+        pasos << QStringLiteral("carga");
+        if (fallaCarga)
+            throw std::runtime_error("sin memoria");
+    }
+    void fondo(const QString& ruta) override
+    {
+        pasos << QStringLiteral("fondo");
+        rutaFondo = ruta;
+    }
+    ResultadoParametros parametros(bool obligatorio) override
+    {
+        pasos << (obligatorio ? QStringLiteral("parametros obligatorio") : QStringLiteral("parametros"));
+        return alParametros ? alParametros(obligatorio) : ResultadoParametros::Cerrada;
+    }
+    bool acceso() override
+    {
+        pasos << QStringLiteral("acceso");
+        return loginOk;
+    }
+    void muestraPrincipal() override { pasos << QStringLiteral("principal"); }
+};
+
+} // namespace
+
+class TstArranque : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+
+    void withNoSettingsOpens0436()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
+        // Whatever the object held before, start-up takes the settings' defaults.
+        fx.estado().AnoActual = QStringLiteral("2016");
+        fx.estado().EstadoActual = QStringLiteral("09");
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        shell::InstanciaUnica inst(fx.raiz());
+        shell::Arranque a(fx.estado(), p, v, inst, QSize(1280, 1024));
+
+        QCOMPARE(a.ejecuta(), shell::Arranque::Fin::Principal);
+        QCOMPARE(v.pasos, QStringList({"carga", "fondo", "acceso", "principal"}));
+        QVERIFY(p.mensajes().isEmpty());
+        QVERIFY(fx.db().isOpen());
+        QCOMPARE(QFileInfo(fx.db().path()).fileName(), QStringLiteral("VELMORIAS0436.db"));
+        QCOMPARE(fx.estado().RutaBase(), QDir(fx.raiz()).filePath(QStringLiteral("Datos/VELMORIAS0436.db")));
+        QCOMPARE(fx.estado().archivoDatosReporte, fx.estado().RutaBase());
+        QCOMPARE(fx.estado().mensaje(), QStringLiteral("Bienvenidos a VELMORIAS"));
+        QVERIFY(fx.estado().entidad().endsWith(QStringLiteral("2004")));
+        QCOMPARE(v.rutaFondo, shell::rutaFondo(fx.estado().rutaRecursos(), QSize(1280, 1024)));
+        QVERIFY(inst.tomada());
+    }
+
+    void missingDatabaseGoesThroughParameters()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        ui::ScriptedPrompter p;
+        p.responde(true); // create the empty database
+        VentanasFalsas v;
+        v.alParametros = [&](bool) {
+            shell::ParamInicioRules rules(fx.estado(), p);
+            return rules.guarda(QStringLiteral("36"), QStringLiteral("2004")) == shell::ParamInicioRules::Resultado::Guardado
+                       ? ResultadoParametros::Guardados
+                       : ResultadoParametros::Cerrada;
+        };
+        shell::InstanciaUnica inst(fx.raiz());
+        shell::Arranque a(fx.estado(), p, v, inst, QSize(800, 600));
+
+        QCOMPARE(a.ejecuta(), shell::Arranque::Fin::Principal);
+        QCOMPARE(v.pasos, QStringList({"carga", "parametros", "fondo", "acceso", "principal"}));
+        const auto m = p.mensajes();
+        QCOMPARE(m.size(), 2);
+        QCOMPARE(m[0].texto, kMsgBase);
+        QCOMPARE(m[0].titulo, QStringLiteral("Parámetros del sistema"));
+        QCOMPARE(m[1].tipo, ui::ScriptedPrompter::Tipo::Pregunta);
+        QVERIFY(QFileInfo::exists(QDir(fx.raiz()).filePath(QStringLiteral("Datos/VELMORIAS0436.db"))));
+        QVERIFY(fx.db().isOpen());
+        QCOMPARE(fx.estado().mensaje(), QStringLiteral("Bienvenidos a VELMORIAS"));
+    }
+
+    void parametersAskedAgainUntilMandatoryCancel()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        v.alParametros = [](bool obligatorio) {
+            return obligatorio ? ResultadoParametros::Terminar : ResultadoParametros::Cerrada;
+        };
+        shell::InstanciaUnica inst(fx.raiz());
+        shell::Arranque a(fx.estado(), p, v, inst, QSize(800, 600));
+
+        QCOMPARE(a.ejecuta(), shell::Arranque::Fin::Terminado);
+        QCOMPARE(v.pasos, QStringList({"carga", "parametros", "parametros obligatorio"}));
+        QCOMPARE(p.textos(), QStringList({kMsgBase, kMsgBase, shell::mensajeSinBase()}));
+        QVERIFY(!fx.db().isOpen());
+        QVERIFY(!QFileInfo::exists(fx.estado().RutaBase()));
+    }
+
+    void secondInstanceRefused()
+    {
+        test::Fixture fx;
+        std::optional<shell::InstanciaUnica> primera(std::in_place, fx.raiz());
+        QVERIFY(primera->adquiere());
+
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        shell::InstanciaUnica segunda(fx.raiz());
+        shell::Arranque a(fx.estado(), p, v, segunda, QSize(800, 600));
+        QCOMPARE(a.ejecuta(), shell::Arranque::Fin::Terminado);
+        QVERIFY(v.pasos.isEmpty());
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes()[0].texto, QStringLiteral("La aplicacion VELMORIAS ya se encuentra activa"));
+        QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("VELMORIAS"));
+
+        // Once the first one ends, a new program may start.
+        primera.reset();
+        shell::InstanciaUnica tercera(fx.raiz());
+        QVERIFY(tercera.adquiere());
+    }
+
+#ifdef Q_OS_UNIX
+    void lockOfDeadProgramIsTakenOver()
+    {
+        QTemporaryDir raiz;
+        const pid_t hijo = fork();
+        if (hijo == 0) {
+            shell::InstanciaUnica inst(raiz.path());
+            const bool ok = inst.adquiere();
+            // Dies without unlocking, as a crashed program would.
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(hijo, &status, 0);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFileInfo::exists(QDir(raiz.path()).filePath(QStringLiteral("VELMORIAS.lck"))));
+        shell::InstanciaUnica inst(raiz.path());
+        QVERIFY(inst.adquiere());
+    }
+#endif
+
+    void loginCancelledEndsWithoutMainWindow()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        v.loginOk = false;
+        shell::InstanciaUnica inst(fx.raiz());
+        shell::Arranque a(fx.estado(), p, v, inst, QSize(800, 600));
+        QCOMPARE(a.ejecuta(), shell::Arranque::Fin::Terminado);
+        QCOMPARE(v.pasos, QStringList({"carga", "fondo", "acceso"}));
+        QVERIFY(!fx.db().isOpen());
+        QVERIFY(p.mensajes().isEmpty());
+    }
+
+    void otherErrorEndsWithMessage()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        v.fallaCarga = true;
+        shell::InstanciaUnica inst(fx.raiz());
+        shell::Arranque a(fx.estado(), p, v, inst, QSize(800, 600));
+        QCOMPARE(a.ejecuta(), shell::Arranque::Fin::Terminado);
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes()[0].texto, QStringLiteral("0 - sin memoria"));
+        QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("Principal"));
+    }
+
+    void backgroundChoice_data()
+    {
+        QTest::addColumn<QSize>("pantalla");
+        QTest::addColumn<QStringList>("presentes");
+        QTest::addColumn<QString>("elegida");
+        const QStringList ambas = {"ORBELIA1024.jpg", "ORBELIA800.jpg"};
+        QTest::addRow("1024x768 large") << QSize(1024, 768) << ambas << "ORBELIA1024.jpg";
+        QTest::addRow("1920x1080 large") << QSize(1920, 1080) << ambas << "ORBELIA1024.jpg";
+        QTest::addRow("1280x720 small") << QSize(1280, 720) << ambas << "ORBELIA800.jpg";
+        QTest::addRow("1023x768 small") << QSize(1023, 768) << ambas << "ORBELIA800.jpg";
+        QTest::addRow("800x600 small") << QSize(800, 600) << ambas << "ORBELIA800.jpg";
+        QTest::addRow("1024x768 only small present") << QSize(1024, 768) << QStringList{"ORBELIA800.jpg"} << "";
+        QTest::addRow("800x600 only large present") << QSize(800, 600) << QStringList{"ORBELIA1024.jpg"} << "";
+        QTest::addRow("none present") << QSize(1024, 768) << QStringList{} << "";
+    }
+    void backgroundChoice()
+    {
+        QFETCH(QSize, pantalla);
+        QFETCH(QStringList, presentes);
+        QFETCH(QString, elegida);
+        QTemporaryDir recursos;
+        for (const QString& f : presentes) {
+            QFile file(QDir(recursos.path()).filePath(f));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString ruta = shell::rutaFondo(recursos.path(), pantalla);
+        QCOMPARE(QFileInfo(ruta).fileName(), elegida);
+        QCOMPARE(ruta.isEmpty(), elegida.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstArranque)
+#include "tst_arranque.moc"
