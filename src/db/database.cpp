@@ -11,6 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <vector>
+
 namespace vel::db {
 
 namespace {
@@ -93,8 +96,12 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
     }
 
     sqlite3* h = handle();
-    if (h)
+    if (h) {
         sqlite3_extended_result_codes(h, 1);
+        // A double-quoted name that is no column must be an error, never a text value.
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    }
     if (h && sqlite3_db_readonly(h, "main") == 1) {
         close();
         return {OpenFailure::ReadOnly, QStringLiteral("El archivo %1 es de solo lectura").arg(path)};
@@ -252,20 +259,105 @@ QVariant Database::scalar(const QString& sql, const Params& params)
 
 RowSet Database::rows(const QString& sql, const Params& params)
 {
-    QSqlQuery q = query(sql, params);
+    requireOpen();
+    sqlite3* h = handle();
+    auto error = [&]() {
+        const int code = sqlite3_extended_errcode(h);
+        return DbError(kindOf(code), code, QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    };
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, texto.constData(), int(texto.size()), &st, nullptr) != SQLITE_OK)
+        throw error();
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    if (sqlite3_bind_parameter_count(st) != params.size())
+        throw DbError(DbError::Kind::Other, SQLITE_RANGE, QStringLiteral("Número de valores incorrecto"), sql);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw error();
+    }
     RowSet rs;
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    rs.columns.reserve(n);
-    for (int i = 0; i < n; ++i)
-        rs.columns << rec.fieldName(i);
-    while (q.next()) {
+    const int n = sqlite3_column_count(st);
+    for (int c = 0; c < n; ++c)
+        rs.columns << QString::fromUtf8(sqlite3_column_name(st, c));
+    // Lists ordered by their keys repeat the same state or municipality row
+    // after row: consecutive equal texts of a column share one copy.
+    std::vector<QVariant> previous(static_cast<size_t>(n));
+    auto sameText = [](const QVariant& v, const char* p, int bytes) {
+        if (v.typeId() != QMetaType::QString)
+            return false;
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.size() != bytes)
+            return false;
+        for (int i = 0; i < bytes; ++i)
+            if (static_cast<unsigned char>(p[i]) >= 0x80 || s[i].unicode() != static_cast<unsigned char>(p[i]))
+                return false;
+        return true;
+    };
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                row << QVariant(qlonglong(sqlite3_column_int64(st, c)));
+                break;
+            case SQLITE_FLOAT:
+                row << QVariant(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_TEXT: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const int bytes = sqlite3_column_bytes(st, c);
+                QVariant& last = previous[static_cast<size_t>(c)];
+                if (!sameText(last, p, bytes))
+                    last = QVariant(QString::fromUtf8(p, bytes));
+                row << last;
+                break;
+            }
+            case SQLITE_BLOB: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(st, c));
+                row << QVariant(QByteArray(p, sqlite3_column_bytes(st, c)));
+                break;
+            }
+            default:
+                row << QVariant();
+                break;
+            }
+        }
         rs.rows.push_back(std::move(row));
     }
+    if (rc != SQLITE_DONE)
+        throw error();
     return rs;
 }
 

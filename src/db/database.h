@@ -77,7 +77,9 @@ public:
     QSqlQuery query(const QString& sql, const Params& params = {});
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
-    // Every row, read into memory.
+    // Every row, read into memory straight through the engine (lists of
+    // hundreds of thousands of rows). Values are null, qlonglong, double,
+    // QString or QByteArray, as the engine stores them.
     RowSet rows(const QString& sql, const Params& params = {});
     bool exists(const QString& sql, const Params& params = {});
 

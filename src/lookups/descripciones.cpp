@@ -9,6 +9,7 @@ namespace vel::lookups {
 Descripcion BuscaDescripcion(db::Database& db, const QString& tabla, const QStringList& columnasClave,
                              const QString& columnaDescripcion, const QVariantList& valores)
 {
+    // Nothing to look up: a failed lookup, no query.
     if (columnasClave.isEmpty() || columnasClave.size() != valores.size())
         return {};
     QStringList condiciones;

@@ -235,6 +235,34 @@ private Q_SLOTS:
         db.dropWorkTable(QStringLiteral("PASO")); // closed connection: still no error
     }
 
+    void rowsReadEveryKindOfValue()
+    {
+        test::Fixture fx;
+        db::Database& db = fx.db();
+        db.exec(QStringLiteral("CREATE TEMP TABLE MEZCLA (T TEXT, I INTEGER, R REAL, N TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO MEZCLA VALUES ('09', 7, 1.5, NULL), ('09', -3, 0.25, 'Ñandú'), "
+                               "('10', 12, 2.0, 'ÁLAMOS')"));
+        const QString sql = QStringLiteral("SELECT T, I, R, N AS Descrip FROM MEZCLA WHERE T <> ? ORDER BY I");
+        const db::RowSet rs = db.rows(sql, {QStringLiteral("x")});
+        QCOMPARE(rs.columns, QStringList({"T", "I", "R", "Descrip"}));
+        QCOMPARE(rs.size(), 3);
+        QCOMPARE(rs.value(0, 1).toLongLong(), -3LL);
+        QCOMPARE(rs.text(0, 0), QStringLiteral("09"));
+        QCOMPARE(rs.value(0, 2).toDouble(), 0.25);
+        QCOMPARE(rs.text(0, 3), QStringLiteral("Ñandú"));
+        QVERIFY(rs.value(1, 3).isNull());
+        QCOMPARE(rs.text(1, 0), QStringLiteral("09")); // a repeated text reads the same
+        QCOMPARE(rs.text(2, 3), QStringLiteral("ÁLAMOS"));
+        QCOMPARE(db.rows(QStringLiteral("SELECT T FROM MEZCLA WHERE I = ?"), {12}).text(0, 0), QStringLiteral("10"));
+
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db.rows(QStringLiteral("SELECT * FROM NOEXISTE")));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db.rows(sql)); // a value missing
+        // A double-quoted name that is no column is an error, not a text.
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db.rows(QStringLiteral("SELECT \"NOCOLUMNA\" FROM MEZCLA")));
+        db.close();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, db.rows(QStringLiteral("SELECT 1")));
+    }
+
     void rowsAndScalars()
     {
         test::Fixture fx;
