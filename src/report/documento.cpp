@@ -1,0 +1,323 @@
+#include "report/documento.h"
+
+#include "report/lector_html.h"
+#include "report/modelo.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace vel::report {
+
+namespace detalle {
+
+namespace {
+
+// Page margins, in tenths of a point.
+constexpr qreal kMargenLateral = 360;
+constexpr qreal kMargenArriba = 320;
+constexpr qreal kMargenAbajo = 300;
+const QColor kGris(0x55, 0x55, 0x55);
+const QColor kLinea(0x44, 0x44, 0x44);
+
+std::shared_ptr<const Fuente> fuente(qreal puntos, bool negrita = false)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(puntos);
+    f.setBold(negrita);
+    return std::make_shared<const Fuente>(fuenteEnUnidades(f));
+}
+
+Parrafo linea(const QString& texto, std::shared_ptr<const Fuente> f, Qt::Alignment alineacion, QColor color, qreal ancho)
+{
+    Parrafo p;
+    p.texto = texto;
+    p.fuente = std::move(f);
+    p.alineacion = alineacion;
+    p.color = color;
+    p.compone(ancho);
+    return p;
+}
+
+} // namespace
+
+// One table's run of rows on a page, or one paragraph.
+struct Tramo {
+    int bloque = 0;
+    int desde = 0, hasta = 0;
+    bool conEncabezado = false;
+    qreal y = 0;
+};
+
+struct Composicion {
+    Contenido cuerpo;
+    Contenido encabezado;
+    std::vector<std::vector<Tramo>> paginas;
+
+    qreal anchoPagina = 0, altoPagina = 0;
+    qreal x0 = kMargenLateral, anchoCuerpo = 0;
+    qreal yCuerpo = 0, yFinCuerpo = 0;
+
+    // Our own page header and footer.
+    Parrafo sistema, impreso, titulo, estadoAno;
+    qreal yRegla = 0, yEncabezado = 0, yPie = 0;
+    std::shared_ptr<const Fuente> fuentePie = fuente(7.5);
+
+    void disponePagina(const DatosPagina& datos, const QPageLayout& layout);
+    void corta();
+    void pinta(QPainter& p, int indice) const;
+};
+
+void Composicion::disponePagina(const DatosPagina& datos, const QPageLayout& layout)
+{
+    const QSizeF puntos = layout.fullRectPoints().size();
+    anchoPagina = puntos.width() * 10;
+    altoPagina = puntos.height() * 10;
+    anchoCuerpo = anchoPagina - 2 * kMargenLateral;
+
+    const auto pequena = fuente(7);
+    sistema = linea(QStringLiteral("VELMORIAS"), pequena, Qt::AlignLeft, kGris, anchoCuerpo);
+    impreso = linea(QStringLiteral("Impreso el ") + datos.fechaImpresion.toString(QStringLiteral("dd/MM/yyyy")), pequena,
+                    Qt::AlignRight, kGris, anchoCuerpo);
+    // The title keeps clear of the two corner texts when it wraps.
+    const qreal margenTitulo = std::max(sistema.anchoNatural, impreso.anchoNatural) + 60;
+    titulo = linea(datos.titulo, fuente(12, true), Qt::AlignHCenter, Qt::black, anchoCuerpo - 2 * margenTitulo);
+    estadoAno = linea(datos.estadoAno, fuente(9), Qt::AlignHCenter, Qt::black, anchoCuerpo);
+
+    qreal y = kMargenArriba + titulo.alto + 20 + (datos.estadoAno.isEmpty() ? 0 : estadoAno.alto);
+    yRegla = y + 40;
+    yEncabezado = yRegla + 60;
+    encabezado.compone(anchoCuerpo);
+    const qreal altoEncabezado = encabezado.bloques.empty() ? 0 : encabezado.alto() + 80;
+    yCuerpo = yEncabezado + altoEncabezado;
+
+    const qreal altoPie = fuentePie->metricas.height() + 60;
+    yPie = altoPagina - kMargenAbajo - altoPie;
+    yFinCuerpo = yPie - 40;
+    cuerpo.compone(anchoCuerpo);
+}
+
+namespace {
+
+qreal altoEncabezadoTabla(const Tabla& t)
+{
+    return t.filasEncabezado > 0 ? t.altoFilas(0, t.filasEncabezado) - t.espaciado : 0;
+}
+
+// Height of the first piece of a block that may not be left alone at a page's foot.
+qreal altoInicial(const Bloque& b)
+{
+    if (const auto* p = std::get_if<Parrafo>(&b))
+        return p->margenArriba + p->alto;
+    const Tabla& t = std::get<Tabla>(b);
+    const int primera = t.filasEncabezado;
+    const qreal filas = primera < t.filas ? t.altoFilas(primera, t.finDeGrupo(primera)) : t.espaciado;
+    return t.margenArriba + altoEncabezadoTabla(t) + filas;
+}
+
+} // namespace
+
+void Composicion::corta()
+{
+    paginas.assign(1, {});
+    qreal y = yCuerpo;
+    bool vacia = true;
+    qreal margenPrevio = 0;
+    auto nueva = [&] {
+        if (vacia)
+            return;
+        paginas.emplace_back();
+        y = yCuerpo;
+        vacia = true;
+        margenPrevio = 0;
+    };
+
+    for (size_t i = 0; i < cuerpo.bloques.size(); ++i) {
+        const Bloque& bloque = cuerpo.bloques[i];
+        if (const auto* p = std::get_if<Parrafo>(&bloque)) {
+            if (p->saltoAntes)
+                nueva();
+            qreal margen = vacia ? 0 : std::max(margenPrevio, p->margenArriba);
+            qreal necesita = margen + p->alto;
+            // A heading stays with the start of what it heads.
+            if (p->nivelTitulo > 0 && i + 1 < cuerpo.bloques.size())
+                necesita += altoInicial(cuerpo.bloques[i + 1]);
+            if (y + necesita > yFinCuerpo && !vacia) {
+                nueva();
+                margen = 0;
+            }
+            paginas.back().push_back({static_cast<int>(i), 0, 0, false, y + margen});
+            y += margen + p->alto;
+            vacia = false;
+            margenPrevio = p->margenAbajo;
+            if (p->saltoDespues)
+                nueva();
+            continue;
+        }
+
+        const Tabla& t = std::get<Tabla>(bloque);
+        if (t.saltoAntes)
+            nueva();
+        const qreal altoEnc = altoEncabezadoTabla(t);
+        qreal margen = vacia ? 0 : std::max(margenPrevio, t.margenArriba);
+        if (y + margen + altoInicial(bloque) - t.margenArriba > yFinCuerpo && !vacia) {
+            nueva();
+            margen = 0;
+        }
+        Tramo tramo{static_cast<int>(i), t.filasEncabezado, t.filasEncabezado, t.filasEncabezado > 0, y + margen};
+        y += margen + altoEnc + t.espaciado;
+        int r = t.filasEncabezado;
+        while (r < t.filas) {
+            const int fin = t.finDeGrupo(r);
+            const qreal alto = t.altoFilas(r, fin) - t.espaciado;
+            if (y + alto > yFinCuerpo && tramo.hasta > tramo.desde) {
+                paginas.back().push_back(tramo);
+                vacia = false;
+                nueva();
+                tramo = Tramo{static_cast<int>(i), r, r, t.filasEncabezado > 0, y};
+                y += altoEnc + t.espaciado;
+            }
+            y += alto;
+            r = fin;
+            tramo.hasta = r;
+        }
+        paginas.back().push_back(tramo);
+        vacia = false;
+        margenPrevio = t.margenAbajo;
+        if (t.saltoDespues)
+            nueva();
+    }
+}
+
+void Composicion::pinta(QPainter& p, int indice) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    sistema.pinta(p, x0, kMargenArriba);
+    impreso.pinta(p, x0, kMargenArriba);
+    titulo.pinta(p, x0 + (anchoCuerpo - titulo.ancho) / 2, kMargenArriba);
+    estadoAno.pinta(p, x0, kMargenArriba + titulo.alto + 20);
+    p.fillRect(QRectF(x0, yRegla, anchoCuerpo, 8), kLinea);
+    encabezado.pinta(p, x0, yEncabezado);
+
+    if (indice >= 0 && indice < static_cast<int>(paginas.size())) {
+        for (const Tramo& tr : paginas[static_cast<size_t>(indice)]) {
+            const Bloque& b = cuerpo.bloques[static_cast<size_t>(tr.bloque)];
+            if (const auto* par = std::get_if<Parrafo>(&b)) {
+                par->pinta(p, x0, tr.y);
+                continue;
+            }
+            const Tabla& t = std::get<Tabla>(b);
+            p.save();
+            p.translate(x0, 0);
+            qreal y = tr.y;
+            if (tr.conEncabezado) {
+                t.pintaFilas(p, 0, t.filasEncabezado, y);
+                y += altoEncabezadoTabla(t);
+            }
+            t.pintaFilas(p, tr.desde, tr.hasta, y);
+            p.restore();
+        }
+    }
+
+    p.fillRect(QRectF(x0, yPie, anchoCuerpo, 4), QColor(0x99, 0x99, 0x99));
+    const QString pie = QStringLiteral("Página %1 de %2").arg(indice + 1).arg(paginas.size());
+    Parrafo numero = linea(pie, fuentePie, Qt::AlignHCenter, kGris, anchoCuerpo);
+    numero.pinta(p, x0, yPie + 50);
+    p.restore();
+}
+
+} // namespace detalle
+
+
+Documento::Documento(const DatosPagina& datos, const QString& cuerpoHtml, const QString& encabezadoHtml,
+                     const QString& hojaEstilo)
+    : datos_(datos), c_(std::make_unique<detalle::Composicion>())
+{
+    c_->cuerpo = detalle::leeHtml(cuerpoHtml, hojaEstilo);
+    if (!encabezadoHtml.isEmpty())
+        c_->encabezado = detalle::leeHtml(encabezadoHtml, hojaEstilo);
+    c_->disponePagina(datos_, pageLayout());
+    c_->corta();
+}
+
+Documento::~Documento() = default;
+
+int Documento::paginas() const
+{
+    return static_cast<int>(c_->paginas.size());
+}
+
+QString Documento::tituloVentana() const
+{
+    return datos_.tituloVentana.isEmpty() ? datos_.titulo : datos_.tituloVentana;
+}
+
+QPageLayout Documento::pageLayout() const
+{
+    return QPageLayout(datos_.papel, datos_.orientacion, QMarginsF(0, 0, 0, 0));
+}
+
+QSizeF Documento::tamanoPagina() const
+{
+    return {c_->anchoPagina, c_->altoPagina};
+}
+
+void Documento::pintaPagina(QPainter& p, int indice) const
+{
+    c_->pinta(p, indice);
+}
+
+QImage Documento::imagenPagina(int indice, qreal escala) const
+{
+    QImage img(std::max(1, qCeil(c_->anchoPagina * escala)), std::max(1, qCeil(c_->altoPagina * escala)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(escala, escala);
+    pintaPagina(p, indice);
+    return img;
+}
+
+void Documento::imprime(QPagedPaintDevice& dispositivo, int desde, int hasta) const
+{
+    desde = std::max(0, desde);
+    hasta = hasta < 0 ? paginas() - 1 : std::min(hasta, paginas() - 1);
+    dispositivo.setPageLayout(pageLayout());
+    QPainter p(&dispositivo);
+    const qreal escala = dispositivo.logicalDpiX() / detalle::kUnidadesPorPulgada;
+    for (int i = desde; i <= hasta; ++i) {
+        if (i > desde)
+            dispositivo.newPage();
+        p.save();
+        p.scale(escala, escala);
+        pintaPagina(p, i);
+        p.restore();
+    }
+}
+
+bool Documento::escribePdf(QIODevice* salida) const
+{
+    QPdfWriter w(salida);
+    w.setResolution(static_cast<int>(detalle::kUnidadesPorPulgada));
+    w.setTitle(tituloVentana());
+    w.setCreator(QStringLiteral("VELMORIAS"));
+    imprime(w);
+    return true;
+}
+
+QString Documento::texto() const
+{
+    QStringList lineas;
+    lineas << datos_.titulo << datos_.estadoAno << QString();
+    const QStringList enc = detalle::textoContenido(c_->encabezado);
+    if (!enc.isEmpty())
+        lineas << enc << QString();
+    lineas << detalle::textoContenido(c_->cuerpo);
+    return lineas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace vel::report

@@ -1,0 +1,688 @@
+#include "report/modelo.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <algorithm>
+#include <cmath>
+
+namespace vel::report::detalle {
+
+QFont fuenteEnUnidades(QFont f)
+{
+    if (f.pointSizeF() > 0)
+        f.setPixelSize(std::max(1, qRound(f.pointSizeF() * 10.0)));
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, qRound(f.pixelSize() * kUnidadesPorPx)));
+    // Unhinted outlines, so widths measured here hold on every device.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+namespace {
+
+Qt::Alignment horizontal(Qt::Alignment a)
+{
+    if (a & Qt::AlignHCenter)
+        return Qt::AlignHCenter;
+    if (a & (Qt::AlignRight | Qt::AlignTrailing))
+        return Qt::AlignRight;
+    if (a & Qt::AlignJustify)
+        return Qt::AlignJustify;
+    return Qt::AlignLeft;
+}
+
+bool conSaltoDeLinea(const QString& t)
+{
+    return t.contains(QChar::LineSeparator) || t.contains(QLatin1Char('\n'));
+}
+
+QString textoPlano(QString t)
+{
+    t.remove(QChar::SoftHyphen);
+    t.replace(QChar::LineSeparator, QLatin1Char(' '));
+    t.replace(QChar::Nbsp, QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+// Reads a QTextDocument into the model, sharing one font object (and its
+// metrics) between every run of the same character format.
+class Lector {
+public:
+    explicit Lector(const QTextDocument& doc) : doc_(doc), base_(doc.defaultFont()) {}
+
+    void leeMarco(QTextFrame* marco, std::vector<Bloque>& salida)
+    {
+        for (auto it = marco->begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* f = it.currentFrame()) {
+                if (auto* t = qobject_cast<QTextTable*>(f))
+                    salida.emplace_back(tabla(t));
+                else
+                    leeMarco(f, salida);
+            } else {
+                const QTextBlock b = it.currentBlock();
+                if (b.isValid() && !b.text().isEmpty())
+                    salida.emplace_back(parrafo(b));
+            }
+        }
+    }
+
+private:
+    struct Estilo {
+        std::shared_ptr<const Fuente> fuente;
+        QColor color;
+        QTextCharFormat rango; // the format a QTextLayout range takes
+    };
+
+    const Estilo& estilo(int indice, const QTextCharFormat& f)
+    {
+        auto it = estilos_.find(indice);
+        if (it != estilos_.end())
+            return *it;
+        Estilo e;
+        const QFont fuente = fuenteEnUnidades(f.font().resolve(base_));
+        const QString clave = fuente.key();
+        auto fit = fuentes_.find(clave);
+        if (fit == fuentes_.end())
+            fit = fuentes_.insert(clave, std::make_shared<const Fuente>(fuente));
+        e.fuente = *fit;
+        e.color = f.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : f.foreground().color();
+        e.rango.setFont(fuente);
+        e.rango.setForeground(e.color);
+        if (f.background().style() != Qt::NoBrush)
+            e.rango.setBackground(f.background());
+        return *estilos_.insert(indice, e);
+    }
+
+    Parrafo parrafo(const QTextBlock& b)
+    {
+        Parrafo p;
+        const QTextBlockFormat bf = b.blockFormat();
+        p.texto = b.text();
+        p.alineacion = horizontal(bf.alignment());
+        p.margenArriba = bf.topMargin() * kUnidadesPorPx;
+        p.margenAbajo = bf.bottomMargin() * kUnidadesPorPx;
+        p.margenIzquierdo = (bf.leftMargin() + bf.indent() * doc_.indentWidth()) * kUnidadesPorPx;
+        p.margenDerecho = bf.rightMargin() * kUnidadesPorPx;
+        p.sangria = bf.textIndent() * kUnidadesPorPx;
+        p.fondo = bf.background();
+        p.nivelTitulo = bf.headingLevel();
+        p.saltoAntes = bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        p.saltoDespues = bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
+
+        int primero = -1;
+        QTextCharFormat formatoPrimero;
+        bool uniforme = true;
+        QList<QTextLayout::FormatRange> rangos;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (!fr.isValid())
+                continue;
+            const int indice = fr.charFormatIndex();
+            if (primero < 0) {
+                primero = indice;
+                formatoPrimero = fr.charFormat();
+            } else if (indice != primero)
+                uniforme = false;
+            rangos.append({fr.position() - b.position(), fr.length(), estilo(indice, fr.charFormat()).rango});
+        }
+        const Estilo& e = primero >= 0 ? estilo(primero, formatoPrimero)
+                                       : estilo(b.charFormatIndex(), b.charFormat());
+        p.fuente = e.fuente;
+        p.color = e.color;
+        if (!uniforme)
+            p.formatos = rangos;
+        p.recortaFinal();
+        return p;
+    }
+
+    Celda celda(const QTextTableCell& cell, const QTextTableFormat& tf)
+    {
+        Celda c;
+        c.fila = cell.row();
+        c.columna = cell.column();
+        c.filas = std::max(1, cell.rowSpan());
+        c.columnas = std::max(1, cell.columnSpan());
+        const QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        c.fondo = cf.background();
+        auto relleno = [&](QTextFormat::Property prop, qreal valor) {
+            return (cf.hasProperty(prop) ? valor : tf.cellPadding()) * kUnidadesPorPx;
+        };
+        c.relleno[Arriba] = relleno(QTextFormat::TableCellTopPadding, cf.topPadding());
+        c.relleno[Derecha] = relleno(QTextFormat::TableCellRightPadding, cf.rightPadding());
+        c.relleno[Abajo] = relleno(QTextFormat::TableCellBottomPadding, cf.bottomPadding());
+        c.relleno[Izquierda] = relleno(QTextFormat::TableCellLeftPadding, cf.leftPadding());
+        auto borde = [&](QTextFormat::Property prop, qreal ancho, QTextFrameFormat::BorderStyle estilo,
+                         const QBrush& color) {
+            Borde b;
+            if (cf.hasProperty(prop) && estilo != QTextFrameFormat::BorderStyle_None && ancho > 0) {
+                b.ancho = ancho * kUnidadesPorPx;
+                b.color = color.style() == Qt::NoBrush ? QBrush(Qt::black) : color;
+            }
+            return b;
+        };
+        c.bordes[Arriba] = borde(QTextFormat::TableCellTopBorder, cf.topBorder(), cf.topBorderStyle(), cf.topBorderBrush());
+        c.bordes[Derecha] =
+            borde(QTextFormat::TableCellRightBorder, cf.rightBorder(), cf.rightBorderStyle(), cf.rightBorderBrush());
+        c.bordes[Abajo] =
+            borde(QTextFormat::TableCellBottomBorder, cf.bottomBorder(), cf.bottomBorderStyle(), cf.bottomBorderBrush());
+        c.bordes[Izquierda] =
+            borde(QTextFormat::TableCellLeftBorder, cf.leftBorder(), cf.leftBorderStyle(), cf.leftBorderBrush());
+        switch (cf.verticalAlignment()) {
+        case QTextCharFormat::AlignMiddle:
+            c.vertical = Qt::AlignVCenter;
+            break;
+        case QTextCharFormat::AlignBottom:
+            c.vertical = Qt::AlignBottom;
+            break;
+        default:
+            c.vertical = Qt::AlignTop;
+        }
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame* f = it.currentFrame()) {
+                // A table inside a cell is read as its lines of text.
+                for (QTextBlock b = doc_.findBlock(f->firstPosition()); b.isValid() && b.position() < f->lastPosition();
+                     b = b.next())
+                    if (!b.text().isEmpty())
+                        c.parrafos.push_back(parrafo(b));
+            } else if (it.currentBlock().isValid()) {
+                c.parrafos.push_back(parrafo(it.currentBlock()));
+            }
+        }
+        if (c.parrafos.empty()) {
+            Parrafo vacio;
+            vacio.fuente = estilo(-1, QTextCharFormat()).fuente;
+            c.parrafos.push_back(std::move(vacio));
+        }
+        return c;
+    }
+
+    Tabla tabla(QTextTable* t)
+    {
+        Tabla tb;
+        const QTextTableFormat tf = t->format();
+        tb.filas = t->rows();
+        tb.columnas = t->columns();
+        tb.filasEncabezado = std::clamp(tf.headerRowCount(), 0, tb.filas);
+        const QList<QTextLength> anchos = tf.columnWidthConstraints();
+        tb.restricciones.assign(anchos.begin(), anchos.end());
+        tb.ancho = tf.width();
+        tb.alineacion = horizontal(tf.alignment());
+        tb.espaciado = tf.borderCollapse() ? 0 : tf.cellSpacing() * kUnidadesPorPx;
+        if (tf.borderStyle() != QTextFrameFormat::BorderStyle_None && tf.border() > 0) {
+            tb.borde = tf.border() * kUnidadesPorPx;
+            tb.colorBorde = tf.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : tf.borderBrush();
+        }
+        tb.fondo = tf.background();
+        tb.margenArriba = tf.topMargin() * kUnidadesPorPx;
+        tb.margenAbajo = tf.bottomMargin() * kUnidadesPorPx;
+        tb.saltoAntes = tf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        tb.saltoDespues = tf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
+        tb.inicioFila.reserve(static_cast<size_t>(tb.filas) + 1);
+        tb.celdas.reserve(static_cast<size_t>(tb.filas) * static_cast<size_t>(tb.columnas));
+        for (int r = 0; r < tb.filas; ++r) {
+            tb.inicioFila.push_back(static_cast<int>(tb.celdas.size()));
+            for (int c = 0; c < tb.columnas; ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.isValid() && cell.row() == r && cell.column() == c)
+                    tb.celdas.push_back(celda(cell, tf));
+            }
+        }
+        tb.inicioFila.push_back(static_cast<int>(tb.celdas.size()));
+        return tb;
+    }
+
+    const QTextDocument& doc_;
+    QFont base_;
+    QHash<int, Estilo> estilos_;
+    QHash<QString, std::shared_ptr<const Fuente>> fuentes_;
+};
+
+} // namespace
+
+Contenido extraeContenido(const QTextDocument& doc)
+{
+    Contenido c;
+    Lector(doc).leeMarco(doc.rootFrame(), c.bloques);
+    return c;
+}
+
+// --- Paragraphs --------------------------------------------------------------
+
+void Parrafo::recortaFinal()
+{
+    while (texto.endsWith(QLatin1Char(' '))) {
+        texto.chop(1);
+        while (!formatos.isEmpty()) {
+            QTextLayout::FormatRange& ultimo = formatos.last();
+            if (ultimo.start + ultimo.length > texto.size())
+                ultimo.length = static_cast<int>(texto.size()) - ultimo.start;
+            if (ultimo.length > 0)
+                break;
+            formatos.removeLast();
+        }
+    }
+}
+
+qreal Fuente::anchoEstimado(QStringView texto) const
+{
+    qreal w = 0;
+    for (QChar c : texto) {
+        auto it = avances_.constFind(c.unicode());
+        if (it == avances_.cend())
+            it = avances_.insert(c.unicode(), metricas.horizontalAdvance(c));
+        w += *it;
+    }
+    return w;
+}
+
+qreal Fuente::anchoExacto(const QString& texto) const
+{
+    if (texto.size() > 24)
+        return metricas.horizontalAdvance(texto);
+    auto it = exactos_.constFind(texto);
+    if (it == exactos_.cend())
+        it = exactos_.insert(texto, metricas.horizontalAdvance(texto));
+    return *it;
+}
+
+qreal Parrafo::natural()
+{
+    if (anchoNatural >= 0)
+        return anchoNatural;
+    qreal w = 0;
+    if (formatos.isEmpty() && !conSaltoDeLinea(texto)) {
+        w = fuente->anchoEstimado(texto);
+    } else {
+        QTextLayout l(texto, fuente->font);
+        l.setFormats(formatos);
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::NoWrap);
+        l.setTextOption(opcion);
+        l.beginLayout();
+        for (QTextLine line = l.createLine(); line.isValid(); line = l.createLine())
+            line.setLineWidth(1e7);
+        l.endLayout();
+        for (int i = 0; i < l.lineCount(); ++i)
+            w = std::max(w, l.lineAt(i).naturalTextWidth());
+    }
+    anchoNatural = w + std::abs(sangria);
+    return anchoNatural + margenIzquierdo + margenDerecho;
+}
+
+void Parrafo::compone(qreal anchoDisponible)
+{
+    ancho = anchoDisponible;
+    const qreal util = std::max<qreal>(1, anchoDisponible - margenIzquierdo - margenDerecho);
+    natural();
+    if (formatos.isEmpty() && sangria == 0 && anchoNatural <= util + 0.01 && !conSaltoDeLinea(texto)) {
+        layout.reset();
+        alto = fuente->metricas.height();
+        anchoTexto = alineacion == Qt::AlignRight || alineacion == Qt::AlignHCenter ? fuente->anchoExacto(texto)
+                                                                                     : anchoNatural;
+        return;
+    }
+    layout = std::make_shared<QTextLayout>(texto, fuente->font);
+    QTextOption opcion(alineacion);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(opcion);
+    layout->setFormats(formatos);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    qreal y = 0;
+    bool primera = true;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        const qreal sangriaLinea = primera ? sangria : 0;
+        line.setLineWidth(util - sangriaLinea);
+        line.setPosition(QPointF(sangriaLinea, y));
+        y += line.height();
+        primera = false;
+    }
+    layout->endLayout();
+    alto = std::max(y, fuente->metricas.height());
+}
+
+void Parrafo::pinta(QPainter& p, qreal x, qreal y) const
+{
+    if (fondo.style() != Qt::NoBrush)
+        p.fillRect(QRectF(x + margenIzquierdo, y, ancho - margenIzquierdo - margenDerecho, alto), fondo);
+    p.setPen(color);
+    p.setFont(fuente->font);
+    const qreal util = ancho - margenIzquierdo - margenDerecho;
+    if (!layout) {
+        qreal dx = 0;
+        if (alineacion == Qt::AlignRight)
+            dx = util - anchoTexto;
+        else if (alineacion == Qt::AlignHCenter)
+            dx = (util - anchoTexto) / 2;
+        p.drawText(QPointF(x + margenIzquierdo + dx, y + fuente->metricas.ascent()), texto);
+        return;
+    }
+    layout->draw(&p, QPointF(x + margenIzquierdo, y));
+}
+
+// --- Cells and tables --------------------------------------------------------
+
+namespace {
+
+qreal altoParrafos(const std::vector<Parrafo>& parrafos)
+{
+    qreal h = 0;
+    for (size_t i = 0; i < parrafos.size(); ++i) {
+        if (i > 0)
+            h += std::max(parrafos[i - 1].margenAbajo, parrafos[i].margenArriba);
+        h += parrafos[i].alto;
+    }
+    return h;
+}
+
+void pintaParrafos(const std::vector<Parrafo>& parrafos, QPainter& p, qreal x, qreal y)
+{
+    for (size_t i = 0; i < parrafos.size(); ++i) {
+        if (i > 0)
+            y += std::max(parrafos[i - 1].margenAbajo, parrafos[i].margenArriba);
+        parrafos[i].pinta(p, x, y);
+        y += parrafos[i].alto;
+    }
+}
+
+} // namespace
+
+qreal Celda::natural()
+{
+    qreal w = 0;
+    for (Parrafo& p : parrafos)
+        w = std::max(w, p.natural());
+    return w + relleno[Izquierda] + relleno[Derecha] + bordes[Izquierda].ancho + bordes[Derecha].ancho;
+}
+
+void Celda::compone(qreal ancho)
+{
+    const qreal util = ancho - relleno[Izquierda] - relleno[Derecha] - bordes[Izquierda].ancho - bordes[Derecha].ancho;
+    for (Parrafo& p : parrafos)
+        p.compone(std::max<qreal>(1, util));
+    altoContenido = altoParrafos(parrafos) + relleno[Arriba] + relleno[Abajo] + bordes[Arriba].ancho + bordes[Abajo].ancho;
+}
+
+void Tabla::compone(qreal anchoDisponible)
+{
+    const int n = columnas;
+    std::vector<qreal> naturales(static_cast<size_t>(n), 0.0);
+    for (Celda& c : celdas)
+        if (c.columnas == 1 && c.columna < n)
+            naturales[static_cast<size_t>(c.columna)] =
+                std::max(naturales[static_cast<size_t>(c.columna)], c.natural());
+    const qreal huecos = espaciado * (n + 1);
+
+    qreal total = anchoDisponible;
+    if (ancho.type() == QTextLength::PercentageLength)
+        total = anchoDisponible * ancho.rawValue() / 100.0;
+    else if (ancho.type() == QTextLength::FixedLength)
+        total = ancho.rawValue() * kUnidadesPorPx;
+    else {
+        qreal suma = huecos;
+        for (int c = 0; c < n; ++c) {
+            const QTextLength r = c < static_cast<int>(restricciones.size()) ? restricciones[static_cast<size_t>(c)]
+                                                                             : QTextLength();
+            suma += r.type() == QTextLength::FixedLength ? r.rawValue() * kUnidadesPorPx : naturales[static_cast<size_t>(c)];
+        }
+        total = suma;
+    }
+    total = std::clamp<qreal>(total, 1, anchoDisponible);
+    const qreal contenido = std::max<qreal>(1, total - huecos);
+
+    anchoColumna.assign(static_cast<size_t>(n), 0.0);
+    qreal fijo = 0, sumaNatural = 0;
+    std::vector<bool> variable(static_cast<size_t>(n), false);
+    for (int c = 0; c < n; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        const QTextLength r = c < static_cast<int>(restricciones.size()) ? restricciones[i] : QTextLength();
+        if (r.type() == QTextLength::FixedLength)
+            anchoColumna[i] = r.rawValue() * kUnidadesPorPx;
+        else if (r.type() == QTextLength::PercentageLength)
+            anchoColumna[i] = contenido * r.rawValue() / 100.0;
+        else {
+            variable[i] = true;
+            sumaNatural += naturales[i];
+            continue;
+        }
+        fijo += anchoColumna[i];
+    }
+    const qreal resto = contenido - fijo;
+    const int nVariables = static_cast<int>(std::count(variable.begin(), variable.end(), true));
+    if (nVariables > 0 && resto > 0) {
+        // Variable columns share what is left after the fixed ones, by their natural widths.
+        for (int c = 0; c < n; ++c) {
+            const size_t i = static_cast<size_t>(c);
+            if (variable[i])
+                anchoColumna[i] = sumaNatural > 0 ? resto * naturales[i] / sumaNatural : resto / nVariables;
+        }
+    } else if (fijo > 0 && std::abs(fijo - contenido) > 0.5) {
+        // Widths that do not add up to the table are stretched or shrunk alike.
+        const qreal f = contenido / fijo;
+        for (qreal& w : anchoColumna)
+            w *= f;
+    }
+
+    izquierda = 0;
+    anchoTotal = total;
+    if (alineacion == Qt::AlignHCenter)
+        izquierda = (anchoDisponible - total) / 2;
+    else if (alineacion == Qt::AlignRight)
+        izquierda = anchoDisponible - total;
+    xColumna.assign(static_cast<size_t>(n) + 1, 0.0);
+    qreal x = izquierda + espaciado;
+    for (int c = 0; c < n; ++c) {
+        xColumna[static_cast<size_t>(c)] = x;
+        x += anchoColumna[static_cast<size_t>(c)] + espaciado;
+    }
+    xColumna[static_cast<size_t>(n)] = x;
+
+    altoFila.assign(static_cast<size_t>(filas), 0.0);
+    for (Celda& c : celdas) {
+        const int fin = std::min(n, c.columna + c.columnas);
+        const qreal w = xColumna[static_cast<size_t>(fin)] - espaciado - xColumna[static_cast<size_t>(c.columna)];
+        c.compone(w);
+        if (c.filas == 1)
+            altoFila[static_cast<size_t>(c.fila)] = std::max(altoFila[static_cast<size_t>(c.fila)], c.altoContenido);
+    }
+    for (const Celda& c : celdas) {
+        if (c.filas == 1)
+            continue;
+        const int ultima = std::min(filas, c.fila + c.filas) - 1;
+        const qreal tiene = altoFilas(c.fila, ultima + 1) - 2 * espaciado;
+        if (c.altoContenido > tiene)
+            altoFila[static_cast<size_t>(ultima)] += c.altoContenido - tiene;
+    }
+}
+
+bool Tabla::filaDeTitulo(int fila) const
+{
+    if (fila < filasEncabezado || fila >= filas)
+        return false;
+    const int desde = inicioFila[static_cast<size_t>(fila)], hasta = inicioFila[static_cast<size_t>(fila) + 1];
+    return hasta - desde == 1 && columnas > 1 && celdas[static_cast<size_t>(desde)].columnas >= columnas &&
+           celdas[static_cast<size_t>(desde)].filas == 1;
+}
+
+int Tabla::finDeGrupo(int fila) const
+{
+    int fin = fila + 1;
+    for (int r = fila; r < fin && r < filas; ++r) {
+        for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i)
+            fin = std::max(fin, r + celdas[static_cast<size_t>(i)].filas);
+        if (r == fin - 1 && fin < filas && filaDeTitulo(r))
+            ++fin;
+    }
+    return std::min(fin, filas);
+}
+
+qreal Tabla::altoFilas(int desde, int hasta) const
+{
+    qreal h = espaciado;
+    for (int r = desde; r < hasta; ++r)
+        h += altoFila[static_cast<size_t>(r)] + espaciado;
+    return h;
+}
+
+void Tabla::pintaFilas(QPainter& p, int desde, int hasta, qreal y) const
+{
+    std::vector<qreal> yFila(static_cast<size_t>(filas) + 1, y);
+    qreal yy = y + espaciado;
+    for (int r = desde; r < hasta; ++r) {
+        yFila[static_cast<size_t>(r)] = yy;
+        yy += altoFila[static_cast<size_t>(r)] + espaciado;
+    }
+    yFila[static_cast<size_t>(hasta)] = yy;
+    if (fondo.style() != Qt::NoBrush)
+        p.fillRect(QRectF(izquierda, y, anchoTotal, yy - y), fondo);
+
+    for (int r = desde; r < hasta; ++r) {
+        for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i) {
+            const Celda& c = celdas[static_cast<size_t>(i)];
+            const int finFila = std::min(hasta, c.fila + c.filas);
+            const int finCol = std::min(columnas, c.columna + c.columnas);
+            const QRectF caja(xColumna[static_cast<size_t>(c.columna)], yFila[static_cast<size_t>(r)],
+                              xColumna[static_cast<size_t>(finCol)] - espaciado - xColumna[static_cast<size_t>(c.columna)],
+                              yFila[static_cast<size_t>(finFila)] - espaciado - yFila[static_cast<size_t>(r)]);
+            if (c.fondo.style() != Qt::NoBrush)
+                p.fillRect(caja, c.fondo);
+            qreal dy = 0;
+            const qreal libre = caja.height() - c.altoContenido;
+            if (c.vertical == Qt::AlignVCenter)
+                dy = libre / 2;
+            else if (c.vertical == Qt::AlignBottom)
+                dy = libre;
+            pintaParrafos(c.parrafos, p, caja.left() + c.relleno[Izquierda] + c.bordes[Izquierda].ancho,
+                          caja.top() + dy + c.relleno[Arriba] + c.bordes[Arriba].ancho);
+            // Borders straddle the cell's edge, so neighbouring cells share one line.
+            const Borde& a = c.bordes[Arriba];
+            const Borde& b = c.bordes[Abajo];
+            const Borde& iz = c.bordes[Izquierda];
+            const Borde& de = c.bordes[Derecha];
+            if (a.ancho > 0)
+                p.fillRect(QRectF(caja.left(), caja.top() - a.ancho / 2, caja.width(), a.ancho), a.color);
+            if (b.ancho > 0)
+                p.fillRect(QRectF(caja.left(), caja.bottom() - b.ancho / 2, caja.width(), b.ancho), b.color);
+            if (iz.ancho > 0)
+                p.fillRect(QRectF(caja.left() - iz.ancho / 2, caja.top(), iz.ancho, caja.height()), iz.color);
+            if (de.ancho > 0)
+                p.fillRect(QRectF(caja.right() - de.ancho / 2, caja.top(), de.ancho, caja.height()), de.color);
+            if (borde > 0) {
+                p.setPen(QPen(colorBorde, borde));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(caja);
+            }
+        }
+    }
+}
+
+// --- Stacked content ---------------------------------------------------------
+
+void Contenido::compone(qreal ancho)
+{
+    for (Bloque& b : bloques)
+        std::visit([ancho](auto& x) { x.compone(ancho); }, b);
+}
+
+namespace {
+
+qreal margenArriba(const Bloque& b)
+{
+    return std::visit([](const auto& x) { return x.margenArriba; }, b);
+}
+qreal margenAbajo(const Bloque& b)
+{
+    return std::visit([](const auto& x) { return x.margenAbajo; }, b);
+}
+qreal altoBloque(const Bloque& b)
+{
+    if (const auto* p = std::get_if<Parrafo>(&b))
+        return p->alto;
+    const Tabla& t = std::get<Tabla>(b);
+    return t.altoFilas(0, t.filas);
+}
+
+} // namespace
+
+qreal Contenido::alto() const
+{
+    qreal h = 0;
+    for (size_t i = 0; i < bloques.size(); ++i) {
+        if (i > 0)
+            h += std::max(margenAbajo(bloques[i - 1]), margenArriba(bloques[i]));
+        h += altoBloque(bloques[i]);
+    }
+    return h;
+}
+
+void Contenido::pinta(QPainter& p, qreal x, qreal y) const
+{
+    for (size_t i = 0; i < bloques.size(); ++i) {
+        if (i > 0)
+            y += std::max(margenAbajo(bloques[i - 1]), margenArriba(bloques[i]));
+        if (const auto* par = std::get_if<Parrafo>(&bloques[i])) {
+            par->pinta(p, x, y);
+        } else {
+            const Tabla& t = std::get<Tabla>(bloques[i]);
+            p.save();
+            p.translate(x, 0);
+            t.pintaFilas(p, 0, t.filas, y);
+            p.restore();
+        }
+        y += altoBloque(bloques[i]);
+    }
+}
+
+// --- Plain text --------------------------------------------------------------
+
+namespace {
+
+QString textoCelda(const Celda& c)
+{
+    QStringList partes;
+    for (const Parrafo& p : c.parrafos) {
+        const QString t = textoPlano(p.texto).trimmed();
+        if (!t.isEmpty())
+            partes << t;
+    }
+    return partes.join(QLatin1Char(' '));
+}
+
+QString sinBlancosAlFinal(QString s)
+{
+    int n = static_cast<int>(s.size());
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+} // namespace
+
+QStringList textoContenido(const Contenido& contenido)
+{
+    QStringList lineas;
+    for (const Bloque& b : contenido.bloques) {
+        if (const auto* p = std::get_if<Parrafo>(&b)) {
+            lineas << sinBlancosAlFinal(textoPlano(p->texto));
+            continue;
+        }
+        const Tabla& t = std::get<Tabla>(b);
+        for (int r = 0; r < t.filas; ++r) {
+            QStringList celdas;
+            for (int i = t.inicioFila[static_cast<size_t>(r)]; i < t.inicioFila[static_cast<size_t>(r) + 1]; ++i)
+                celdas << textoCelda(t.celdas[static_cast<size_t>(i)]);
+            if (!celdas.isEmpty())
+                lineas << sinBlancosAlFinal(celdas.join(QStringLiteral(" | ")));
+        }
+    }
+    return lineas;
+}
+
+} // namespace vel::report::detalle

@@ -1,0 +1,149 @@
+#pragma once
+
+// The page model of a rendered template: paragraphs and tables read out of a
+// QTextDocument (which parses the HTML and applies the stylesheet), laid out by
+// our own code. A large table in a QTextDocument takes seconds to lay out, and
+// a listing has thousands of rows, so rows are measured one by one here and the
+// pages are cut between rows.
+//
+// Every length is in tenths of a point (1/720 inch); fonts carry pixel sizes
+// in that unit, so the same layout paints on the PDF writer, a printer and the
+// screen by scaling the painter alone.
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextLayout>
+#include <QTextLength>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class QPainter;
+class QTextDocument;
+
+namespace vel::report::detalle {
+
+inline constexpr qreal kUnidadesPorPulgada = 720.0;
+// CSS pixels (1/96 inch), the unit of the document's margins, paddings and widths.
+inline constexpr qreal kUnidadesPorPx = kUnidadesPorPulgada / 96.0;
+
+// A font in the layout's unit, with its metrics measured once.
+struct Fuente {
+    QFont font;
+    QFontMetricsF metricas;
+    explicit Fuente(const QFont& f) : font(f), metricas(f) {}
+
+    // The width of a text as the sum of its characters' advances. Shaping
+    // every cell of a long listing costs more than the rest of the layout;
+    // kerning only narrows a text, so a text that fits by this sum fits.
+    qreal anchoEstimado(QStringView texto) const;
+    // The shaped width, kept for texts that repeat (figures, keys).
+    qreal anchoExacto(const QString& texto) const;
+
+private:
+    mutable QHash<char16_t, qreal> avances_;
+    mutable QHash<QString, qreal> exactos_;
+};
+
+struct Parrafo {
+    QString texto;
+    std::shared_ptr<const Fuente> fuente;
+    QColor color = Qt::black;
+    // Runs of other formats (bold words, colours); empty when the whole text has one.
+    QList<QTextLayout::FormatRange> formatos;
+    Qt::Alignment alineacion = Qt::AlignLeft;
+    qreal margenArriba = 0, margenAbajo = 0, margenIzquierdo = 0, margenDerecho = 0, sangria = 0;
+    QBrush fondo;
+    int nivelTitulo = 0;
+    bool saltoAntes = false, saltoDespues = false;
+
+    // Layout, set by compone().
+    qreal anchoNatural = -1; // the text on one line (an estimate, see Fuente)
+    qreal anchoTexto = -1;   // the shaped width of a one-line text, for right and centred text
+    qreal ancho = 0;         // the width it was laid out in
+    qreal alto = 0;
+    std::shared_ptr<QTextLayout> layout; // null when the text fits one line in one format
+
+    void compone(qreal anchoDisponible);
+    qreal natural();
+    void pinta(QPainter& p, qreal x, qreal y) const;
+    // Drops the blanks at the end, which would push right-aligned text off its edge.
+    void recortaFinal();
+};
+
+struct Borde {
+    qreal ancho = 0;
+    QBrush color;
+};
+
+enum Lado { Arriba = 0, Derecha = 1, Abajo = 2, Izquierda = 3 };
+
+struct Celda {
+    int fila = 0, columna = 0, filas = 1, columnas = 1;
+    std::vector<Parrafo> parrafos;
+    QBrush fondo;
+    qreal relleno[4] = {0, 0, 0, 0};
+    Borde bordes[4];
+    Qt::Alignment vertical = Qt::AlignTop;
+    qreal altoContenido = 0;
+
+    qreal natural();
+    void compone(qreal ancho);
+};
+
+struct Tabla {
+    int filas = 0, columnas = 0, filasEncabezado = 0;
+    std::vector<QTextLength> restricciones;
+    QTextLength ancho;
+    Qt::Alignment alineacion = Qt::AlignLeft;
+    qreal espaciado = 0;
+    qreal borde = 0;
+    QBrush colorBorde;
+    QBrush fondo;
+    qreal margenArriba = 0, margenAbajo = 0;
+    bool saltoAntes = false, saltoDespues = false;
+    std::vector<Celda> celdas;      // by row, then column; only the cell where a span starts
+    std::vector<int> inicioFila;    // index in celdas of each row's first cell; filas + 1 entries
+
+    // Layout, set by compone().
+    qreal izquierda = 0, anchoTotal = 0;
+    std::vector<qreal> xColumna, anchoColumna;
+    std::vector<qreal> altoFila;
+
+    void compone(qreal anchoDisponible);
+    // The last row of the run that starts at `fila` and must stay on one page:
+    // rows bound by a cell spanning down, and a row that is one cell across the
+    // whole table (a group's title) kept with the row after it.
+    int finDeGrupo(int fila) const;
+    qreal altoFilas(int desde, int hasta) const; // rows desde..hasta-1
+    qreal altoEncabezado() const { return altoFilas(0, filasEncabezado); }
+    // Paints rows desde..hasta-1 with their top at y.
+    void pintaFilas(QPainter& p, int desde, int hasta, qreal y) const;
+    bool filaDeTitulo(int fila) const;
+};
+
+using Bloque = std::variant<Parrafo, Tabla>;
+
+struct Contenido {
+    std::vector<Bloque> bloques;
+    void compone(qreal ancho);
+    qreal alto() const; // stacked, for a block that is never cut (the page header)
+    void pinta(QPainter& p, qreal x, qreal y) const;
+};
+
+// Reads the document's paragraphs and tables, fonts resolved against the
+// document's default font; empty blocks (the ones a document keeps around
+// tables) are left out.
+Contenido extraeContenido(const QTextDocument& doc);
+
+// Lines of plain text of the content: a paragraph per line, a table row per
+// line with its cells joined by " | ".
+QStringList textoContenido(const Contenido& contenido);
+
+// A font's size turned into pixels of the layout's unit.
+QFont fuenteEnUnidades(QFont f);
+
+} // namespace vel::report::detalle

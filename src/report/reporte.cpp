@@ -1,0 +1,223 @@
+#include "report/reporte.h"
+
+#include "db/database.h"
+#include "db/program_state.h"
+#include "report/documento.h"
+#include "report/plantilla.h"
+#include "report/vista_previa.h"
+#include "ui/espera.h"
+#include "ui/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace vel::report {
+
+namespace {
+
+PreviewOpener& abridor()
+{
+    static PreviewOpener a;
+    return a;
+}
+
+QPointer<QWidget>& padre()
+{
+    static QPointer<QWidget> p;
+    return p;
+}
+
+QString comillas(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString leeArchivo(const QString& ruta, const QString& nombre, const QString& que)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(ReportError::Kind::MissingTemplate,
+                          QStringLiteral("No se encontró %1 %2 en la carpeta Reportes (%3).")
+                              .arg(que, comillas(nombre), QDir::toNativeSeparators(QFileInfo(ruta).absolutePath())),
+                          {nombre});
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+ReportError::ReportError(Kind kind, const QString& message, const QStringList& names)
+    : std::runtime_error(message.toStdString()), kind_(kind), message_(message), names_(names)
+{
+}
+
+QString ReportJob::templatePath() const
+{
+    QString nombre = template_.trimmed();
+    if (!nombre.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        nombre += QStringLiteral(".html");
+    return QDir(reportesDir_).filePath(nombre);
+}
+
+const ReportJob::Datos* ReportJob::data(const QString& nombre) const
+{
+    auto it = datos_.constFind(nombre);
+    return it == datos_.cend() ? nullptr : &it.value();
+}
+
+std::shared_ptr<const Documento> ReportJob::render() const
+{
+    if (template_.trimmed().isEmpty())
+        throw ReportError(ReportError::Kind::NoTemplate, QStringLiteral("El reporte no indica su plantilla."));
+    const QString ruta = templatePath();
+    const QString nombre = QFileInfo(ruta).fileName();
+    // A name with folders in it would read a file from outside Reportes.
+    if (QFileInfo(template_.trimmed()).fileName() != template_.trimmed())
+        throw ReportError(ReportError::Kind::MissingTemplate,
+                          QStringLiteral("El nombre de plantilla %1 no es válido.").arg(comillas(template_)), {template_});
+    const QString texto = leeArchivo(ruta, nombre, QStringLiteral("la plantilla del reporte"));
+    const QString hoja = leeArchivo(QDir(reportesDir_).filePath(QStringLiteral("estilo.css")), QStringLiteral("estilo.css"),
+                                    QStringLiteral("la hoja de estilo de los reportes"));
+
+    const detalle::PlantillaLlena llena = detalle::llenaPlantilla(nombre, texto, params_, datos_);
+    DatosPagina pagina;
+    pagina.titulo = llena.titulo.isEmpty() ? title_ : llena.titulo;
+    pagina.tituloVentana = title_;
+    pagina.estadoAno = estadoAno_;
+    pagina.fechaImpresion = fechaImpresion();
+    pagina.orientacion = llena.orientacion;
+    pagina.papel = llena.papel;
+    return std::make_shared<const Documento>(pagina, llena.cuerpo, llena.encabezado, hoja);
+}
+
+void guardaPdf(const Documento& documento, const QString& ruta)
+{
+    // The old file stays until the new one is complete.
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || !documento.escribePdf(&f) || !f.commit())
+        throw ReportError(ReportError::Kind::Output,
+                          QStringLiteral("No se pudo escribir el archivo %1: %2")
+                              .arg(comillas(QDir::toNativeSeparators(ruta)), f.errorString()),
+                          {ruta});
+}
+
+void ReportJob::toPdf(const QString& ruta) const
+{
+    guardaPdf(*render(), ruta);
+}
+
+QString ReportJob::toText() const
+{
+    return render()->texto();
+}
+
+void ReportJob::run() const
+{
+    std::shared_ptr<const Documento> documento = render();
+    if (abridor())
+        abridor()(*this, std::move(documento));
+    else
+        abreVistaPrevia(documento, padre());
+}
+
+ReportJob IniciaReporte(db::ProgramState& estado)
+{
+    ReportJob job;
+    job.setReportesDir(estado.rutaReportes());
+    job.setDataFile(estado.RutaBase());
+    job.setEstadoAno(textoEstadoAno(estado.cnBase, estado.AnoActual, estado.EstadoActual));
+    return job;
+}
+
+QString textoEstadoAno(db::Database& db, const QString& ano, const QString& estado)
+{
+    try {
+        const QVariant v = db.scalar(QStringLiteral("SELECT DESCRIP FROM CATESTADOS WHERE EDO = ?"), {estado});
+        if (v.isValid())
+            return v.toString() + QStringLiteral(" - ") + ano;
+    } catch (const db::DbError&) {
+        // A catalogue that cannot be read leaves the year alone, as a state not catalogued does.
+    }
+    return ano;
+}
+
+QVariantList agrupaFilas(const db::RowSet& filas, const QStringList& claves, const QString& nombreFilas)
+{
+    std::vector<int> indices;
+    for (const QString& c : claves) {
+        const int i = filas.column(c);
+        if (i < 0)
+            throw ReportError(ReportError::Kind::MissingValue,
+                              QStringLiteral("Los datos del reporte no tienen la columna %1.").arg(comillas(c)), {c});
+        indices.push_back(i);
+    }
+    QVariantList grupos;
+    QVariantMap grupo;
+    QVariantList detalle;
+    QStringList actual;
+    bool hay = false;
+    for (const QVariantList& fila : filas.rows) {
+        QStringList k;
+        for (int i : indices)
+            k << detalle::textoValor(fila.value(i));
+        if (!hay || k != actual) {
+            if (hay) {
+                grupo.insert(nombreFilas, detalle);
+                grupos.append(grupo);
+            }
+            grupo.clear();
+            detalle.clear();
+            for (size_t j = 0; j < indices.size(); ++j)
+                grupo.insert(filas.columns[indices[j]], fila.value(indices[j]));
+            actual = k;
+            hay = true;
+        }
+        QVariantMap m;
+        for (int c = 0; c < filas.columns.size(); ++c)
+            m.insert(filas.columns[c], fila.value(c));
+        detalle.append(m);
+    }
+    if (hay) {
+        grupo.insert(nombreFilas, detalle);
+        grupos.append(grupo);
+    }
+    return grupos;
+}
+
+void setPreviewOpener(PreviewOpener opener)
+{
+    abridor() = std::move(opener);
+}
+
+void setPreviewParent(QWidget* ventanaPrincipal)
+{
+    padre() = ventanaPrincipal;
+}
+
+QWidget* previewParent()
+{
+    return padre();
+}
+
+bool ejecutaReporte(const ReportJob& job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo)
+{
+    QString error;
+    {
+        ui::CursorEspera espera;
+        estado.setMensaje(QStringLiteral("Generando reporte, espere por favor......"));
+        try {
+            job.run();
+        } catch (const ReportError& e) {
+            error = e.message();
+        }
+    }
+    estado.setMensaje(QString());
+    if (error.isEmpty())
+        return true;
+    prompter.error(error, titulo);
+    return false;
+}
+
+} // namespace vel::report

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QImage>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QSpinBox;
+
+namespace vel::ui {
+class Prompter;
+class MessageBoxPrompter;
+}
+
+namespace vel::report {
+
+class Documento;
+
+// The pages of a document one under another, painted as they come into view.
+class HojasVista : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit HojasVista(std::shared_ptr<const Documento> documento, QWidget* parent = nullptr);
+
+    // Screen pixels per tenth of a point at zoom 1 come from the screen's dpi.
+    qreal zoom() const { return zoom_; }
+    void setZoom(qreal zoom);
+    // A fit that follows the window's size: the page's width, or the whole page.
+    enum class Ajuste { Ninguno, Ancho, Pagina };
+    void setAjuste(Ajuste ajuste);
+    Ajuste ajuste() const { return ajuste_; }
+    qreal zoomAjusteAncho() const;
+    qreal zoomPaginaCompleta() const;
+
+    int paginaActual() const;
+    void irAPagina(int indice);
+
+Q_SIGNALS:
+    void paginaCambiada(int indice);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    qreal escala() const; // pixels per tenth of a point
+    QSize tamanoHoja() const;
+    int paso() const { return tamanoHoja().height() + kSeparacion; }
+    void actualizaBarras();
+    const QImage& imagen(int indice);
+
+    static constexpr int kSeparacion = 16;
+    std::shared_ptr<const Documento> doc_;
+    qreal zoom_ = 1;
+    Ajuste ajuste_ = Ajuste::Ninguno;
+    int ultimaPagina_ = -1;
+    QHash<int, QImage> cache_;
+    QList<int> usadas_;
+};
+
+// The preview window of a report: modeless, with print, zoom, page moves and
+// "Exportar a PDF". Keys: PgUp/PgDn move a page, Ctrl+Home/Ctrl+End to the
+// ends, Ctrl++ and Ctrl+- zoom, Ctrl+P prints, Esc closes.
+class VistaPrevia : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit VistaPrevia(std::shared_ptr<const Documento> documento, QWidget* parent = nullptr,
+                         ui::Prompter* prompter = nullptr);
+    ~VistaPrevia() override;
+
+    const Documento& documento() const { return *doc_; }
+    HojasVista* hojas() const { return hojas_; }
+    int paginaActual() const { return hojas_->paginaActual(); }
+    void irAPagina(int indice) { hojas_->irAPagina(indice); }
+
+    // Writes the PDF to `ruta`; a failure is shown and leaves any old file as it was.
+    bool exportaPdf(const QString& ruta);
+    // Chooses the file "Exportar a PDF" writes to; an empty answer cancels.
+    using SelectorArchivo = std::function<QString(QWidget* padre, const QString& sugerido)>;
+    void setSelectorArchivo(SelectorArchivo selector) { selector_ = std::move(selector); }
+
+private:
+    void construyeBarra();
+    void alCambiarPagina(int indice);
+    void alElegirZoom(int indice);
+    void cambiaZoom(int pasos);
+    void exportar();
+    void imprimir();
+    QString nombreSugerido() const;
+
+    std::shared_ptr<const Documento> doc_;
+    HojasVista* hojas_;
+    std::unique_ptr<ui::MessageBoxPrompter> propio_;
+    ui::Prompter* prompter_;
+    SelectorArchivo selector_;
+    QSpinBox* spnPagina_ = nullptr;
+    QLabel* lblPaginas_ = nullptr;
+    QComboBox* cboZoom_ = nullptr;
+};
+
+// The default preview opener: a new VistaPrevia, deleted when closed.
+VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* padre);
+
+} // namespace vel::report

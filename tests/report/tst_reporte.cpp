@@ -1,0 +1,449 @@
+#include "fixture.h"
+#include "support_reportes.h"
+
+#include "db/database.h"
+#include "report/documento.h"
+#include "report/lector_html.h"
+#include "report/reporte.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace vel;
+using report::ReportError;
+using report::ReportJob;
+
+namespace {
+
+QString herramienta(const QString& nombre)
+{
+    return QStandardPaths::findExecutable(nombre);
+}
+
+QString salidaDe(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString textoPdf(const QString& pdf, int pagina)
+{
+    return salidaDe(herramienta(QStringLiteral("pdftotext")),
+                    {QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"), QString::number(pagina),
+                     QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+} // namespace
+
+class TstReporte : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+    void cleanup() { report::setPreviewOpener({}); }
+
+    void errorNombraLoQueFalta_data()
+    {
+        QTest::addColumn<QString>("plantilla"); // "" leaves the job without a template
+        QTest::addColumn<QString>("texto");     // "" writes no file
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QStringList>("nombres");
+        const QString conFilas = QStringLiteral("{{#Filas}}{{CLAVE}}{{/Filas}}");
+        QTest::addRow("no template named") << "" << "" << int(ReportError::Kind::NoTemplate) << QStringList();
+        QTest::addRow("template missing") << "rptNoExiste" << "" << int(ReportError::Kind::MissingTemplate)
+                                          << QStringList{"rptNoExiste.html"};
+        QTest::addRow("template outside Reportes") << "../rptFuera" << "" << int(ReportError::Kind::MissingTemplate)
+                                                   << QStringList{"../rptFuera"};
+        QTest::addRow("parameter missing") << "rptA" << test::pagina("<p>{{Periodo}} {{Unidad}}</p>")
+                                           << int(ReportError::Kind::MissingValue) << QStringList{"Periodo"};
+        QTest::addRow("two parameters missing") << "rptA" << test::pagina("<p>{{Sexo}} {{Tipo}}</p>")
+                                                << int(ReportError::Kind::MissingValue) << QStringList{"Sexo", "Tipo"};
+        QTest::addRow("row field missing") << "rptA" << test::pagina("{{#Filas}}<p>{{CLAVE}} {{DESCRIP}}</p>{{/Filas}}")
+                                           << int(ReportError::Kind::MissingValue) << QStringList{"DESCRIP"};
+        QTest::addRow("row set missing") << "rptA" << test::pagina("{{#Causas}}<p>{{CLAVE}}</p>{{/Causas}}")
+                                         << int(ReportError::Kind::MissingValue) << QStringList{"Causas"};
+        QTest::addRow("inverted section of a missing set") << "rptA" << test::pagina("{{^Causas}}<p>nada</p>{{/Causas}}")
+                                                           << int(ReportError::Kind::MissingValue) << QStringList{"Causas"};
+        QTest::addRow("unescaped value") << "rptA" << test::pagina("<p>{{{Unidad}}}</p>") << int(ReportError::Kind::BadTemplate)
+                                         << QStringList{"rptA.html"};
+        QTest::addRow("ampersand value") << "rptA" << test::pagina("<p>{{& Unidad}}</p>") << int(ReportError::Kind::BadTemplate)
+                                         << QStringList{"rptA.html"};
+        QTest::addRow("section left open") << "rptA" << test::pagina(conFilas.left(10)) << int(ReportError::Kind::BadTemplate)
+                                           << QStringList{"rptA.html"};
+        QTest::addRow("unknown orientation") << "rptA" << test::pagina("<p>x</p>", QStringLiteral("diagonal"))
+                                             << int(ReportError::Kind::BadTemplate) << QStringList{"rptA.html"};
+    }
+    void errorNombraLoQueFalta()
+    {
+        QFETCH(QString, plantilla);
+        QFETCH(QString, texto);
+        QFETCH(int, tipo);
+        QFETCH(QStringList, nombres);
+        test::Carpeta c;
+        if (!texto.isEmpty())
+            c.escribe(plantilla, texto);
+        ReportJob job = c.trabajo(plantilla);
+        job.setParam(QStringLiteral("Unidad"), QStringLiteral("TODAS"));
+        job.setData(QStringLiteral("Filas"), test::filas(2));
+        try {
+            job.toText();
+            QFAIL("the job rendered");
+        } catch (const ReportError& e) {
+            QCOMPARE(int(e.kind()), tipo);
+            QCOMPARE(e.names(), nombres);
+            for (const QString& n : nombres)
+                QVERIFY2(e.message().contains(QLatin1Char('"') + n + QLatin1Char('"')), qPrintable(e.message()));
+        }
+        // Nothing is shown when the job fails.
+        bool abierto = false;
+        report::setPreviewOpener([&](const ReportJob&, std::shared_ptr<const report::Documento>) { abierto = true; });
+        QVERIFY_THROWS_EXCEPTION(ReportError, job.run());
+        QVERIFY(!abierto);
+    }
+
+    void iniciaReporteEmpiezaDeCero_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("encabezado");
+        QTest::addRow("catalogued state") << "36" << "SAN MIGUEL DE LOS LLANOS - 2004";
+        QTest::addRow("state not in the catalogue") << "99" << "2004";
+    }
+    void iniciaReporteEmpiezaDeCero()
+    {
+        QFETCH(QString, estado);
+        QFETCH(QString, encabezado);
+        test::Fixture fx(QStringLiteral("2004"), estado);
+        fx.db().exec(QStringLiteral("INSERT OR REPLACE INTO CATESTADOS (EDO, DESCRIP) VALUES ('36', 'SAN MIGUEL DE LOS LLANOS')"));
+
+        ReportJob previo = report::IniciaReporte(fx.estado());
+        previo.setTemplate(QStringLiteral("rptCatMedicos"));
+        previo.setParam(QStringLiteral("DescEstado"), QStringLiteral("X "));
+        previo.setParam(QStringLiteral("NumDoc"), QStringLiteral("3"));
+        previo.setTitle(QStringLiteral("REPORTE DE LISTA UNO"));
+        previo.setData(QStringLiteral("Filas"), test::filas(1));
+
+        const ReportJob job = report::IniciaReporte(fx.estado());
+        QVERIFY(job.templateName().isEmpty());
+        QVERIFY(job.params().isEmpty());
+        QVERIFY(job.title().isEmpty());
+        QVERIFY(job.dataNames().isEmpty());
+        QCOMPARE(job.dataFile(), fx.estado().RutaBase());
+        QCOMPARE(job.estadoAno(), encabezado);
+        QCOMPARE(job.reportesDir(), fx.estado().rutaReportes());
+    }
+
+    void unTrabajoNoHeredaValores()
+    {
+        // A report that gives fewer values than the one before it finds the rest missing.
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina(QStringLiteral("<p>{{A}} {{B}} {{C}}</p>")));
+        ReportJob primero = c.trabajo(QStringLiteral("rptA"));
+        for (const char* n : {"A", "B", "C"})
+            primero.setParam(QString::fromLatin1(n), QStringLiteral("valor"));
+        QVERIFY(primero.toText().contains(QStringLiteral("valor valor valor")));
+
+        ReportJob segundo = c.trabajo(QStringLiteral("rptA"));
+        segundo.setParam(QStringLiteral("A"), QStringLiteral("1"));
+        try {
+            segundo.toText();
+            QFAIL("the second job rendered with the first one's values");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.names(), (QStringList{"B", "C"}));
+        }
+    }
+
+    void valoresSeMuestranComoTexto_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("visto");
+        QTest::addRow("markup") << "<b>NEGRITA</b> & 'comillas'" << "<b>NEGRITA</b> & 'comillas'";
+        QTest::addRow("accents") << "Ñandú, cólera, pingüino" << "Ñandú, cólera, pingüino";
+        QTest::addRow("mustache tags") << "{{Otro}}" << "{{Otro}}";
+        QTest::addRow("entity text") << "&amp;nbsp;" << "&amp;nbsp;";
+    }
+    void valoresSeMuestranComoTexto()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, visto);
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina(QStringLiteral("<p>Unidad: {{Unidad}}</p>")));
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setParam(QStringLiteral("Unidad"), valor);
+        QVERIFY2(job.toText().contains(QStringLiteral("Unidad: ") + visto), qPrintable(job.toText()));
+    }
+
+    void seccionesSobreValores_data()
+    {
+        QTest::addColumn<QVariant>("nota");
+        QTest::addColumn<QString>("visto");
+        QTest::addRow("empty value is false") << QVariant(QString()) << "Sin nota";
+        QTest::addRow("NULL value is false") << QVariant() << "Sin nota";
+        QTest::addRow("a value shows") << QVariant(QStringLiteral("urgente")) << "Nota: urgente";
+        QTest::addRow("zero is a value") << QVariant(0) << "Nota: 0";
+        QTest::addRow("whole double without decimals") << QVariant(12.0) << "Nota: 12";
+        QTest::addRow("date as dd/mm/yyyy") << QVariant(QDate(2004, 3, 7)) << "Nota: 07/03/2004";
+    }
+    void seccionesSobreValores()
+    {
+        QFETCH(QVariant, nota);
+        QFETCH(QString, visto);
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"),
+                  test::pagina(QStringLiteral("{{#Filas}}<p>{{#nota}}Nota: {{NOTA}}{{/nota}}{{^Nota}}Sin nota{{/Nota}}</p>{{/Filas}}")));
+        db::RowSet rs;
+        rs.columns = {QStringLiteral("Nota")};
+        rs.rows.push_back({nota});
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setData(QStringLiteral("filas"), rs);
+        QVERIFY2(job.toText().contains(visto), qPrintable(job.toText()));
+    }
+
+    void listadoAgrupado()
+    {
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"),
+                  test::pagina(QStringLiteral("<table><thead><tr><th>Clave</th><th>Nombre</th></tr></thead><tbody>"
+                                        "{{#Grupos}}<tr class=\"grupo\"><td colspan=\"2\">Estado {{EDO}}</td></tr>"
+                                        "{{#Filas}}<tr><td>{{CLAVE}}</td><td>{{NOMBRE}}</td></tr>{{/Filas}}{{/Grupos}}"
+                                        "</tbody></table>")));
+        db::RowSet rs;
+        rs.columns = {QStringLiteral("EDO"), QStringLiteral("CLAVE"), QStringLiteral("NOMBRE")};
+        rs.rows = {{"09", "1", "UNO"}, {"09", "2", "DOS"}, {"15", "3", "TRES"}, {"09", "4", "CUATRO"}};
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setData(QStringLiteral("Grupos"), report::agrupaFilas(rs, {QStringLiteral("EDO")}, QStringLiteral("Filas")));
+        // Groups follow the rows' order: a key that comes back opens a new group.
+        QCOMPARE(job.toText(), QStringLiteral("Reporte de Prueba\nSAN MIGUEL DE LOS LLANOS - 2004\n\n"
+                                              "Clave | Nombre\nEstado 09\n1 | UNO\n2 | DOS\nEstado 15\n3 | TRES\n"
+                                              "Estado 09\n4 | CUATRO\n"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, report::agrupaFilas(rs, {QStringLiteral("JUR")}, QStringLiteral("Filas")));
+    }
+
+    void hojaDeCuentas()
+    {
+        // The emergency statistics sheet: 243 counts, each a named value placed on a form.
+        QString celdas;
+        for (int i = 0; i < 243; ++i)
+            celdas += (i % 9 == 0 ? QStringLiteral("<tr>") : QString()) + QStringLiteral("<td class=\"num\">{{ln%1}}</td>").arg(i) +
+                      (i % 9 == 8 ? QStringLiteral("</tr>") : QString());
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptHoja"), test::pagina(QStringLiteral("<p>Cama: {{Cama}}</p><table>") + celdas +
+                                                          QStringLiteral("</table>")));
+        ReportJob job = c.trabajo(QStringLiteral("rptHoja"));
+        job.setParam(QStringLiteral("Cama"), QStringLiteral("Todos los Tipos de Camas"));
+        for (int i = 0; i < 243; ++i)
+            job.setParam(QStringLiteral("ln%1").arg(i), QString::number(i * 3));
+        const QStringList lineas = job.toText().split(QLatin1Char('\n'));
+        QCOMPARE(lineas.value(3), QStringLiteral("Cama: Todos los Tipos de Camas"));
+        QCOMPARE(lineas.value(4), QStringLiteral("0 | 3 | 6 | 9 | 12 | 15 | 18 | 21 | 24"));
+        QCOMPARE(lineas.value(30), QStringLiteral("702 | 705 | 708 | 711 | 714 | 717 | 720 | 723 | 726"));
+        QCOMPARE(job.render()->paginas(), 1);
+    }
+
+    void textoNodo_data()
+    {
+        QTest::addColumn<QString>("crudo");
+        QTest::addColumn<QString>("texto");
+        QTest::addRow("escaped markup") << "&lt;b&gt; &amp; &quot;x&quot; &#39;y&#39;" << "<b> & \"x\" 'y'";
+        QTest::addRow("blanks folded") << "  uno \n\t dos  " << " uno dos ";
+        QTest::addRow("numeric references") << "&#241;&#xF1;" << "ññ";
+        QTest::addRow("named accents") << "Cap&iacute;tulo &mdash; &Ntilde;" << "Capítulo — Ñ";
+        QTest::addRow("non-breaking blank kept") << "a&nbsp; b" << "a\u00a0 b";
+        QTest::addRow("lone ampersand") << "a & b &x" << "a & b &x";
+        QTest::addRow("unknown entity") << "&nadaquever;" << "&nadaquever;";
+    }
+    void textoNodo()
+    {
+        QFETCH(QString, crudo);
+        QFETCH(QString, texto);
+        QCOMPARE(report::detalle::textoNodo(crudo), texto);
+    }
+
+    void atajoDeFilasIgualAlDocumento()
+    {
+        // Long tables are read row shape by row shape; the result must be what
+        // QTextDocument reads from the whole table, texts and formats alike.
+        QString html = QStringLiteral("<html><head><style>td.rojo { color: #aa0000; }</style></head><body>"
+                                      "<div><table width=\"90%\" align=\"center\" cellpadding=\"3\"><thead>"
+                                      "<tr><th width=\"20%\">A</th><th width=\"50%\">B</th><th>C</th></tr></thead><tbody>");
+        for (int i = 0; i < 80; ++i) {
+            switch (i % 6) {
+            case 0:
+                html += QStringLiteral("<tr class=\"grupo\"><td colspan=\"3\">Grupo &amp; %1 &mdash; fin</td></tr>").arg(i);
+                break;
+            case 1:
+                html += QStringLiteral("<tr><td class=\"num\">%1</td><td>  uno   <b>negrita %1</b> dos </td><td></td></tr>").arg(i);
+                break;
+            case 2:
+                html += QStringLiteral("<tr><td class=\"rojo\">%1</td><td>línea<br>otra %1</td><td class=\"centro\">x</td></tr>")
+                            .arg(i);
+                break;
+            case 3:
+                html += QStringLiteral("<tr class=\"total\"><td>Total</td><td colspan=\"2\" class=\"num\">%1</td></tr>").arg(i);
+                break;
+            case 4:
+                html += QStringLiteral("<tr><td>&lt;%1&gt;</td><td>Ñandú&nbsp;ágil <!-- nota --></td><td>%1</td></tr>").arg(i);
+                break;
+            default:
+                html += QStringLiteral("<tr><td> </td><td>%1</td><td><span style=\"font-size:10pt\">grande</span> y chica</td></tr>")
+                            .arg(i);
+            }
+        }
+        html += QStringLiteral("</tbody></table></div><p>Fin del reporte</p></body></html>");
+
+        QFile css(QDir(test::rutaFuentes()).filePath(QStringLiteral("Reportes/estilo.css")));
+        QVERIFY(css.open(QIODevice::ReadOnly));
+        const QString hoja = QString::fromUtf8(css.readAll());
+
+        const report::detalle::Contenido rapido = report::detalle::leeHtml(html, hoja);
+        QTextDocument doc;
+        QFont base(QStringLiteral("DejaVu Sans"));
+        base.setPointSizeF(8);
+        doc.setDefaultFont(base);
+        doc.setDefaultStyleSheet(hoja);
+        doc.setHtml(html);
+        const report::detalle::Contenido completo = report::detalle::extraeContenido(doc);
+
+        QCOMPARE(report::detalle::textoContenido(rapido), report::detalle::textoContenido(completo));
+        QCOMPARE(rapido.bloques.size(), completo.bloques.size());
+        const auto& a = std::get<report::detalle::Tabla>(rapido.bloques.front());
+        const auto& b = std::get<report::detalle::Tabla>(completo.bloques.front());
+        QCOMPARE(a.filas, b.filas);
+        QCOMPARE(a.columnas, b.columnas);
+        QCOMPARE(a.filasEncabezado, b.filasEncabezado);
+        QCOMPARE(a.inicioFila, b.inicioFila);
+        QCOMPARE(a.restricciones.size(), b.restricciones.size());
+        QCOMPARE(a.alineacion, b.alineacion);
+        for (size_t i = 0; i < a.celdas.size(); ++i) {
+            const auto& x = a.celdas[i];
+            const auto& y = b.celdas[i];
+            const QByteArray donde = QByteArray::number(x.fila) + "," + QByteArray::number(x.columna);
+            QVERIFY2(x.fila == y.fila && x.columna == y.columna && x.columnas == y.columnas, donde);
+            QVERIFY2(x.fondo == y.fondo, donde);
+            QVERIFY2(x.relleno[0] == y.relleno[0] && x.relleno[3] == y.relleno[3], donde);
+            QVERIFY2(x.bordes[0].ancho == y.bordes[0].ancho && x.bordes[2].ancho == y.bordes[2].ancho, donde);
+            QVERIFY2(x.parrafos.size() == y.parrafos.size(), donde);
+            for (size_t k = 0; k < x.parrafos.size(); ++k) {
+                const auto& p = x.parrafos[k];
+                const auto& q = y.parrafos[k];
+                QVERIFY2(p.texto == q.texto, donde + " " + p.texto.toUtf8() + " / " + q.texto.toUtf8());
+                QVERIFY2(p.fuente->font == q.fuente->font, donde);
+                QVERIFY2(p.color == q.color && p.alineacion == q.alineacion, donde);
+                QVERIFY2(p.formatos.size() == q.formatos.size(), donde);
+                for (int f = 0; f < p.formatos.size(); ++f) {
+                    QVERIFY2(p.formatos[f].start == q.formatos[f].start && p.formatos[f].length == q.formatos[f].length,
+                             donde);
+                    QVERIFY2(p.formatos[f].format.font() == q.formatos[f].format.font(), donde);
+                }
+            }
+        }
+    }
+
+    void tituloDeGrupoSeQuedaConSuRenglon()
+    {
+        const QString html = QStringLiteral(
+            "<table><thead><tr><th>A</th><th>B</th></tr></thead><tbody>"
+            "<tr><td colspan=\"2\">Estado</td></tr><tr><td colspan=\"2\">Municipio</td></tr><tr><td>1</td><td>x</td></tr>"
+            "<tr><td rowspan=\"2\">2</td><td>y</td></tr><tr><td>z</td></tr>"
+            "<tr><td>3</td><td>w</td></tr><tr><td colspan=\"2\">Último</td></tr></tbody></table>");
+        const auto c = report::detalle::leeHtml(html, QString());
+        const auto& t = std::get<report::detalle::Tabla>(c.bloques.front());
+        QCOMPARE(t.finDeGrupo(1), 4); // both titles stay with their first row
+        QCOMPARE(t.finDeGrupo(4), 6); // a cell spanning two rows keeps them together
+        QCOMPARE(t.finDeGrupo(6), 7);
+        QCOMPARE(t.finDeGrupo(7), 8); // a title at the end has nothing to keep
+    }
+
+    void pdfDeListado_data()
+    {
+        QTest::addColumn<QString>("orientacion");
+        QTest::addColumn<QString>("tamano");
+        QTest::addRow("portrait") << "vertical" << "612 x 792";
+        QTest::addRow("landscape") << "horizontal" << "792 x 612";
+    }
+    void pdfDeListado()
+    {
+        QFETCH(QString, orientacion);
+        QFETCH(QString, tamano);
+        if (herramienta(QStringLiteral("pdftotext")).isEmpty() || herramienta(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::listado().replace(QStringLiteral("\"vertical\""), QLatin1Char('"') + orientacion + QLatin1Char('"')));
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setParam(QStringLiteral("Periodo"), QStringLiteral("Del: 01/01/2004 Al 31/03/2004"));
+        job.setData(QStringLiteral("Filas"), test::filas(180));
+        const auto doc = job.render();
+        QVERIFY(doc->paginas() >= 3);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        job.toPdf(pdf);
+        const QString info = salidaDe(herramienta(QStringLiteral("pdfinfo")), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(doc->paginas()))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("Page size:       ") + tamano), qPrintable(info));
+
+        int ultimaFila = -1;
+        for (int p = 1; p <= doc->paginas(); ++p) {
+            const QString texto = textoPdf(pdf, p);
+            const QByteArray pag = "page " + QByteArray::number(p);
+            QVERIFY2(texto.contains(QStringLiteral("Reporte de Prueba")), pag);
+            QVERIFY2(texto.contains(QStringLiteral("SAN MIGUEL DE LOS LLANOS - 2004")), pag);
+            QVERIFY2(texto.contains(QStringLiteral("Periodo: Del: 01/01/2004 Al 31/03/2004")), pag);
+            QVERIFY2(texto.contains(QRegularExpression(QStringLiteral("Clave\\s+Descripción"))), pag);
+            QVERIFY2(texto.contains(QStringLiteral("Página %1 de %2").arg(p).arg(doc->paginas())), pag);
+            // Rows run on from page to page, none lost or repeated.
+            const QRegularExpression fila(QStringLiteral("K(\\d{4})\\s+Ñandú y cólera número (\\d+)"));
+            for (auto it = fila.globalMatch(texto); it.hasNext();) {
+                const auto m = it.next();
+                QCOMPARE(m.captured(1).toInt(), ultimaFila + 1);
+                ultimaFila = m.captured(1).toInt();
+            }
+        }
+        QCOMPARE(ultimaFila, 179);
+        const QString fuentes = salidaDe(herramienta(QStringLiteral("pdffonts")), {pdf});
+        QVERIFY2(fuentes.contains(QRegularExpression(QStringLiteral("DejaVuSans\\S*\\s+CID TrueType\\s+Identity-H\\s+yes"))),
+                 qPrintable(fuentes));
+    }
+
+    void pdfNoPisaHastaTerminar()
+    {
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::listado());
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
+        job.setData(QStringLiteral("Filas"), test::filas(5));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        {
+            QFile viejo(pdf);
+            QVERIFY(viejo.open(QIODevice::WriteOnly));
+            viejo.write("anterior");
+        }
+        // A failed render leaves the old file as it was.
+        ReportJob malo = c.trabajo(QStringLiteral("rptA"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, malo.toPdf(pdf));
+        QFile leido(pdf);
+        QVERIFY(leido.open(QIODevice::ReadOnly));
+        QCOMPARE(leido.readAll(), QByteArray("anterior"));
+        leido.close();
+
+        job.toPdf(pdf);
+        QVERIFY(QFile(pdf).size() > 1000);
+        try {
+            job.toPdf(dir.filePath(QStringLiteral("no/existe/listado.pdf")));
+            QFAIL("wrote into a missing folder");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.kind(), ReportError::Kind::Output);
+            QVERIFY(e.message().contains(QStringLiteral("listado.pdf")));
+        }
+    }
+};
+
+QTEST_MAIN(TstReporte)
+#include "tst_reporte.moc"

@@ -1,0 +1,214 @@
+#include "fixture.h"
+#include "support_reportes.h"
+
+#include "db/program_state.h"
+#include "report/documento.h"
+#include "report/reporte.h"
+#include "report/vista_previa.h"
+#include "ui/prompter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vel;
+using report::VistaPrevia;
+
+namespace {
+
+report::ReportJob trabajoDePrueba(const test::Carpeta& c, int filas)
+{
+    c.escribe(QStringLiteral("rptA"), test::listado());
+    report::ReportJob job = c.trabajo(QStringLiteral("rptA"));
+    job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
+    job.setData(QStringLiteral("Filas"), test::filas(filas));
+    return job;
+}
+
+void dispara(QWidget* w, const char* accion)
+{
+    auto* a = w->findChild<QAction*>(QString::fromLatin1(accion));
+    QVERIFY2(a, accion);
+    a->trigger();
+}
+
+// Keeps a picture of the window for a person to look at, when asked to.
+void guardaCaptura(QWidget* w, const QString& nombre)
+{
+    const QString dir = qEnvironmentVariable("VELMORIAS_CAPTURAS");
+    if (!dir.isEmpty())
+        w->grab().save(QDir(dir).filePath(nombre + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TstVistaPrevia : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+    void cleanup()
+    {
+        report::setPreviewOpener({});
+        report::setPreviewParent(nullptr);
+    }
+
+    void runAbreUnaVentanaNoModal()
+    {
+        test::Carpeta c;
+        report::ReportJob job = trabajoDePrueba(c, 150);
+        job.setTitle(QStringLiteral("REPORTE DE LISTA UNO"));
+        QMainWindow principal;
+        principal.show();
+        report::setPreviewParent(&principal);
+        job.run();
+
+        QPointer<VistaPrevia> v = principal.findChild<VistaPrevia*>();
+        QVERIFY(v);
+        QVERIFY(v->isWindow());
+        QVERIFY(v->isVisible());
+        QVERIFY(!v->isModal());
+        QVERIFY(v->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(v->windowTitle(), QStringLiteral("REPORTE DE LISTA UNO"));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        guardaCaptura(v, QStringLiteral("vista_previa"));
+
+        dispara(v, "accCerrar");
+        QTRY_VERIFY(!v);
+    }
+
+    void sinTituloLaVentanaTomaElDeLaPlantilla()
+    {
+        test::Carpeta c;
+        VistaPrevia v(trabajoDePrueba(c, 3).render());
+        QCOMPARE(v.windowTitle(), QStringLiteral("Reporte de Prueba"));
+    }
+
+    void navegacionYZoom()
+    {
+        test::Carpeta c;
+        const auto doc = trabajoDePrueba(c, 150).render();
+        const int n = doc->paginas();
+        QVERIFY(n >= 3);
+        VistaPrevia v(doc);
+        v.resize(900, 700);
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        auto* spn = v.findChild<QSpinBox*>(QStringLiteral("spnPagina"));
+        auto* total = v.findChild<QLabel*>(QStringLiteral("lblPaginas"));
+        auto* zoom = v.findChild<QComboBox*>(QStringLiteral("cboZoom"));
+        QVERIFY(spn && total && zoom);
+        QCOMPARE(total->text().trimmed(), QStringLiteral("de %1").arg(n));
+
+        dispara(&v, "accSiguiente");
+        QCOMPARE(v.paginaActual(), 1);
+        QCOMPARE(spn->value(), 2);
+        dispara(&v, "accUltima");
+        QCOMPARE(v.paginaActual(), n - 1);
+        dispara(&v, "accSiguiente"); // past the last page stays there
+        QCOMPARE(v.paginaActual(), n - 1);
+        dispara(&v, "accPrimera");
+        QCOMPARE(v.paginaActual(), 0);
+        dispara(&v, "accAnterior");
+        QCOMPARE(v.paginaActual(), 0);
+        spn->setValue(3);
+        QCOMPARE(v.paginaActual(), 2);
+
+        zoom->setCurrentIndex(zoom->findText(QStringLiteral("100 %")));
+        Q_EMIT zoom->activated(zoom->currentIndex());
+        QCOMPARE(v.hojas()->zoom(), 1.0);
+        QCOMPARE(v.paginaActual(), 2); // zooming keeps the page
+        dispara(&v, "accAcercar");
+        QCOMPARE(v.hojas()->zoom(), 1.25);
+        dispara(&v, "accAlejar");
+        dispara(&v, "accAlejar");
+        QCOMPARE(v.hojas()->zoom(), 0.75);
+        QCOMPARE(zoom->currentText(), QStringLiteral("75 %"));
+        zoom->setCurrentIndex(0);
+        Q_EMIT zoom->activated(0);
+        QVERIFY(std::abs(v.hojas()->zoom() - v.hojas()->zoomAjusteAncho()) < 1e-6);
+        guardaCaptura(&v, QStringLiteral("vista_previa_ancho"));
+    }
+
+    void exportarAPdf_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<bool>("error");
+        QTest::addRow("name with extension") << "listado.pdf" << "listado.pdf" << false;
+        QTest::addRow("extension added") << "listado" << "listado.pdf" << false;
+        QTest::addRow("missing folder") << "no/existe/listado.pdf" << "" << true;
+        QTest::addRow("cancelled") << "" << "" << false;
+    }
+    void exportarAPdf()
+    {
+        QFETCH(QString, archivo);
+        QFETCH(QString, escrito);
+        QFETCH(bool, error);
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(trabajoDePrueba(c, 40).render(), nullptr, &prompter);
+        QTemporaryDir dir;
+        QString sugerido;
+        v.setSelectorArchivo([&](QWidget*, const QString& s) {
+            sugerido = s;
+            return archivo.isEmpty() ? QString() : dir.filePath(archivo);
+        });
+        dispara(&v, "accExportarPdf");
+        QVERIFY(sugerido.endsWith(QStringLiteral("Reporte de Prueba.pdf")));
+        if (!escrito.isEmpty())
+            QVERIFY(QFile(dir.filePath(escrito)).size() > 1000);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), escrito.isEmpty() ? 0 : 1);
+        QCOMPARE(prompter.mensajes().size(), error ? 1 : 0);
+        if (error) {
+            QCOMPARE(prompter.mensajes().first().tipo, ui::ScriptedPrompter::Tipo::Error);
+            QCOMPARE(prompter.mensajes().first().titulo, QStringLiteral("Exportar a PDF"));
+            QVERIFY(prompter.ultimoTexto().contains(QStringLiteral("listado.pdf")));
+        }
+    }
+
+    void ejecutaReporteMuestraLaFalla_data()
+    {
+        QTest::addColumn<QString>("plantilla");
+        QTest::addColumn<bool>("abre");
+        QTest::addRow("good job opens") << "rptA" << true;
+        QTest::addRow("missing template is told") << "rptNoExiste" << false;
+    }
+    void ejecutaReporteMuestraLaFalla()
+    {
+        QFETCH(QString, plantilla);
+        QFETCH(bool, abre);
+        test::Fixture fx;
+        test::Carpeta c;
+        report::ReportJob job = trabajoDePrueba(c, 5);
+        job.setTemplate(plantilla);
+        int abiertos = 0;
+        report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) { ++abiertos; });
+        QStringList mensajes;
+        connect(&fx.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { mensajes << t; });
+        ui::ScriptedPrompter prompter;
+        QCOMPARE(report::ejecutaReporte(job, fx.estado(), prompter, QStringLiteral("Reporte de Lista Detallada")), abre);
+        QCOMPARE(abiertos, abre ? 1 : 0);
+        QCOMPARE(mensajes.size(), 2); // the progress text, then the panel emptied
+        QCOMPARE(fx.estado().mensaje(), QString());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        if (abre) {
+            QVERIFY(prompter.entradas().isEmpty());
+        } else {
+            QCOMPARE(prompter.mensajes().size(), 1);
+            QCOMPARE(prompter.mensajes().first().titulo, QStringLiteral("Reporte de Lista Detallada"));
+            QVERIFY(prompter.ultimoTexto().contains(QStringLiteral("\"rptNoExiste.html\"")));
+        }
+    }
+};
+
+QTEST_MAIN(TstVistaPrevia)
+#include "tst_vista_previa.moc"
