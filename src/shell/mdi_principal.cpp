@@ -19,6 +19,51 @@
 
 namespace vel::shell {
 
+namespace {
+
+// A child window that closes itself (its own Cerrar) leaves its frame in the
+// work area; this takes the frame away too, so that the entry opens the
+// window anew instead of an empty frame.
+class VigiaCierre : public QObject {
+public:
+    VigiaCierre(QMdiSubWindow* marco, QWidget* ventana) : QObject(marco), marco_(marco), ventana_(ventana)
+    {
+        ventana->installEventFilter(this);
+        connect(ventana, &QObject::destroyed, this, &VigiaCierre::revisaLuego);
+    }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        // Whether the window accepted its close is known only afterwards.
+        if (objeto == ventana_ && evento->type() == QEvent::Close)
+            revisaLuego();
+        return false;
+    }
+
+private:
+    void revisaLuego() { QMetaObject::invokeMethod(this, &VigiaCierre::revisa, Qt::QueuedConnection); }
+
+    void revisa()
+    {
+        if (!marco_ || marco_->isHidden() || marco_->isMinimized())
+            return;
+        if (ventana_ && !ventana_->isHidden())
+            return; // it refused to close
+        // Taken out first: the frame would otherwise close the window again,
+        // and ask its questions a second time.
+        if (QWidget* w = marco_->widget()) {
+            marco_->setWidget(nullptr);
+            w->deleteLater();
+        }
+        marco_->close();
+    }
+
+    QPointer<QMdiSubWindow> marco_;
+    QPointer<QWidget> ventana_;
+};
+
+} // namespace
+
 QString mensajeSinBase()
 {
     return QStringLiteral("No hay una Base de Datos abierta; VELMORIAS no puede continuar y se cerrará.");
@@ -186,7 +231,7 @@ void MdiPrincipal::elige(const QString& nombre)
 QWidget* MdiPrincipal::activaUnica(const QString& clave)
 {
     QMdiSubWindow* sub = unicas_.value(clave);
-    if (!sub || sub->isHidden())
+    if (!sub || sub->isHidden() || !sub->widget())
         return nullptr;
     if (sub->isMinimized())
         sub->showNormal();
@@ -202,6 +247,7 @@ void MdiPrincipal::agregaUnica(const QString& clave, QWidget* w)
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setObjectName(QStringLiteral("sub_") + clave);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    new VigiaCierre(sub, w);
     unicas_.insert(clave, sub);
     sub->show();
     area_->setActiveSubWindow(sub);

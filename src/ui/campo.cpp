@@ -59,13 +59,16 @@ void CampoTexto::keyPressEvent(QKeyEvent* e)
             beep();
             return;
         }
+        const QString antes = text();
         if (mayusculas_ && t[0].toUpper() != t[0]) {
             QKeyEvent upper(e->type(), e->key(), e->modifiers(), t.toUpper(), e->isAutoRepeat(), e->count());
             QLineEdit::keyPressEvent(&upper);
         } else {
             QLineEdit::keyPressEvent(e);
         }
-        if (avanzaAlLlenar_ && maxLength() > 0 && text().size() >= maxLength() && cursorPosition() == text().size())
+        // Blanks do not count towards a full box, and a key the full box
+        // could not take changed nothing, so it does not move on either.
+        if (avanzaAlLlenar_ && maxLength() > 0 && text() != antes && text().trimmed().size() >= maxLength())
             focusNextChild();
         return;
     }

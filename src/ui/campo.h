@@ -27,7 +27,8 @@ public:
     // Allowed characters for Conjunto::Lista (compared after upper-casing).
     void setCaracteres(const QString& caracteres);
     void setMayusculas(bool on) { mayusculas_ = on; }
-    // Move the focus on when typing fills the box (maxLength).
+    // Move the focus on when typing fills the box (maxLength, blanks at either
+    // end not counted).
     void setAvanzaAlLlenar(bool on) { avanzaAlLlenar_ = on; }
     bool avanzaAlLlenar() const { return avanzaAlLlenar_; }
     // Move the focus on with Enter (default on).

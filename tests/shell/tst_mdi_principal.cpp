@@ -51,6 +51,23 @@ protected:
     }
 };
 
+// Counts the questions it would ask on closing; refuses while told to.
+class Contada : public QWidget {
+public:
+    int* preguntas = nullptr;
+    bool deja = true;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++*preguntas;
+        if (deja)
+            e->accept();
+        else
+            e->ignore();
+    }
+};
+
 } // namespace
 
 class TstMdiPrincipal : public QObject {
@@ -208,6 +225,61 @@ mnuHerramientas &Herramientas
         QCOMPARE(fabricadas, 3);
         QCOMPARE(mdi.muestraUnica<QLabel>(QStringLiteral("nada"), [] { return static_cast<QLabel*>(nullptr); }),
                  static_cast<QLabel*>(nullptr));
+    }
+
+    // A window that closes itself (its Cerrar button) takes its frame away,
+    // is asked once, and its entry opens it anew.
+    void windowClosingItselfTakesItsFrame_data()
+    {
+        QTest::addColumn<bool>("borraAlCerrar");
+        QTest::addColumn<bool>("rehusa");
+        QTest::addRow("closes") << false << false;
+        QTest::addRow("closes and deletes itself") << true << false;
+        QTest::addRow("refuses to close") << false << true;
+    }
+    void windowClosingItselfTakesItsFrame()
+    {
+        QFETCH(bool, borraAlCerrar);
+        QFETCH(bool, rehusa);
+        test::Fixture fx;
+        ui::ScriptedPrompter p;
+        MdiPrincipal mdi(fx.estado(), p);
+        mdi.show();
+        int fabricadas = 0;
+        int preguntas = 0;
+        auto abre = [&] {
+            return mdi.muestraUnica<Contada>(QStringLiteral("frmCatEstados"), [&] {
+                ++fabricadas;
+                auto* w = new Contada;
+                w->setAttribute(Qt::WA_DeleteOnClose, borraAlCerrar);
+                w->deja = !rehusa;
+                w->preguntas = &preguntas;
+                return w;
+            });
+        };
+        QPointer<Contada> w = abre();
+        QVERIFY(w);
+        w->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(preguntas, 1);
+        if (rehusa) {
+            QCOMPARE(mdi.area()->subWindowList().size(), 1);
+            QVERIFY(w->isVisible());
+            QCOMPARE(abre(), w.data());
+            QCOMPARE(fabricadas, 1);
+            return;
+        }
+        QTRY_COMPARE(mdi.area()->subWindowList().size(), 0);
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!mdi.ventanaUnica(QStringLiteral("frmCatEstados")));
+        QCOMPARE(preguntas, 1);
+
+        Contada* otra = abre();
+        QVERIFY(otra);
+        QCOMPARE(fabricadas, 2);
+        QVERIFY(otra->isVisible());
+        QCOMPARE(mdi.area()->subWindowList().size(), 1);
     }
 
     void statusBarPanels()

@@ -68,6 +68,46 @@ private Q_SLOTS:
         QTest::keyClick(b, Qt::Key_Return);
         QTRY_VERIFY(c->hasFocus());
     }
+
+    // The box moves on when the typed key leaves its trimmed text full.
+    void advanceCountsTrimmedText_data()
+    {
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("tecleo");
+        QTest::addColumn<bool>("avanza");
+        QTest::addRow("filled at the end") << "" << 0 << "PLO" << true;
+        QTest::addRow("trailing blank does not fill") << "" << 0 << "PL " << false;
+        QTest::addRow("leading blank does not fill") << "" << 0 << " PL" << false;
+        QTest::addRow("filled by a key in the middle") << "PO" << 1 << "L" << true;
+        QTest::addRow("key the full box cannot take") << "PLO" << 3 << "M" << false;
+    }
+    void advanceCountsTrimmedText()
+    {
+        QFETCH(QString, inicial);
+        QFETCH(int, cursor);
+        QFETCH(QString, tecleo);
+        QFETCH(bool, avanza);
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* a = new CampoTexto;
+        auto* b = new CampoTexto;
+        lay->addWidget(a);
+        lay->addWidget(b);
+        a->setMaxLength(3);
+        a->setAvanzaAlLlenar(true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        a->setText(inicial);
+        a->setFocus();
+        QTRY_VERIFY(a->hasFocus());
+        QTest::qWait(10); // the select-all on focus has run
+        a->setCursorPosition(cursor);
+        QTest::keyClicks(a, tecleo);
+        QTest::qWait(10);
+        QCOMPARE(b->hasFocus(), avanza);
+        QCOMPARE(a->hasFocus(), !avanza);
+    }
 };
 
 QTEST_MAIN(TstCampo)
