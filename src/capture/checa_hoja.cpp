@@ -97,7 +97,8 @@ bool Validador::hojaClinica()
     const Veredicto edad = ValidaEdad(h, prompter);
     if (!edad.acepta) {
         h.fraDatos[1] = true;
-        resultado = {true, paso, QString(), false, edad.foco};
+        // Of its refusals only the one of an age of 0 beeps.
+        resultado = {true, paso, QString(), enteroCorto(h.txt(8)) == 0, edad.foco};
         return true;
     }
     paso = 29;

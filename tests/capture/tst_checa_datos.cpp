@@ -183,6 +183,9 @@ private Q_SLOTS:
         QTest::addRow("28 age 131 years") << QStringList{"txt8=131"} << nada << 28
                                           << "Edad incorrecta para clave de edad en AÑOS, verifique por favor....." << false
                                           << "txt8";
+        // The age check beeps before its own message for an age of 0.
+        QTest::addRow("28 age 0") << QStringList{"txt8=0"} << nada << 28
+                                  << "La Edad no puede ser 0 (cero), verifique por favor...." << true << "txt8";
         QTest::addRow("29 99 days, No") << QStringList{"txt8=99", "txt10=1"} << QList<bool>{false} << 29
                                         << "¿Está seguro de no conocer la EDAD del paciente?" << false << "txt8";
         QTest::addRow("29 unit 9, No") << QStringList{"txt8=40", "txt10=9"} << QList<bool>{false} << 29
@@ -340,6 +343,7 @@ private Q_SLOTS:
             << QStringList{"alta=0", "msk0=26/12/2004", "msk2=26/12/2004"} << nada;
         QTest::addRow("modifying a stored key") << QStringList{"alta=0", "dup"} << nada;
         QTest::addRow("10:30 to 10:31") << QStringList{"txt24=10", "txt25=30", "txt26=10", "txt27=31"} << nada;
+        QTest::addRow("10:30 to 11:05") << QStringList{"txt24=10", "txt25=30", "txt26=11", "txt27=05"} << nada;
         QTest::addRow("next day, earlier clock") << QStringList{"msk0=09/03/2004", "txt24=10", "txt26=09"}
                                                  << QList<bool>{true};
         QTest::addRow("long stay answered No") << QStringList{"msk0=08/03/2004"} << QList<bool>{false};
