@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace vel::sintetico {
 
 const QStringList& columnasVelmorias()
@@ -110,6 +112,11 @@ Generador::Generador(db::Database& db, Opciones opciones)
     q = db_.query(QStringLiteral("SELECT IdMedicamento FROM CatMedicamento ORDER BY IdMedicamento"));
     while (q.next())
         medicamentos_.push_back(q.value(0).toString());
+    // Folios go on from the sheets already stored, so that filling a database
+    // again never repeats a key.
+    q = db_.query(QStringLiteral("SELECT NOVEK, MAX(CAST(FOLIO AS INTEGER)) FROM VELMORIAS GROUP BY NOVEK"));
+    while (q.next())
+        folios_.insert(q.value(0).toString(), q.value(1).toInt());
     if (unidades_.empty() || lugares_.empty() || derechos_.empty() || causas_.empty())
         throw std::runtime_error("Los catálogos de la base no alcanzan para generar hojas");
 }
@@ -152,7 +159,9 @@ Hoja Generador::siguiente()
     Hoja h;
     const QString novek = uno(unidades_);
     const int folio = ++folios_[novek];
-    const QDate alta = QDate(ano_, 1, 1).addDays(entre(0, QDate(ano_, 1, 1).daysInYear() - 1));
+    // Discharges fall in the statistical year: 26 December of the year before to 25 December.
+    const QDate primero(ano_ - 1, 12, 26);
+    const QDate alta = primero.addDays(entre(0, int(primero.daysTo(QDate(ano_, 12, 25)))));
     const QDate ingreso = rng_.bounded(10u) < 8 ? alta : alta.addDays(-entre(1, 3));
 
     // Age: mostly years, some babies in hours, days or months.
@@ -203,10 +212,23 @@ Hoja Generador::siguiente()
 
     const bool ira = menorDeCinco && principal.startsWith(QLatin1Char('J')) && principal.mid(1, 2) <= QLatin1String("22");
     const bool eda = menorDeCinco && principal.startsWith(QLatin1Char('A')) && principal.mid(1, 2) <= QLatin1String("09");
-    const int horaIni = entre(0, 23), minIni = entre(0, 59);
-    const int horaFin = entre(0, 23), minFin = entre(0, 59);
-    const qint64 horas = qMax<qint64>(0, ingreso.daysTo(alta) * 24 + horaFin - horaIni);
+    // Times of day in minutes; on the same day the discharge comes after the admission.
+    const bool mismoDia = ingreso == alta;
+    const int inicio = entre(0, mismoDia ? 1438 : 1439);
+    const int fin = mismoDia ? entre(inicio + 1, 1439) : entre(0, 1439);
+    const qint64 minutos = ingreso.daysTo(alta) * 1440 + fin - inicio;
+    const double horas = std::round(double(minutos) / 60.0 * 1000.0) / 1000.0;
     auto dos = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+    // Reason 3 is for women only, reason 4 for those up to 18 years.
+    QString motivo;
+    if (tipo != QLatin1String("3")) {
+        std::vector<int> motivos = {1, 2, 9};
+        if (sexo == QLatin1Char('2'))
+            motivos.push_back(3);
+        if (unidad != QLatin1String("3") || edad <= 18)
+            motivos.push_back(4);
+        motivo = QString::number(uno(motivos));
+    }
 
     h.valores = {
         novek,
@@ -226,7 +248,7 @@ Hoja Generador::siguiente()
         QStringLiteral("9999999999"),
         QStringLiteral("99"),
         tipo,
-        tipo == QLatin1String("3") ? QString() : QString::number(elige({1, 2, 3, 4, 9})),
+        motivo,
         tipo == QLatin1String("3") ? QString() : QString::number(elige({1, 2, 3, 9})),
         enviado,
         QString::number(entre(1, 2)),
@@ -239,10 +261,10 @@ Hoja Generador::siguiente()
         db::aIso(ingreso),
         horas,
         db::mesEstadistico(alta, ano_),
-        dos(horaIni),
-        dos(minIni),
-        dos(horaFin),
-        dos(minFin),
+        dos(inicio / 60),
+        dos(inicio % 60),
+        dos(fin / 60),
+        dos(fin % 60),
         db::aIso(alta.addDays(entre(0, 20))),
     };
     return h;

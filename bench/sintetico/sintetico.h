@@ -40,7 +40,9 @@ struct Opciones {
 
 // Makes sheets that the seed catalogues accept: establishments, residence,
 // entitlement, conditions and procedures that suit the patient's sex and age,
-// medicines and physicians of the unit. The same seed gives the same sheets.
+// medicines and physicians of the unit; discharged within the statistical
+// year, after their admission, with the hours of stay their times give. Folios
+// go on from the sheets already stored. The same seed gives the same sheets.
 class Generador {
 public:
     Generador(db::Database& db, Opciones opciones = {});

@@ -1,5 +1,7 @@
 #include "db/database.h"
 
+#include "db/fechas.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,45 @@ QString uniqueConnectionName(const QString& base)
 {
     static QAtomicInt counter;
     return base + QLatin1Char('_') + QString::number(counter.fetchAndAddRelaxed(1));
+}
+
+bool isNullValue(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    // Qt's empty kinds are NULL to the driver; both ways of binding agree.
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime*>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime*>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+// A value as the database keeps it: dates and date-times as the ISO text
+// stored in the tables, so that a bound QDate or QDateTime compares with them.
+QVariant forEngine(const QVariant& v)
+{
+    if (isNullValue(v))
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return aIso(v.toDate());
+    case QMetaType::QDateTime:
+        return aIsoHora(v.toDateTime());
+    case QMetaType::Float:
+        return v.toDouble();
+    default:
+        return v;
+    }
 }
 
 DbError::Kind kindOf(int extended)
@@ -196,7 +237,7 @@ void Database::fail(const QSqlError& e, const QString& sql) const
 void Database::bindAll(QSqlQuery& q, const Params& params)
 {
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+        q.bindValue(i, forEngine(params[i]));
 }
 
 QSqlQuery& Database::prepared(const QString& sql)
@@ -273,7 +314,7 @@ RowSet Database::rows(const QString& sql, const Params& params)
     if (sqlite3_bind_parameter_count(st) != params.size())
         throw DbError(DbError::Kind::Other, SQLITE_RANGE, QStringLiteral("Número de valores incorrecto"), sql);
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
+        const QVariant v = forEngine(params[i]);
         int rc;
         if (v.isNull()) {
             rc = sqlite3_bind_null(st, i + 1);

@@ -50,7 +50,9 @@ struct OpenResult {
 
 // The program's one connection to the open year database.
 // Values always travel as bound parameters ('?' placeholders); table and column
-// names only ever come from fixed lists in the code.
+// names only ever come from fixed lists in the code. Every statement binds a
+// value alike: a QDate as yyyy-MM-dd and a QDateTime as yyyy-MM-dd HH:mm:ss (the
+// forms the tables keep), a null QString or an invalid date as NULL.
 class Database {
 public:
     explicit Database(QString connectionName = QStringLiteral("cnBase"));

@@ -42,13 +42,19 @@ Parrafo linea(const QString& texto, std::shared_ptr<const Fuente> f, Qt::Alignme
 
 } // namespace
 
-// One table's run of rows on a page, or one paragraph.
+// One table's run of rows on a page, or one paragraph. A block taller than a
+// page is shown a piece per page: the part from `corte` down, `altoCorte` high.
 struct Tramo {
     int bloque = 0;
     int desde = 0, hasta = 0;
     bool conEncabezado = false;
     qreal y = 0;
+    qreal corte = 0, altoCorte = -1;
 };
+
+// The least a page gives a piece of an overlong block, so that a page header
+// taller than the page cannot stop the cutting.
+constexpr qreal kPasoMinimo = 100;
 
 struct Composicion {
     Contenido cuerpo;
@@ -66,6 +72,8 @@ struct Composicion {
 
     void disponePagina(const DatosPagina& datos, const QPageLayout& layout);
     void corta();
+    qreal altoUtil() const { return std::max(yFinCuerpo - yCuerpo, kPasoMinimo); }
+    qreal altoInicial(const Bloque& b) const;
     void pinta(QPainter& p, int indice) const;
 };
 
@@ -105,18 +113,22 @@ qreal altoEncabezadoTabla(const Tabla& t)
     return t.filasEncabezado > 0 ? t.altoFilas(0, t.filasEncabezado) - t.espaciado : 0;
 }
 
-// Height of the first piece of a block that may not be left alone at a page's foot.
-qreal altoInicial(const Bloque& b)
+} // namespace
+
+// Height of the first piece of a block that may not be left alone at a page's
+// foot. A piece taller than a page is cut anyway: a quarter page of it will do.
+qreal Composicion::altoInicial(const Bloque& b) const
 {
+    const qreal parte = altoUtil() / 4;
     if (const auto* p = std::get_if<Parrafo>(&b))
-        return p->margenArriba + p->alto;
+        return p->margenArriba + (p->alto > altoUtil() ? parte : p->alto);
     const Tabla& t = std::get<Tabla>(b);
     const int primera = t.filasEncabezado;
-    const qreal filas = primera < t.filas ? t.altoFilas(primera, t.finDeGrupo(primera)) : t.espaciado;
+    qreal filas = primera < t.filas ? t.altoFilas(primera, t.finDeGrupo(primera)) : t.espaciado;
+    if (filas > altoUtil() - altoEncabezadoTabla(t))
+        filas = parte;
     return t.margenArriba + altoEncabezadoTabla(t) + filas;
 }
-
-} // namespace
 
 void Composicion::corta()
 {
@@ -132,6 +144,24 @@ void Composicion::corta()
         vacia = true;
         margenPrevio = 0;
     };
+    auto coloca = [&](const Tramo& t) {
+        paginas.back().push_back(t);
+        vacia = false;
+    };
+    // Where the piece of an overlong block that starts at `desde` ends on
+    // this page: between two lines of text, or cut through a line only when
+    // not one line fits on an empty page. 0 when nothing fits here.
+    auto finDePieza = [&](const Lineas& lineas, qreal desde, qreal alto) -> qreal {
+        const qreal cabe = yFinCuerpo - y;
+        if (desde + cabe >= alto)
+            return alto;
+        const qreal fin = corteSeguro(lineas, desde + cabe);
+        if (fin > desde + 0.5)
+            return fin;
+        if (!vacia)
+            return 0;
+        return std::min(alto, desde + std::max(cabe, kPasoMinimo));
+    };
 
     for (size_t i = 0; i < cuerpo.bloques.size(); ++i) {
         const Bloque& bloque = cuerpo.bloques[i];
@@ -139,7 +169,7 @@ void Composicion::corta()
             if (p->saltoAntes)
                 nueva();
             qreal margen = vacia ? 0 : std::max(margenPrevio, p->margenArriba);
-            qreal necesita = margen + p->alto;
+            qreal necesita = margen + (p->alto > altoUtil() ? altoUtil() / 4 : p->alto);
             // A heading stays with the start of what it heads.
             if (p->nivelTitulo > 0 && i + 1 < cuerpo.bloques.size())
                 necesita += altoInicial(cuerpo.bloques[i + 1]);
@@ -147,9 +177,26 @@ void Composicion::corta()
                 nueva();
                 margen = 0;
             }
-            paginas.back().push_back({static_cast<int>(i), 0, 0, false, y + margen});
-            y += margen + p->alto;
-            vacia = false;
+            y += margen;
+            if (p->alto <= altoUtil()) {
+                coloca({static_cast<int>(i), 0, 0, false, y});
+                y += p->alto;
+            } else {
+                Lineas lineas;
+                p->lineas(0, lineas);
+                for (qreal desde = 0; desde < p->alto - 0.01;) {
+                    const qreal fin = finDePieza(lineas, desde, p->alto);
+                    if (fin <= 0) {
+                        nueva();
+                        continue;
+                    }
+                    coloca({static_cast<int>(i), 0, 0, false, y, desde, fin - desde});
+                    y += fin - desde;
+                    desde = fin;
+                    if (desde < p->alto - 0.01)
+                        nueva();
+                }
+            }
             margenPrevio = p->margenAbajo;
             if (p->saltoDespues)
                 nueva();
@@ -160,34 +207,71 @@ void Composicion::corta()
         if (t.saltoAntes)
             nueva();
         const qreal altoEnc = altoEncabezadoTabla(t);
+        const int enc = t.filasEncabezado;
         qreal margen = vacia ? 0 : std::max(margenPrevio, t.margenArriba);
         if (y + margen + altoInicial(bloque) - t.margenArriba > yFinCuerpo && !vacia) {
             nueva();
             margen = 0;
         }
-        Tramo tramo{static_cast<int>(i), t.filasEncabezado, t.filasEncabezado, t.filasEncabezado > 0, y + margen};
+        // y is where the next row starts; a run of rows paints from y - espaciado.
+        Tramo tramo{static_cast<int>(i), enc, enc, enc > 0, y + margen};
         y += margen + altoEnc + t.espaciado;
-        int r = t.filasEncabezado;
+        auto otraPagina = [&](int fila) {
+            nueva();
+            tramo = Tramo{static_cast<int>(i), fila, fila, enc > 0, y};
+            y += altoEnc + t.espaciado;
+        };
+        const qreal cabeBajoEncabezado = altoUtil() - altoEnc - t.espaciado;
+        int r = enc;
         while (r < t.filas) {
             const int fin = t.finDeGrupo(r);
             const qreal alto = t.altoFilas(r, fin) - t.espaciado;
-            if (y + alto > yFinCuerpo && tramo.hasta > tramo.desde) {
-                paginas.back().push_back(tramo);
-                vacia = false;
-                nueva();
-                tramo = Tramo{static_cast<int>(i), r, r, t.filasEncabezado > 0, y};
-                y += altoEnc + t.espaciado;
+            if (alto <= cabeBajoEncabezado) {
+                if (y + alto > yFinCuerpo && tramo.hasta > tramo.desde) {
+                    coloca(tramo);
+                    otraPagina(r);
+                }
+                y += alto;
+                r = fin;
+                tramo.hasta = r;
+                continue;
             }
-            y += alto;
+            // Rows too tall for any page go a piece per page, cut between lines.
+            if (tramo.hasta > tramo.desde) {
+                coloca(tramo);
+                tramo = Tramo{static_cast<int>(i), r, r, false, y - t.espaciado};
+            }
+            Lineas lineas;
+            t.lineas(r, fin, lineas);
+            for (qreal desde = 0; desde < alto - 0.01;) {
+                const qreal hasta = finDePieza(lineas, desde, alto);
+                if (hasta <= 0) {
+                    otraPagina(r);
+                    continue;
+                }
+                tramo.desde = r;
+                tramo.hasta = fin;
+                tramo.corte = desde;
+                tramo.altoCorte = hasta - desde;
+                coloca(tramo);
+                y += hasta - desde;
+                desde = hasta;
+                if (desde < alto - 0.01)
+                    otraPagina(r);
+            }
             r = fin;
-            tramo.hasta = r;
+            tramo = Tramo{static_cast<int>(i), r, r, false, y - t.espaciado};
         }
-        paginas.back().push_back(tramo);
-        vacia = false;
+        // A table without body rows still shows its header.
+        if (tramo.hasta > tramo.desde || tramo.conEncabezado)
+            coloca(tramo);
         margenPrevio = t.margenAbajo;
         if (t.saltoDespues)
             nueva();
     }
+    // A break after the last block leaves no blank page behind.
+    while (paginas.size() > 1 && paginas.back().empty())
+        paginas.pop_back();
 }
 
 void Composicion::pinta(QPainter& p, int indice) const
@@ -207,7 +291,14 @@ void Composicion::pinta(QPainter& p, int indice) const
         for (const Tramo& tr : paginas[static_cast<size_t>(indice)]) {
             const Bloque& b = cuerpo.bloques[static_cast<size_t>(tr.bloque)];
             if (const auto* par = std::get_if<Parrafo>(&b)) {
-                par->pinta(p, x0, tr.y);
+                if (tr.altoCorte < 0) {
+                    par->pinta(p, x0, tr.y);
+                    continue;
+                }
+                p.save();
+                p.setClipRect(QRectF(0, tr.y, anchoPagina, tr.altoCorte), Qt::IntersectClip);
+                par->pinta(p, x0, tr.y - tr.corte, tr.y, tr.y + tr.altoCorte);
+                p.restore();
                 continue;
             }
             const Tabla& t = std::get<Tabla>(b);
@@ -218,7 +309,13 @@ void Composicion::pinta(QPainter& p, int indice) const
                 t.pintaFilas(p, 0, t.filasEncabezado, y);
                 y += altoEncabezadoTabla(t);
             }
-            t.pintaFilas(p, tr.desde, tr.hasta, y);
+            if (tr.altoCorte < 0) {
+                t.pintaFilas(p, tr.desde, tr.hasta, y);
+            } else {
+                const qreal arriba = y + t.espaciado;
+                p.setClipRect(QRectF(-x0, arriba, anchoPagina, tr.altoCorte), Qt::IntersectClip);
+                t.pintaFilas(p, tr.desde, tr.hasta, y - tr.corte, arriba, arriba + tr.altoCorte);
+            }
             p.restore();
         }
     }

@@ -315,6 +315,29 @@ qreal Parrafo::natural()
     return anchoNatural + margenIzquierdo + margenDerecho;
 }
 
+qreal Parrafo::minimo()
+{
+    qreal w = 0;
+    if (formatos.isEmpty() && !conSaltoDeLinea(texto)) {
+        for (QStringView palabra : QStringView(texto).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            w = std::max(w, fuente->anchoEstimado(palabra));
+    } else {
+        // With no room at all every word takes a line of its own.
+        QTextLayout l(texto, fuente->font);
+        l.setFormats(formatos);
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WordWrap);
+        l.setTextOption(opcion);
+        l.beginLayout();
+        for (QTextLine line = l.createLine(); line.isValid(); line = l.createLine())
+            line.setLineWidth(0);
+        l.endLayout();
+        for (int i = 0; i < l.lineCount(); ++i)
+            w = std::max(w, l.lineAt(i).naturalTextWidth());
+    }
+    return w + std::abs(sangria) + margenIzquierdo + margenDerecho;
+}
+
 void Parrafo::compone(qreal anchoDisponible)
 {
     ancho = anchoDisponible;
@@ -347,14 +370,17 @@ void Parrafo::compone(qreal anchoDisponible)
     alto = std::max(y, fuente->metricas.height());
 }
 
-void Parrafo::pinta(QPainter& p, qreal x, qreal y) const
+void Parrafo::pinta(QPainter& p, qreal x, qreal y, qreal yMin, qreal yMax) const
 {
     if (fondo.style() != Qt::NoBrush)
         p.fillRect(QRectF(x + margenIzquierdo, y, ancho - margenIzquierdo - margenDerecho, alto), fondo);
     p.setPen(color);
     p.setFont(fuente->font);
     const qreal util = ancho - margenIzquierdo - margenDerecho;
+    auto fuera = [&](qreal arriba, qreal abajo) { return abajo <= yMin + 0.5 || arriba >= yMax - 0.5; };
     if (!layout) {
+        if (fuera(y, y + alto))
+            return;
         qreal dx = 0;
         if (alineacion == Qt::AlignRight)
             dx = util - anchoTexto;
@@ -363,7 +389,43 @@ void Parrafo::pinta(QPainter& p, qreal x, qreal y) const
         p.drawText(QPointF(x + margenIzquierdo + dx, y + fuente->metricas.ascent()), texto);
         return;
     }
-    layout->draw(&p, QPointF(x + margenIzquierdo, y));
+    if (yMin == -kSinLimite && yMax == kSinLimite) {
+        layout->draw(&p, QPointF(x + margenIzquierdo, y));
+        return;
+    }
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine l = layout->lineAt(i);
+        if (!fuera(y + l.y(), y + l.y() + l.height()))
+            l.draw(&p, QPointF(x + margenIzquierdo, y));
+    }
+}
+
+void Parrafo::lineas(qreal y, Lineas& salida) const
+{
+    if (!layout) {
+        salida.emplace_back(y, y + alto);
+        return;
+    }
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine l = layout->lineAt(i);
+        salida.emplace_back(y + l.y(), y + l.y() + l.height());
+    }
+}
+
+qreal corteSeguro(const Lineas& lineas, qreal maximo)
+{
+    // Moving the cut above a line may put it inside a line of another cell.
+    qreal corte = maximo;
+    for (bool movido = true; movido;) {
+        movido = false;
+        for (const auto& [arriba, abajo] : lineas) {
+            if (corte > arriba + 0.01 && corte < abajo - 0.01) {
+                corte = arriba;
+                movido = true;
+            }
+        }
+    }
+    return corte;
 }
 
 // --- Cells and tables --------------------------------------------------------
@@ -381,12 +443,12 @@ qreal altoParrafos(const std::vector<Parrafo>& parrafos)
     return h;
 }
 
-void pintaParrafos(const std::vector<Parrafo>& parrafos, QPainter& p, qreal x, qreal y)
+void pintaParrafos(const std::vector<Parrafo>& parrafos, QPainter& p, qreal x, qreal y, qreal yMin, qreal yMax)
 {
     for (size_t i = 0; i < parrafos.size(); ++i) {
         if (i > 0)
             y += std::max(parrafos[i - 1].margenAbajo, parrafos[i].margenArriba);
-        parrafos[i].pinta(p, x, y);
+        parrafos[i].pinta(p, x, y, yMin, yMax);
         y += parrafos[i].alto;
     }
 }
@@ -398,6 +460,14 @@ qreal Celda::natural()
     qreal w = 0;
     for (Parrafo& p : parrafos)
         w = std::max(w, p.natural());
+    return w + relleno[Izquierda] + relleno[Derecha] + bordes[Izquierda].ancho + bordes[Derecha].ancho;
+}
+
+qreal Celda::minimo()
+{
+    qreal w = 0;
+    for (Parrafo& p : parrafos)
+        w = std::max(w, p.minimo());
     return w + relleno[Izquierda] + relleno[Derecha] + bordes[Izquierda].ancho + bordes[Derecha].ancho;
 }
 
@@ -455,7 +525,9 @@ void Tabla::compone(qreal anchoDisponible)
     }
     const qreal resto = contenido - fijo;
     const int nVariables = static_cast<int>(std::count(variable.begin(), variable.end(), true));
-    if (nVariables > 0 && resto > 0) {
+    if (nVariables > 0 && resto > 0 && sumaNatural > resto) {
+        repartePorMinimos(variable, naturales, resto);
+    } else if (nVariables > 0 && resto > 0) {
         // Variable columns share what is left after the fixed ones, by their natural widths.
         for (int c = 0; c < n; ++c) {
             const size_t i = static_cast<size_t>(c);
@@ -501,6 +573,54 @@ void Tabla::compone(qreal anchoDisponible)
     }
 }
 
+void Tabla::repartePorMinimos(const std::vector<bool>& variable, const std::vector<qreal>& naturales, qreal resto)
+{
+    // Shared by natural widths, one long text would squeeze every other
+    // column until its words and figures broke letter by letter. Each column
+    // keeps its longest word; what is left goes where the texts are longest.
+    const size_t n = variable.size();
+    std::vector<qreal> minimos(n, 0.0);
+    for (Celda& c : celdas) {
+        const size_t i = static_cast<size_t>(c.columna);
+        if (c.columnas == 1 && i < n && variable[i])
+            minimos[i] = std::max(minimos[i], c.minimo());
+    }
+    qreal sumaMinimos = 0, holgura = 0;
+    std::vector<qreal> ordenados;
+    for (size_t i = 0; i < n; ++i) {
+        if (!variable[i])
+            continue;
+        sumaMinimos += minimos[i];
+        holgura += std::max<qreal>(0, naturales[i] - minimos[i]);
+        ordenados.push_back(minimos[i]);
+    }
+    if (sumaMinimos <= resto) {
+        const qreal sobra = resto - sumaMinimos;
+        for (size_t i = 0; i < n; ++i) {
+            if (!variable[i])
+                continue;
+            const qreal falta = std::max<qreal>(0, naturales[i] - minimos[i]);
+            anchoColumna[i] = minimos[i] + (holgura > 0 ? sobra * falta / holgura : sobra / qreal(ordenados.size()));
+        }
+        return;
+    }
+    // Not even the words fit: the narrow columns keep theirs whole and the
+    // widest share what is left alike.
+    std::sort(ordenados.begin(), ordenados.end());
+    qreal queda = resto, tope = resto;
+    for (size_t k = 0; k < ordenados.size(); ++k) {
+        const qreal parte = queda / static_cast<qreal>(ordenados.size() - k);
+        if (ordenados[k] > parte) {
+            tope = parte;
+            break;
+        }
+        queda -= ordenados[k];
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (variable[i])
+            anchoColumna[i] = std::min(minimos[i], tope);
+}
+
 bool Tabla::filaDeTitulo(int fila) const
 {
     if (fila < filasEncabezado || fila >= filas)
@@ -530,7 +650,7 @@ qreal Tabla::altoFilas(int desde, int hasta) const
     return h;
 }
 
-void Tabla::pintaFilas(QPainter& p, int desde, int hasta, qreal y) const
+void Tabla::pintaFilas(QPainter& p, int desde, int hasta, qreal y, qreal yMin, qreal yMax) const
 {
     std::vector<qreal> yFila(static_cast<size_t>(filas) + 1, y);
     qreal yy = y + espaciado;
@@ -559,7 +679,7 @@ void Tabla::pintaFilas(QPainter& p, int desde, int hasta, qreal y) const
             else if (c.vertical == Qt::AlignBottom)
                 dy = libre;
             pintaParrafos(c.parrafos, p, caja.left() + c.relleno[Izquierda] + c.bordes[Izquierda].ancho,
-                          caja.top() + dy + c.relleno[Arriba] + c.bordes[Arriba].ancho);
+                          caja.top() + dy + c.relleno[Arriba] + c.bordes[Arriba].ancho, yMin, yMax);
             // Borders straddle the cell's edge, so neighbouring cells share one line.
             const Borde& a = c.bordes[Arriba];
             const Borde& b = c.bordes[Abajo];
@@ -577,6 +697,37 @@ void Tabla::pintaFilas(QPainter& p, int desde, int hasta, qreal y) const
                 p.setPen(QPen(colorBorde, borde));
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(caja);
+            }
+        }
+    }
+}
+
+void Tabla::lineas(int desde, int hasta, Lineas& salida) const
+{
+    // The same geometry as pintaFilas, measured from the top of row desde.
+    std::vector<qreal> yFila(static_cast<size_t>(filas) + 1, 0.0);
+    qreal yy = 0;
+    for (int r = desde; r < hasta; ++r) {
+        yFila[static_cast<size_t>(r)] = yy;
+        yy += altoFila[static_cast<size_t>(r)] + espaciado;
+    }
+    yFila[static_cast<size_t>(hasta)] = yy;
+    for (int r = desde; r < hasta; ++r) {
+        for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i) {
+            const Celda& c = celdas[static_cast<size_t>(i)];
+            const int finFila = std::min(hasta, c.fila + c.filas);
+            const qreal alto = yFila[static_cast<size_t>(finFila)] - espaciado - yFila[static_cast<size_t>(r)];
+            const qreal libre = alto - c.altoContenido;
+            qreal y = yFila[static_cast<size_t>(r)] + c.relleno[Arriba] + c.bordes[Arriba].ancho;
+            if (c.vertical == Qt::AlignVCenter)
+                y += libre / 2;
+            else if (c.vertical == Qt::AlignBottom)
+                y += libre;
+            for (size_t k = 0; k < c.parrafos.size(); ++k) {
+                if (k > 0)
+                    y += std::max(c.parrafos[k - 1].margenAbajo, c.parrafos[k].margenArriba);
+                c.parrafos[k].lineas(y, salida);
+                y += c.parrafos[k].alto;
             }
         }
     }

@@ -17,7 +17,9 @@
 #include <QHash>
 #include <QTextLayout>
 #include <QTextLength>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,6 +31,14 @@ namespace vel::report::detalle {
 inline constexpr qreal kUnidadesPorPulgada = 720.0;
 // CSS pixels (1/96 inch), the unit of the document's margins, paddings and widths.
 inline constexpr qreal kUnidadesPorPx = kUnidadesPorPulgada / 96.0;
+
+inline constexpr qreal kSinLimite = std::numeric_limits<qreal>::infinity();
+
+// Top and bottom of each line of text, for cutting a block between lines.
+using Lineas = std::vector<std::pair<qreal, qreal>>;
+
+// The lowest point at or above `maximo` that cuts through no line of `lineas`.
+qreal corteSeguro(const Lineas& lineas, qreal maximo);
 
 // A font in the layout's unit, with its metrics measured once.
 struct Fuente {
@@ -69,7 +79,13 @@ struct Parrafo {
 
     void compone(qreal anchoDisponible);
     qreal natural();
-    void pinta(QPainter& p, qreal x, qreal y) const;
+    // The width of its longest word, margins included.
+    qreal minimo();
+    // Only the lines that lie between yMin and yMax are drawn, so that a page
+    // holding a piece of a block carries no hidden text of the other pieces.
+    void pinta(QPainter& p, qreal x, qreal y, qreal yMin = -kSinLimite, qreal yMax = kSinLimite) const;
+    // Adds its lines as painted with its top at y.
+    void lineas(qreal y, Lineas& salida) const;
     // Drops the blanks at the end, which would push right-aligned text off its edge.
     void recortaFinal();
 };
@@ -91,6 +107,7 @@ struct Celda {
     qreal altoContenido = 0;
 
     qreal natural();
+    qreal minimo();
     void compone(qreal ancho);
 };
 
@@ -120,9 +137,16 @@ struct Tabla {
     int finDeGrupo(int fila) const;
     qreal altoFilas(int desde, int hasta) const; // rows desde..hasta-1
     qreal altoEncabezado() const { return altoFilas(0, filasEncabezado); }
-    // Paints rows desde..hasta-1 with their top at y.
-    void pintaFilas(QPainter& p, int desde, int hasta, qreal y) const;
+    // Paints rows desde..hasta-1 with their top at y; text only between yMin and yMax.
+    void pintaFilas(QPainter& p, int desde, int hasta, qreal y, qreal yMin = -kSinLimite,
+                    qreal yMax = kSinLimite) const;
+    // Adds the lines of text of rows desde..hasta-1, measured from the top of
+    // row desde as pintaFilas places it.
+    void lineas(int desde, int hasta, Lineas& salida) const;
     bool filaDeTitulo(int fila) const;
+
+private:
+    void repartePorMinimos(const std::vector<bool>& variable, const std::vector<qreal>& naturales, qreal resto);
 };
 
 using Bloque = std::variant<Parrafo, Tabla>;

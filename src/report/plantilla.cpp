@@ -42,9 +42,11 @@ mustache::data lista(const QVariantList& filas)
 
 mustache::data datoVariante(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QVariantList)
+    // A list of texts (a row's counts, column captions) repeats like any list;
+    // read as one value it would print nothing.
+    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList)
         return lista(v.toList());
-    if (v.typeId() == QMetaType::QVariantMap) {
+    if (v.typeId() == QMetaType::QVariantMap || v.typeId() == QMetaType::QVariantHash) {
         mustache::data o(mustache::data::type::object);
         const QVariantMap m = v.toMap();
         for (auto it = m.begin(); it != m.end(); ++it)

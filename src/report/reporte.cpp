@@ -159,9 +159,10 @@ QVariantList agrupaFilas(const db::RowSet& filas, const QStringList& claves, con
     QStringList actual;
     bool hay = false;
     for (const QVariantList& fila : filas.rows) {
+        // Keys compare as the database compares text, without regard to case.
         QStringList k;
         for (int i : indices)
-            k << detalle::textoValor(fila.value(i));
+            k << detalle::textoValor(fila.value(i)).toCaseFolded();
         if (!hay || k != actual) {
             if (hay) {
                 grupo.insert(nombreFilas, detalle);

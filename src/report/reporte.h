@@ -42,7 +42,9 @@
 // the state and year of the open database, the date of printing), the
 // template's <header> element repeated under it on every page, the rows of
 // each table's <thead> repeated on every page the table runs onto, and the
-// footer "Página X de N". Orientation and paper come from the template's
+// footer "Página X de N". A group's title row stays with the row after it; a
+// row or paragraph taller than a page goes on over the next pages, cut between
+// lines of text. Orientation and paper come from the template's
 // <meta name="orientacion" content="horizontal|vertical"> and
 // <meta name="papel" content="carta|oficio|a4">.
 //
@@ -173,9 +175,10 @@ ReportJob IniciaReporte(db::ProgramState& estado);
 // " - " and the year, or the year alone when the state is not catalogued.
 QString textoEstadoAno(db::Database& db, const QString& ano, const QString& estado);
 
-// Rows in order cut into groups of consecutive rows with equal `claves`: each
-// group is a map with the key columns' values (texts) and, under `nombreFilas`,
-// the list of its rows (maps of every column).
+// Rows in order cut into groups of consecutive rows with equal `claves`
+// (compared without regard to case, as the database compares them): each
+// group is a map with the key columns' values of its first row and, under
+// `nombreFilas`, the list of its rows (maps of every column).
 QVariantList agrupaFilas(const db::RowSet& filas, const QStringList& claves, const QString& nombreFilas);
 
 // The preview of run(). By default a modeless preview window whose parent is

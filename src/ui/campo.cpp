@@ -16,6 +16,17 @@ void CampoTexto::setCaracteres(const QString& caracteres)
     conjunto_ = Conjunto::Lista;
 }
 
+namespace {
+
+// The letters of the codes and names the clerk types: A to Z and Ñ, no accents.
+bool letraDelAlfabeto(QChar c)
+{
+    const QChar u = c.toUpper();
+    return (u >= QLatin1Char('A') && u <= QLatin1Char('Z')) || u == QChar(0x00D1);
+}
+
+} // namespace
+
 bool CampoTexto::admite(QChar c) const
 {
     const QChar u = mayusculas_ ? c.toUpper() : c;
@@ -25,9 +36,9 @@ bool CampoTexto::admite(QChar c) const
     case Conjunto::Digitos:
         return u >= QLatin1Char('0') && u <= QLatin1Char('9');
     case Conjunto::Letras:
-        return u.isLetter() || u == QLatin1Char(' ');
+        return letraDelAlfabeto(u) || u == QLatin1Char(' ');
     case Conjunto::Alfanumerico:
-        return u.isLetterOrNumber() || u == QLatin1Char(' ');
+        return letraDelAlfabeto(u) || (u >= QLatin1Char('0') && u <= QLatin1Char('9')) || u == QLatin1Char(' ');
     case Conjunto::Lista:
         return caracteres_.contains(u);
     }

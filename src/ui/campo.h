@@ -16,7 +16,7 @@ public:
         Todo,          // any printable character
         Digitos,       // 0-9
         Letras,        // A-Z, Ñ and blank
-        Alfanumerico,  // letters, digits and blank
+        Alfanumerico,  // A-Z, Ñ, 0-9 and blank
         Lista          // the characters given with setCaracteres
     };
 

@@ -104,11 +104,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("descEstado");
         QTest::addColumn<QString>("numDoc");
         QTest::addColumn<QString>("visto");
+        QTest::addColumn<QString>("nombre"); // of state 36 in the catalogue
+        const QString sanMiguel = QStringLiteral("SAN MIGUEL DE LOS LLANOS");
         QTest::addRow("catalogued state, three physicians")
-            << "36" << true << "SAN MIGUEL DE LOS LLANOS " << "3" << "Estado: SAN MIGUEL DE LOS LLANOS\n";
-        QTest::addRow("state missing from the catalogue") << "77" << true << "" << "3" << "Estado:\n";
+            << "36" << true << "SAN MIGUEL DE LOS LLANOS " << "3" << "Estado: SAN MIGUEL DE LOS LLANOS\n" << sanMiguel;
+        QTest::addRow("state missing from the catalogue") << "77" << true << "" << "3" << "Estado:\n" << sanMiguel;
         QTest::addRow("no physicians") << "36" << false << "SAN MIGUEL DE LOS LLANOS " << "0"
-                                       << "Médicos registrados: 0\nNOVEK | Médico | Cédula\nNo hay médicos registrados.\n";
+                                       << "Médicos registrados: 0\nNOVEK | Médico | Cédula\nNo hay médicos registrados.\n"
+                                       << sanMiguel;
+        // The panel's "BAJA-SUR - 2004" is cut at its first dash.
+        QTest::addRow("name with a dash") << "36" << true << "BAJA" << "3" << "Estado: BAJA\n" << "BAJA-SUR";
     }
     void valoresDelListadoDeMedicos()
     {
@@ -117,8 +122,9 @@ private Q_SLOTS:
         QFETCH(QString, descEstado);
         QFETCH(QString, numDoc);
         QFETCH(QString, visto);
+        QFETCH(QString, nombre);
         test::Fixture fx(QStringLiteral("2004"), estado);
-        fx.db().exec(QStringLiteral("INSERT OR REPLACE INTO CATESTADOS (EDO, DESCRIP) VALUES ('36', 'SAN MIGUEL DE LOS LLANOS')"));
+        fx.db().exec(QStringLiteral("INSERT OR REPLACE INTO CATESTADOS (EDO, DESCRIP) VALUES ('36', ?)"), {nombre});
         fx.db().exec(QStringLiteral("DELETE FROM CATESTADOS WHERE EDO = '77'"));
         if (conMedicos)
             agregaMedicos(fx.db());

@@ -87,6 +87,10 @@ private Q_SLOTS:
         fx.estado().EstadoActual = QStringLiteral("09");
         QVERIFY(fx.estado().abreBase().ok());
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos")).toInt(), 0);
+        // A statement kept from the first file runs on the second one.
+        fx.db().exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"),
+                     {QStringLiteral("DFSSA000001"), QStringLiteral("000000000012345"), QStringLiteral("B")});
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT NOMBREMED FROM Medicos")).toString(), QStringLiteral("B"));
 
         fx.db().close();
         QVERIFY(!fx.db().isOpen());
@@ -182,6 +186,35 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 2);
     }
 
+    void failedCommitLeavesNoTransactionOpen()
+    {
+        test::Fixture fx;
+        Database& db = fx.db();
+        // A deferred rule makes the COMMIT itself fail.
+        db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db.exec(QStringLiteral("CREATE TEMP TABLE P (ID INTEGER PRIMARY KEY)"));
+        db.exec(QStringLiteral("CREATE TEMP TABLE H (PID INTEGER REFERENCES P(ID) DEFERRABLE INITIALLY DEFERRED)"));
+        try {
+            db::Transaction t(db);
+            db.exec(QStringLiteral("INSERT INTO H VALUES (5)"));
+            t.commit();
+            QFAIL("the commit went through");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.kind(), db::DbError::Kind::Constraint);
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM H")).toInt(), 0);
+        // The next transaction starts afresh and keeps what it commits.
+        {
+            db::Transaction t(db);
+            db.exec(QStringLiteral("INSERT INTO P VALUES (5)"));
+            db.exec(QStringLiteral("INSERT INTO H VALUES (5)"));
+            t.commit();
+        }
+        QCOMPARE(db.transactionDepth(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM H")).toInt(), 1);
+    }
+
     void nestedGuardRollsBackOnlyItsOwnPart()
     {
         test::Fixture fx;
@@ -261,6 +294,44 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError, db.rows(QStringLiteral("SELECT \"NOCOLUMNA\" FROM MEZCLA")));
         db.close();
         QVERIFY_THROWS_EXCEPTION(db::DbError, db.rows(QStringLiteral("SELECT 1")));
+    }
+
+    // exec, scalar and rows bind a value the same way, dates as the tables keep them.
+    void valuesBindAlikeEverywhere_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("guardado");
+        QTest::addRow("date") << QVariant(QDate(2004, 3, 7)) << "text:'2004-03-07'";
+        QTest::addRow("date and time") << QVariant(QDateTime(QDate(2004, 3, 7), QTime(8, 9, 10)))
+                                       << "text:'2004-03-07 08:09:10'";
+        QTest::addRow("invalid date") << QVariant(QDate()) << "null:NULL";
+        QTest::addRow("null text") << QVariant(QString()) << "null:NULL";
+        QTest::addRow("empty text") << QVariant(QStringLiteral("")) << "text:''";
+        QTest::addRow("text") << QVariant(QStringLiteral("Ñandú")) << "text:'Ñandú'";
+        QTest::addRow("no value") << QVariant() << "null:NULL";
+        QTest::addRow("boolean") << QVariant(true) << "integer:1";
+        QTest::addRow("large integer") << QVariant(qlonglong(1) << 40) << "integer:1099511627776";
+        QTest::addRow("double") << QVariant(1.5) << "real:1.5";
+        QTest::addRow("float") << QVariant(1.5f) << "real:1.5";
+        QTest::addRow("bytes") << QVariant(QByteArray("ab")) << "blob:X'6162'";
+    }
+    void valuesBindAlikeEverywhere()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, guardado);
+        test::Fixture fx;
+        Database& db = fx.db();
+        db.exec(QStringLiteral("CREATE TEMP TABLE VALOR (V)"));
+        db.exec(QStringLiteral("INSERT INTO VALOR VALUES (?)"), {valor});
+        const QString leido = QStringLiteral("SELECT typeof(V) || ':' || quote(V) FROM VALOR");
+        QCOMPARE(db.scalar(leido).toString(), guardado);
+        const QString directo = QStringLiteral("SELECT typeof(?) || ':' || quote(?)");
+        QCOMPARE(db.scalar(directo, {valor, valor}).toString(), guardado);
+        QCOMPARE(db.rows(directo, {valor, valor}).text(0, 0), guardado);
+        // The stored value is found again by the same value, through both readers.
+        const QString busca = QStringLiteral("SELECT COUNT(*) FROM VALOR WHERE V IS ?");
+        QCOMPARE(db.scalar(busca, {valor}).toInt(), 1);
+        QCOMPARE(db.rows(busca, {valor}).value(0, 0).toInt(), 1);
     }
 
     void rowsAndScalars()

@@ -47,10 +47,49 @@ private Q_SLOTS:
         cero("SELECT COUNT(*) FROM VELMORIAS v JOIN CATCIE10 c ON c.CAUSA = v.AFECPRIN "
              "WHERE trim(c.LSEX) IN ('1','2') AND trim(c.LSEX) <> v.SEXO");
         cero("SELECT COUNT(*) FROM VELMORIAS WHERE MES_ESTADISTICO NOT BETWEEN 0 AND 12 "
-             "OR length(FOLIO) <> 8 OR FECHAALTA NOT LIKE '2004-__-__'");
+             "OR length(FOLIO) <> 8 OR FECHAALTA NOT LIKE '200_-__-__'");
         // The principal condition is the first of the conditions list.
         cero("SELECT COUNT(*) FROM VELMORIAS v WHERE NOT EXISTS (SELECT 1 FROM AFECCIONES a WHERE a.NOVEK = v.NOVEK "
              "AND a.FOLIO = v.FOLIO AND a.FECHAALTA = v.FECHAALTA AND a.NUMAFEC = 1 AND a.AFEC = v.AFECPRIN)");
+    }
+
+    // What the whole-record check of a sheet would refuse, and values that
+    // disagree with the sheet's own dates and times.
+    void sheetsPassTheSheetRules()
+    {
+        test::Fixture fx;
+        sintetico::Generador g(fx.db());
+        g.llena(2000);
+        db::Database& db = fx.db();
+        auto cero = [&](const char* que, const char* sql) {
+            QVERIFY2(db.scalar(QString::fromLatin1(sql)).toInt() == 0, que);
+        };
+        cero("discharge outside the statistical year",
+             "SELECT COUNT(*) FROM VELMORIAS WHERE FECHAALTA NOT BETWEEN '2003-12-26' AND '2004-12-25' "
+             "OR MES_ESTADISTICO NOT BETWEEN 1 AND 12");
+        cero("admission after discharge", "SELECT COUNT(*) FROM VELMORIAS WHERE FECHAINGRESO > FECHAALTA");
+        cero("same-day discharge not after admission",
+             "SELECT COUNT(*) FROM VELMORIAS WHERE FECHAINGRESO = FECHAALTA "
+             "AND HORATERATE || MINTERATE <= HORAINIATE || MININIATE");
+        cero("hours of stay not those of the times",
+             "SELECT COUNT(*) FROM VELMORIAS WHERE abs(HORASESTANCIA - round(((julianday(FECHAALTA) - "
+             "julianday(FECHAINGRESO)) * 1440 + (HORATERATE * 60 + MINTERATE) - (HORAINIATE * 60 + MININIATE)) "
+             "/ 60.0, 3)) > 0.0005");
+        cero("reason 3 for a man", "SELECT COUNT(*) FROM VELMORIAS WHERE trim(MOTATE) = '3' AND trim(SEXO) <> '2'");
+        cero("reason 4 over 18 years",
+             "SELECT COUNT(*) FROM VELMORIAS WHERE trim(MOTATE) = '4' AND trim(CVEEDAD) = '3' AND EDAD > 18");
+        cero("reason missing", "SELECT COUNT(*) FROM VELMORIAS WHERE trim(TIPOVELMORIA) <> '3' AND coalesce(MOTATE, '') = ''");
+        QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS WHERE FECHAINGRESO = FECHAALTA")).toInt() > 0);
+    }
+
+    void fillingAgainGoesOnWithTheFolios()
+    {
+        test::Fixture fx;
+        sintetico::Generador(fx.db()).llena(400);
+        QCOMPARE(sintetico::Generador(fx.db(), {.semilla = 7}).llena(400), 400);
+        db::Database& db = fx.db();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 800);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOVEK, FOLIO FROM VELMORIAS)")).toInt(), 800);
     }
 };
 

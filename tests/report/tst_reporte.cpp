@@ -223,6 +223,37 @@ private Q_SLOTS:
                                               "Clave | Nombre\nEstado 09\n1 | UNO\n2 | DOS\nEstado 15\n3 | TRES\n"
                                               "Estado 09\n4 | CUATRO\n"));
         QVERIFY_THROWS_EXCEPTION(ReportError, report::agrupaFilas(rs, {QStringLiteral("JUR")}, QStringLiteral("Filas")));
+
+        // A key stored in another case is the same key to the database, and one group here.
+        db::RowSet medicos;
+        medicos.columns = {QStringLiteral("NOVEK"), QStringLiteral("CEDULA")};
+        medicos.rows = {{"DVSSA000020", "1"}, {"dvssa000020", "2"}, {"ZZSSA999999", "3"}};
+        const QVariantList grupos = report::agrupaFilas(medicos, {QStringLiteral("NOVEK")}, QStringLiteral("Filas"));
+        QCOMPARE(grupos.size(), 2);
+        QCOMPARE(grupos[0].toMap().value(QStringLiteral("NOVEK")).toString(), QStringLiteral("DVSSA000020"));
+        QCOMPARE(grupos[0].toMap().value(QStringLiteral("Filas")).toList().size(), 2);
+    }
+
+    // A row's counts reach the template whatever list or map holds them.
+    void listasDeCuentas_data()
+    {
+        QTest::addColumn<QVariant>("fila");
+        const QStringList cuentas{QStringLiteral("4"), QStringLiteral("0"), QStringLiteral("12")};
+        const QVariantList variantes{4, 0, 12};
+        QTest::addRow("map with a list of values") << QVariant(QVariantMap{{"Causa", "A09"}, {"Cuentas", variantes}});
+        QTest::addRow("map with a list of texts") << QVariant(QVariantMap{{"Causa", "A09"}, {"Cuentas", cuentas}});
+        QTest::addRow("hash with a list of texts") << QVariant(QVariantHash{{"Causa", "A09"}, {"Cuentas", cuentas}});
+    }
+    void listasDeCuentas()
+    {
+        QFETCH(QVariant, fila);
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina(QStringLiteral(
+                                              "<table>{{#Filas}}<tr><td>{{Causa}}</td>{{#Cuentas}}<td>{{.}}</td>{{/Cuentas}}"
+                                              "</tr>{{/Filas}}</table>")));
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setData(QStringLiteral("Filas"), QVariantList{fila});
+        QVERIFY2(job.toText().endsWith(QStringLiteral("\nA09 | 4 | 0 | 12\n")), qPrintable(job.toText()));
     }
 
     void hojaDeCuentas()
@@ -409,6 +440,114 @@ private Q_SLOTS:
         const QString fuentes = salidaDe(herramienta(QStringLiteral("pdffonts")), {pdf});
         QVERIFY2(fuentes.contains(QRegularExpression(QStringLiteral("DejaVuSans\\S*\\s+CID TrueType\\s+Identity-H\\s+yes"))),
                  qPrintable(fuentes));
+    }
+
+    // A block taller than a page goes on over as many pages as it needs, cut
+    // between lines of text: every word printed once, the rows after it too.
+    void bloqueMasAltoQueUnaPagina_data()
+    {
+        QTest::addColumn<QString>("cuerpo");
+        QTest::addColumn<int>("filas");
+        QTest::addColumn<int>("largo"); // index of the row holding the long text
+        const QString tabla = QStringLiteral("<table width=\"100%\"><thead><tr><th width=\"15%\">Clave</th>"
+                                             "<th width=\"85%\">Nombre</th></tr></thead><tbody>%1</tbody></table>");
+        const QString filas = QStringLiteral("{{#Filas}}<tr><td>{{CLAVE}}</td><td>{{NOMBRE}}</td></tr>{{/Filas}}");
+        QTest::addRow("row of a short table") << tabla.arg(filas) << 5 << 2;
+        QTest::addRow("row of a long table") << tabla.arg(filas) << 80 << 40;
+        QTest::addRow("row kept with its group title")
+            << tabla.arg(QStringLiteral("{{#Filas}}<tr class=\"grupo\"><td colspan=\"2\">Grupo {{CLAVE}}</td></tr>"
+                                        "<tr><td>{{CLAVE}}</td><td>{{NOMBRE}}</td></tr>{{/Filas}}"))
+            << 4 << 1;
+        QTest::addRow("paragraph") << QStringLiteral("<p>Antes</p>{{#Filas}}<p>{{NOMBRE}}</p>{{/Filas}}<p>Fin</p>") << 1 << 0;
+    }
+    void bloqueMasAltoQueUnaPagina()
+    {
+        QFETCH(QString, cuerpo);
+        QFETCH(int, filas);
+        QFETCH(int, largo);
+        if (herramienta(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina(cuerpo));
+        db::RowSet rs = test::filas(filas);
+        QString texto;
+        for (int i = 0; i < 1500; ++i)
+            texto += QStringLiteral("palabra%1 ").arg(i);
+        rs.rows[static_cast<size_t>(largo)][1] = texto;
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setData(QStringLiteral("Filas"), rs);
+        const int paginas = job.render()->paginas();
+        QVERIFY(paginas >= 3);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("alto.pdf"));
+        job.toPdf(pdf);
+        QString todo;
+        for (int p = 1; p <= paginas; ++p) {
+            const QString pagina = textoPdf(pdf, p);
+            QVERIFY2(pagina.contains(QStringLiteral("Página %1 de %2").arg(p).arg(paginas)), qPrintable(pagina));
+            todo += pagina;
+        }
+        const QRegularExpression palabra(QStringLiteral("palabra(\\d+)"));
+        int siguiente = 0;
+        for (auto it = palabra.globalMatch(todo); it.hasNext();)
+            QCOMPARE(it.next().captured(1).toInt(), siguiente++);
+        QCOMPARE(siguiente, 1500);
+        for (int i = largo + 1; i < filas; ++i)
+            QVERIFY2(todo.contains(QStringLiteral("número %1").arg(i)), qPrintable(QString::number(i)));
+    }
+
+    void saltosNoDejanPaginasEnBlanco_data()
+    {
+        QTest::addColumn<QString>("cuerpo");
+        QTest::addColumn<int>("paginas");
+        QTest::addRow("break after the last block") << "<p>Uno</p><p style=\"page-break-after: always\">Dos</p>" << 1;
+        QTest::addRow("break after the last table")
+            << "<p>Uno</p><table style=\"page-break-after: always\"><tr><td>Dos</td></tr></table>" << 1;
+        QTest::addRow("break before the first block") << "<p style=\"page-break-before: always\">Uno</p>" << 1;
+        QTest::addRow("break between blocks") << "<p style=\"page-break-after: always\">Uno</p><p>Dos</p>" << 2;
+    }
+    void saltosNoDejanPaginasEnBlanco()
+    {
+        QFETCH(QString, cuerpo);
+        QFETCH(int, paginas);
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina(cuerpo));
+        QCOMPARE(c.trabajo(QStringLiteral("rptA")).render()->paginas(), paginas);
+    }
+
+    // Columns without widths: one long text must not squeeze the others until
+    // their words and figures break letter by letter.
+    void columnasLibresGuardanSusPalabras_data()
+    {
+        QTest::addColumn<QString>("largo");
+        QTest::addRow("one long word") << QString(400, QLatin1Char('W'));
+        QTest::addRow("a long text") << QStringLiteral("muchas palabras ").repeated(200);
+        QTest::addRow("a short text") << QStringLiteral("Cólera");
+    }
+    void columnasLibresGuardanSusPalabras()
+    {
+        QFETCH(QString, largo);
+        QString html = QStringLiteral("<table><thead><tr><th>Clave</th><th>Descripción</th><th>Defunciones</th></tr>"
+                                      "</thead><tbody>");
+        for (int i = 0; i < 40; ++i)
+            html += QStringLiteral("<tr><td>A0%1</td><td>%2</td><td class=\"num\">123456</td></tr>")
+                        .arg(i)
+                        .arg(i == 3 ? largo.toHtmlEscaped() : QStringLiteral("Cólera"));
+        html += QStringLiteral("</tbody></table>");
+        auto contenido = report::detalle::leeHtml(html, QString());
+        contenido.compone(5400);
+        const auto& t = std::get<report::detalle::Tabla>(contenido.bloques.front());
+        qreal total = 0;
+        for (qreal w : t.anchoColumna)
+            total += w;
+        QVERIFY(total <= 5400 + 0.5);
+        for (const auto& celda : t.celdas) {
+            if (celda.columna == 1)
+                continue;
+            for (const auto& p : celda.parrafos)
+                QVERIFY2(!p.layout || p.layout->lineCount() == 1,
+                         qPrintable(QStringLiteral("%1,%2 %3").arg(celda.fila).arg(celda.columna).arg(p.texto)));
+        }
     }
 
     void pdfNoPisaHastaTerminar()

@@ -23,6 +23,9 @@ private Q_SLOTS:
         QTest::addRow("digits refuse letters") << int(CampoTexto::Conjunto::Digitos) << "1a2" << "12" << 1;
         QTest::addRow("letters refuse digits") << int(CampoTexto::Conjunto::Letras) << "a1b" << "AB" << 1;
         QTest::addRow("alphanumeric refuses signs") << int(CampoTexto::Conjunto::Alfanumerico) << "a-1'" << "A1" << 2;
+        QTest::addRow("letters take ñ, refuse accents") << int(CampoTexto::Conjunto::Letras) << "ñé ü" << "Ñ " << 2;
+        QTest::addRow("alphanumeric refuses other scripts")
+            << int(CampoTexto::Conjunto::Alfanumerico) << "z²ω٣9" << "Z9" << 3;
     }
     void typing()
     {
