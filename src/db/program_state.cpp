@@ -47,6 +47,18 @@ QString ProgramState::rutaRecursos() const
     return QDir(raiz_).filePath(QStringLiteral("RECURSOS"));
 }
 
+QString ProgramState::textoEstadoAno()
+{
+    try {
+        const QVariant v = cnBase.scalar(QStringLiteral("SELECT DESCRIP FROM CATESTADOS WHERE EDO = ?"), {EstadoActual});
+        if (v.isValid())
+            return v.toString() + QStringLiteral(" - ") + AnoActual;
+    } catch (const DbError&) {
+        // A catalogue that cannot be read leaves the year alone, as a state not catalogued does.
+    }
+    return AnoActual;
+}
+
 void ProgramState::leeParametros()
 {
     const ParamInicio p = leeParamInicio();

@@ -37,6 +37,11 @@ public:
     QString rutaReportes() const;  // <raiz>/Reportes
     QString rutaRecursos() const;  // <raiz>/RECURSOS
 
+    // The open database's state and year as status panel 2 and the report
+    // headers show them: the state's name in CATESTADOS, " - " and the year,
+    // or the year alone when the state is not catalogued or cannot be read.
+    QString textoEstadoAno();
+
     // Takes the year and state from the settings store.
     void leeParametros();
     // Opens the year database named by the year and state (never creates it).

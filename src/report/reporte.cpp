@@ -127,20 +127,8 @@ ReportJob IniciaReporte(db::ProgramState& estado)
     ReportJob job;
     job.setReportesDir(estado.rutaReportes());
     job.setDataFile(estado.RutaBase());
-    job.setEstadoAno(textoEstadoAno(estado.cnBase, estado.AnoActual, estado.EstadoActual));
+    job.setEstadoAno(estado.textoEstadoAno());
     return job;
-}
-
-QString textoEstadoAno(db::Database& db, const QString& ano, const QString& estado)
-{
-    try {
-        const QVariant v = db.scalar(QStringLiteral("SELECT DESCRIP FROM CATESTADOS WHERE EDO = ?"), {estado});
-        if (v.isValid())
-            return v.toString() + QStringLiteral(" - ") + ano;
-    } catch (const db::DbError&) {
-        // A catalogue that cannot be read leaves the year alone, as a state not catalogued does.
-    }
-    return ano;
 }
 
 QVariantList agrupaFilas(const db::RowSet& filas, const QStringList& claves, const QString& nombreFilas)

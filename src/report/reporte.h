@@ -171,10 +171,6 @@ void guardaPdf(const Documento& documento, const QString& ruta);
 // title, no rows) on the open year database of `estado`.
 ReportJob IniciaReporte(db::ProgramState& estado);
 
-// The status-bar text of the open database: the state's name in CATESTADOS,
-// " - " and the year, or the year alone when the state is not catalogued.
-QString textoEstadoAno(db::Database& db, const QString& ano, const QString& estado);
-
 // Rows in order cut into groups of consecutive rows with equal `claves`
 // (compared without regard to case, as the database compares them): each
 // group is a map with the key columns' values of its first row and, under

@@ -2,6 +2,10 @@
 
 #include "shell/mdi_principal.h"
 
+#ifdef VELMORIAS_CON_REPORT
+#include "report/reporte.h"
+#endif
+
 namespace vel::shell {
 
 // Each subsystem adds its entries here, inside its own VELMORIAS_CON_<FOLDER>
@@ -18,6 +22,10 @@ namespace vel::shell {
 void enlazaSubsistemas(MdiPrincipal& mdi)
 {
     Q_UNUSED(mdi);
+#ifdef VELMORIAS_CON_REPORT
+    // Report previews open over the main window, not modal.
+    report::setPreviewParent(&mdi);
+#endif
 #ifdef VELMORIAS_CON_CATALOGS
 #endif
 #ifdef VELMORIAS_CON_CAPTURE

@@ -26,23 +26,9 @@ bool soloDigitos(const QString& t)
 
 } // namespace
 
-QString textoEstadoAno(db::ProgramState& estado)
-{
-    try {
-        const QVariant d = estado.cnBase.scalar(QStringLiteral("SELECT DESCRIP FROM CATESTADOS WHERE EDO = ?"),
-                                                {estado.EstadoActual});
-        const QString nombre = d.toString().trimmed();
-        if (!nombre.isEmpty())
-            return nombre + QStringLiteral(" - ") + estado.AnoActual;
-    } catch (const std::exception&) {
-        // A missing catalogue or a closed connection shows the year alone.
-    }
-    return estado.AnoActual;
-}
-
 void MuestraEstadoAno(db::ProgramState& estado)
 {
-    estado.setEntidad(textoEstadoAno(estado));
+    estado.setEntidad(estado.textoEstadoAno());
 }
 
 ParamMostrados leeParamMostrados()

@@ -16,7 +16,6 @@ namespace vel::shell {
 // ("NAME - 2016"), or the year alone when the state is not in the catalogue
 // or the lookup fails.
 void MuestraEstadoAno(db::ProgramState& estado);
-QString textoEstadoAno(db::ProgramState& estado);
 
 // What the parameters window shows when it opens: the stored values as
 // stored; the state "36" when none is stored, the year empty.
