@@ -28,7 +28,11 @@ namespace vel::report {
 
 namespace {
 
-constexpr int kPaginasEnMemoria = 8;
+// Rendered pages kept for scrolling back: a budget in bytes, since a page
+// at fit-width on a large screen takes tens of megabytes; the newest two
+// always stay so that two pages in view never evict each other.
+constexpr qsizetype kBytesEnMemoria = 160 * 1024 * 1024;
+constexpr int kPaginasMinimas = 2;
 const QList<qreal> kNiveles = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 
 } // namespace
@@ -127,17 +131,22 @@ void HojasVista::irAPagina(int indice)
 
 const QImage& HojasVista::imagen(int indice)
 {
-    auto it = cache_.find(indice);
-    if (it == cache_.end()) {
-        const qreal dpr = devicePixelRatioF();
-        QImage img = doc_->imagenPagina(indice, escala() * dpr);
-        img.setDevicePixelRatio(dpr);
-        it = cache_.insert(indice, img);
-        usadas_.append(indice);
-        while (usadas_.size() > kPaginasEnMemoria)
-            cache_.remove(usadas_.takeFirst());
+    if (auto it = cache_.constFind(indice); it != cache_.constEnd())
+        return *it;
+    const qreal dpr = devicePixelRatioF();
+    QImage img = doc_->imagenPagina(indice, escala() * dpr);
+    img.setDevicePixelRatio(dpr);
+    // Room is made before the page goes in: removing from the hash may move
+    // its other entries, so no reference into it is held across a removal.
+    qsizetype bytes = img.sizeInBytes();
+    for (const QImage& i : std::as_const(cache_))
+        bytes += i.sizeInBytes();
+    while (usadas_.size() >= kPaginasMinimas && bytes > kBytesEnMemoria) {
+        bytes -= cache_.value(usadas_.first()).sizeInBytes();
+        cache_.remove(usadas_.takeFirst());
     }
-    return *it;
+    usadas_.append(indice);
+    return *cache_.insert(indice, std::move(img));
 }
 
 void HojasVista::paintEvent(QPaintEvent*)
