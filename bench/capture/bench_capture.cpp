@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "sintetico.h"
+
 using namespace vel;
 
 namespace {
@@ -55,8 +57,7 @@ struct Base {
     Base()
     {
         const QString ruta = dir.filePath(QStringLiteral("VELMORIAS0436.db"));
-        QFile::copy(variable("VELMORIAS_TEMPLATE", VELMORIAS_TEMPLATE_DEFAULT), ruta);
-        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        sintetico::copiaPlantilla(ruta);
         if (!estado.cnBase.open(ruta))
             qFatal("No se pudo abrir %s", qPrintable(ruta));
         db::Database& db = estado.cnBase;

@@ -14,20 +14,6 @@ using namespace vel;
 
 namespace {
 
-QString plantilla()
-{
-    const QString env = qEnvironmentVariable("VELMORIAS_TEMPLATE");
-    return env.isEmpty() ? QStringLiteral(VELMORIAS_TEMPLATE_DEFAULT) : env;
-}
-
-QString copiaPlantilla(const QString& destino)
-{
-    QFile::remove(destino);
-    QFile::copy(plantilla(), destino);
-    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return destino;
-}
-
 double mediana(std::vector<double> v)
 {
     if (v.empty())
@@ -42,7 +28,7 @@ void BM_GuardaHoja(benchmark::State& state)
 {
     QTemporaryDir dir;
     db::Database db;
-    db.open(copiaPlantilla(dir.filePath(QStringLiteral("VELMORIAS0436.db"))));
+    db.open(sintetico::copiaPlantilla(dir.filePath(QStringLiteral("VELMORIAS0436.db"))));
     sintetico::Generador g(db);
     g.llena(2000);  // a database that is not empty
     std::vector<double> ms;
@@ -75,7 +61,7 @@ void BM_Genera100k(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         db::Database db;
-        db.open(copiaPlantilla(dir.filePath(QStringLiteral("VELMORIAS0436.db"))));
+        db.open(sintetico::copiaPlantilla(dir.filePath(QStringLiteral("VELMORIAS0436.db"))));
         state.ResumeTiming();
         sintetico::Generador g(db);
         benchmark::DoNotOptimize(g.llena(int(state.range(0))));
@@ -93,7 +79,7 @@ QString baseGrande()
     if (!QFile::exists(ruta)) {
         const QString tmp = ruta + QStringLiteral(".tmp");
         db::Database db;
-        db.open(copiaPlantilla(tmp));
+        db.open(sintetico::copiaPlantilla(tmp));
         sintetico::Generador g(db);
         g.llena(1000000);
         db.close();

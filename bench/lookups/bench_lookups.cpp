@@ -14,17 +14,13 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "sintetico.h"
+
 using namespace vel;
 
 namespace {
 
 constexpr int kFilas = 300000;
-
-QString plantilla()
-{
-    const QString env = qEnvironmentVariable("VELMORIAS_TEMPLATE");
-    return env.isEmpty() ? QStringLiteral(VELMORIAS_TEMPLATE_DEFAULT) : env;
-}
 
 // One year database whose localities catalogue holds kFilas rows, all under
 // one state and municipality so that the list shows every one of them.
@@ -35,8 +31,7 @@ struct Base {
     Base()
     {
         const QString ruta = dir.filePath(QStringLiteral("VELMORIAS0409.db"));
-        QFile::copy(plantilla(), ruta);
-        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        sintetico::copiaPlantilla(ruta);
         if (!estado.cnBase.open(ruta))
             qFatal("no se pudo abrir %s", qPrintable(ruta));
         const QStringList primeras = {"SAN",   "SANTA", "EL",     "LA",     "LOS",    "LAS",

@@ -16,15 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "sintetico.h"
+
 using namespace vel;
 
 namespace {
-
-QString plantilla()
-{
-    const QString env = qEnvironmentVariable("VELMORIAS_TEMPLATE");
-    return env.isEmpty() ? QStringLiteral(VELMORIAS_TEMPLATE_DEFAULT) : env;
-}
 
 // A data root with the template and the 2004/36 year database.
 struct Raiz {
@@ -32,10 +28,8 @@ struct Raiz {
     Raiz()
     {
         QDir(dir.path()).mkpath(QStringLiteral("Datos"));
-        QFile::copy(plantilla(), dir.filePath(QStringLiteral("Datos/VELMORIAS00.db")));
-        QFile::copy(plantilla(), dir.filePath(QStringLiteral("Datos/VELMORIAS0436.db")));
-        for (const char* f : {"Datos/VELMORIAS00.db", "Datos/VELMORIAS0436.db"})
-            QFile::setPermissions(dir.filePath(QString::fromLatin1(f)), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        sintetico::copiaPlantilla(dir.filePath(QStringLiteral("Datos/VELMORIAS00.db")));
+        sintetico::copiaPlantilla(dir.filePath(QStringLiteral("Datos/VELMORIAS0436.db")));
         qputenv("VELMORIAS_HOME", dir.path().toUtf8());
     }
 };
@@ -94,7 +88,7 @@ void BM_CreaBaseDesdePlantilla(benchmark::State& state)
     const QString destino = raiz.dir.filePath(QStringLiteral("Datos/VELMORIAS1609.db"));
     for (auto _ : state) {
         db::Database db;
-        if (!shell::ParamInicioRules::copiaPlantilla(plantilla(), destino).isEmpty() || !db.open(destino))
+        if (!shell::ParamInicioRules::copiaPlantilla(sintetico::rutaPlantilla(), destino).isEmpty() || !db.open(destino))
             state.SkipWithError("copy failed");
         db.close();
         state.PauseTiming();

@@ -2,11 +2,27 @@
 
 #include "db/fechas.h"
 
+#include <QFile>
+
 #include <QSqlQuery>
 
 #include <cmath>
 
 namespace vel::sintetico {
+
+QString rutaPlantilla()
+{
+    const QString env = qEnvironmentVariable("VELMORIAS_TEMPLATE");
+    return env.isEmpty() ? QStringLiteral(VELMORIAS_TEMPLATE_DEFAULT) : env;
+}
+
+QString copiaPlantilla(const QString& destino)
+{
+    QFile::remove(destino);
+    QFile::copy(rutaPlantilla(), destino);
+    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return destino;
+}
 
 const QStringList& columnasVelmorias()
 {

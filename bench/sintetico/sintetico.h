@@ -11,6 +11,11 @@
 
 namespace vel::sintetico {
 
+// The built template database (VELMORIAS_TEMPLATE overrides it).
+QString rutaPlantilla();
+// Copies the template to `destino` (replacing it), writable by its owner; returns `destino`.
+QString copiaPlantilla(const QString& destino);
+
 // One attendance sheet as it is stored: the 34 columns of VELMORIAS in the
 // order a new sheet writes them, and its four child lists.
 struct Hoja {
