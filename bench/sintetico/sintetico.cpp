@@ -1,5 +1,10 @@
 #include "sintetico.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <stdexcept>
+
 #include "db/fechas.h"
 
 #include <QFile>
@@ -22,6 +27,39 @@ QString copiaPlantilla(const QString& destino)
     QFile::copy(rutaPlantilla(), destino);
     QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return destino;
+}
+
+QString copiaBase(const QString& origen, const QString& destino)
+{
+    QFile::remove(destino);
+    QFile::copy(origen, destino);
+    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return destino;
+}
+
+QString baseEnCache(int hojas)
+{
+    QString carpeta = qEnvironmentVariable("VELMORIAS_BENCH_CACHE");
+    if (carpeta.isEmpty())
+        carpeta = QStringLiteral(VELMORIAS_BENCH_CACHE_DEFAULT);
+    QDir().mkpath(carpeta);
+    const QString ruta = QDir(carpeta).filePath(QStringLiteral("sinteticas_%1.db").arg(hojas));
+    QLockFile candado(ruta + QStringLiteral(".lock"));
+    candado.setStaleLockTime(0);
+    candado.lock();
+    if (QFileInfo::exists(ruta))
+        return ruta;
+    const QString tmp = ruta + QStringLiteral(".tmp");
+    {
+        db::Database db(QStringLiteral("baseEnCache"));
+        if (!db.open(copiaPlantilla(tmp)))
+            throw std::runtime_error("no se pudo abrir la copia de la plantilla");
+        Generador(db).llena(hojas);
+        db.close();
+    }
+    QFile::setPermissions(tmp, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::rename(tmp, ruta);
+    return ruta;
 }
 
 const QStringList& columnasVelmorias()

@@ -30,6 +30,15 @@ struct Hoja {
     QString fechaAlta() const { return valores.value(3).toString(); }
 };
 
+// A year database of `hojas` synthetic sheets (default seed and year 2004),
+// made once into the benchmark cache folder and reused by every benchmark:
+// VELMORIAS_BENCH_CACHE when set, else build/bench-cache. Callers must not
+// write to it; copy it first (copiaBase) for benchmarks that change data.
+// Concurrent callers wait for the one that builds it.
+QString baseEnCache(int hojas);
+// Copies a database file to `destino` (replacing it), writable by its owner.
+QString copiaBase(const QString& origen, const QString& destino);
+
 // The columns of VELMORIAS in the order of Hoja::valores.
 const QStringList& columnasVelmorias();
 

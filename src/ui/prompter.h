@@ -12,6 +12,9 @@ namespace vel::ui {
 // so that tests can read what the clerk would have seen and answer for them.
 class Prompter {
 public:
+    // The picture a message box carries; Ninguno shows the text alone.
+    enum class Icono { Ninguno, Informacion, Pregunta, Exclamacion, Critico };
+
     virtual ~Prompter() = default;
     // A message with the information icon.
     virtual void informa(const QString& texto, const QString& titulo) = 0;
@@ -20,6 +23,13 @@ public:
     // A failure the clerk must know of (critical icon).
     virtual void error(const QString& texto, const QString& titulo) = 0;
     virtual void beep() = 0;
+
+    // A message or a Yes/No question with the icon the text calls for
+    // (Ninguno for the texts shown without a picture). By default they fall
+    // back on informa/error and pregunta.
+    virtual void aviso(const QString& texto, const QString& titulo, Icono icono);
+    virtual bool consulta(const QString& texto, const QString& titulo, Icono icono,
+                          bool siPorDefecto = true);
 };
 
 // The program's prompter: message boxes over the active window.
@@ -32,6 +42,9 @@ public:
     bool pregunta(const QString& texto, const QString& titulo, bool siPorDefecto = true) override;
     void error(const QString& texto, const QString& titulo) override;
     void beep() override;
+    void aviso(const QString& texto, const QString& titulo, Icono icono) override;
+    bool consulta(const QString& texto, const QString& titulo, Icono icono,
+                  bool siPorDefecto = true) override;
 
 private:
     QWidget* parent_;
@@ -46,12 +59,18 @@ public:
         Tipo tipo;
         QString texto;
         QString titulo;
+        Icono icono = Icono::Ninguno;
     };
 
     void informa(const QString& texto, const QString& titulo) override;
     bool pregunta(const QString& texto, const QString& titulo, bool siPorDefecto = true) override;
     void error(const QString& texto, const QString& titulo) override;
     void beep() override;
+    // A message is recorded as Informa (Error with the critical icon), a
+    // question as Pregunta; the icon shown is kept in the entry.
+    void aviso(const QString& texto, const QString& titulo, Icono icono) override;
+    bool consulta(const QString& texto, const QString& titulo, Icono icono,
+                  bool siPorDefecto = true) override;
 
     void responde(bool respuesta) { respuestas_.push_back(respuesta); }
     void responde(std::initializer_list<bool> respuestas);
@@ -71,6 +90,8 @@ private:
     QVector<Entrada> entradas_;
     std::deque<bool> respuestas_;
     int sinRespuesta_ = 0;
+
+    bool contesta();
 };
 
 } // namespace vel::ui

@@ -1,0 +1,90 @@
+#include "db/reemplazo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vel::db {
+
+ErrorArchivo::ErrorArchivo(const QString& mensaje)
+    : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje)
+{
+}
+
+namespace {
+
+QString textoErrno()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void sincronizaRuta(const QString& ruta, bool carpeta)
+{
+    const QByteArray nativa = QFile::encodeName(ruta);
+    const int fd = ::open(nativa.constData(), carpeta ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    if (fd < 0)
+        throw ErrorArchivo(QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, textoErrno()));
+    const int r = ::fsync(fd);
+    const QString detalle = r != 0 ? textoErrno() : QString();
+    ::close(fd);
+    // Some file systems refuse fsync on a folder; the file itself is what matters.
+    if (r != 0 && !carpeta)
+        throw ErrorArchivo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, detalle));
+}
+
+} // namespace
+
+ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
+    : destino_(QFileInfo(destino).absoluteFilePath())
+{
+    const QFileInfo info(destino_);
+    const QString carpeta = info.absolutePath();
+    if (!QFileInfo(carpeta).isDir())
+        throw ErrorArchivo(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    QTemporaryFile tmp(carpeta + QLatin1Char('/') + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+        throw ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                               .arg(QDir::toNativeSeparators(carpeta), tmp.errorString()));
+    temporal_ = tmp.fileName();
+    tmp.close();
+}
+
+ReemplazoSeguro::~ReemplazoSeguro()
+{
+    if (!hecho_ && !temporal_.isEmpty())
+        QFile::remove(temporal_);
+}
+
+void ReemplazoSeguro::confirma()
+{
+    sincronizaRuta(temporal_, false);
+    // rename(2) replaces the old file in one step; QFile::rename refuses to.
+    if (std::rename(QFile::encodeName(temporal_).constData(), QFile::encodeName(destino_).constData()) != 0)
+        throw ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
+                               .arg(QDir::toNativeSeparators(destino_), textoErrno()));
+    hecho_ = true;
+    sincronizaRuta(QFileInfo(destino_).absolutePath(), true);
+}
+
+void sincronizaArchivo(const QString& ruta)
+{
+    sincronizaRuta(ruta, false);
+    sincronizaRuta(QFileInfo(ruta).absolutePath(), true);
+}
+
+bool mismoArchivo(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
+} // namespace vel::db

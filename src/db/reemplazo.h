@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace vel::db {
+
+// A file the program writes in place of another (backup, package, export,
+// compacted database) is written under a temporary name in the destination's
+// own folder and renamed over the old file only when complete, so a failure
+// at any point leaves the old file as it was and no partial file behind.
+//
+//   ReemplazoSeguro r(destino);           // may throw ErrorArchivo
+//   escribe(r.rutaTemporal());            // anything that makes the file
+//   r.confirma();                         // synced, then renamed over destino
+//
+// Without confirma() the destructor removes the temporary file.
+class ErrorArchivo : public std::runtime_error {
+public:
+    explicit ErrorArchivo(const QString& mensaje);
+    QString mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+class ReemplazoSeguro {
+public:
+    // Reserves a temporary name beside destino; the folder must exist and be
+    // writable, otherwise ErrorArchivo names it.
+    explicit ReemplazoSeguro(const QString& destino);
+    ~ReemplazoSeguro();
+    ReemplazoSeguro(const ReemplazoSeguro&) = delete;
+    ReemplazoSeguro& operator=(const ReemplazoSeguro&) = delete;
+
+    QString destino() const { return destino_; }
+    // An empty file reserved for the writer, in the same folder as destino.
+    QString rutaTemporal() const { return temporal_; }
+    // Flushes the temporary file to disk and renames it over destino
+    // (atomically on one file system). Throws ErrorArchivo naming destino.
+    void confirma();
+
+private:
+    QString destino_;
+    QString temporal_;
+    bool hecho_ = false;
+};
+
+// Flushes a written file (and its folder entry) to disk. Throws ErrorArchivo.
+void sincronizaArchivo(const QString& ruta);
+
+// True when a and b name the same existing file (through links and relative
+// paths); false when either does not exist.
+bool mismoArchivo(const QString& a, const QString& b);
+
+} // namespace vel::db

@@ -1,0 +1,11 @@
+#include "ui/ganchos.h"
+
+namespace vel::ui {
+
+GanchosConsulta& ganchosConsulta()
+{
+    static GanchosConsulta ganchos;
+    return ganchos;
+}
+
+} // namespace vel::ui

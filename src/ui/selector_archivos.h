@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <deque>
+
+class QWidget;
+
+namespace vel::ui {
+
+// Every open, save and folder dialog goes through one chooser, so that tests
+// can answer for the clerk. An empty result means the dialog was cancelled.
+class SelectorArchivos {
+public:
+    virtual ~SelectorArchivos() = default;
+    // An existing file to read. filtros as QFileDialog takes them
+    // ("Base de datos SQLite (*.db);;Todos (*)").
+    virtual QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
+                          const QString& filtros) = 0;
+    // A file to write; replacing an existing one has been confirmed when it returns.
+    virtual QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
+                            const QString& filtros) = 0;
+    // An existing folder.
+    virtual QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) = 0;
+};
+
+// The program's chooser: QFileDialog, with its own overwrite question.
+class DialogoArchivos : public SelectorArchivos {
+public:
+    QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
+                  const QString& filtros) override;
+    QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
+                    const QString& filtros) override;
+    QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) override;
+};
+
+// The tests' chooser: answers from a queue (an empty answer is a cancel) and
+// records each call. With the queue empty it answers as a cancel.
+class SelectorGuionado : public SelectorArchivos {
+public:
+    enum class Tipo { Abrir, Guardar, Carpeta };
+    struct Llamada {
+        Tipo tipo;
+        QString titulo;
+        QString inicial;
+        QString filtros;
+    };
+
+    QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
+                  const QString& filtros) override;
+    QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
+                    const QString& filtros) override;
+    QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) override;
+
+    void responde(const QString& ruta) { respuestas_.push_back(ruta); }
+    const QVector<Llamada>& llamadas() const { return llamadas_; }
+    int pendientes() const { return static_cast<int>(respuestas_.size()); }
+
+private:
+    QString siguiente(Tipo tipo, const QString& titulo, const QString& inicial, const QString& filtros);
+    std::deque<QString> respuestas_;
+    QVector<Llamada> llamadas_;
+};
+
+// The chooser the program's windows use: a DialogoArchivos unless a test set
+// another one. setSelectorArchivos(nullptr) restores the dialogs.
+SelectorArchivos& selectorArchivos();
+void setSelectorArchivos(SelectorArchivos* selector);
+
+} // namespace vel::ui
