@@ -1,4 +1,5 @@
 #include "db/program_state.h"
+#include "shell/acceso.h"
 #include "shell/arranque.h"
 #include "shell/enlaces.h"
 #include "shell/instancia.h"
@@ -8,10 +9,29 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QTextStream>
 #include <QTranslator>
+
+namespace {
+
+// velmorias --acceso: sets the login from the terminal, with no window.
+int accesoDesdeTerminal(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("VELMORIAS"));
+    QCoreApplication::setOrganizationName(QStringLiteral("VELMORIAS"));
+    QTextStream entrada(stdin), salida(stdout);
+    return vel::shell::estableceAccesoTerminal(entrada, salida, true);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--acceso") == 0)
+            return accesoDesdeTerminal(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMORIAS"));
     QApplication::setOrganizationName(QStringLiteral("VELMORIAS"));

@@ -1,5 +1,7 @@
 // Fills a year database with synthetic sheets:
 //   velmorias-sintetico <database.db> <sheets> [seed] [year]
+// or makes the benchmarks' cached database of that many sheets:
+//   velmorias-sintetico --cache <sheets>
 #include "sintetico.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,15 @@ int main(int argc, char** argv)
     if (args.size() < 3) {
         err << "uso: velmorias-sintetico <base.db> <hojas> [semilla] [año]\n";
         return 2;
+    }
+    if (args[1] == QLatin1String("--cache")) {
+        try {
+            out << vel::sintetico::baseEnCache(args[2].toInt()) << "\n";
+        } catch (const std::exception& e) {
+            err << e.what() << "\n";
+            return 1;
+        }
+        return 0;
     }
     vel::db::Database db;
     const vel::db::OpenResult r = db.open(args[1]);

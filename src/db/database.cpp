@@ -123,6 +123,14 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
     // Root may write anywhere, so the file's own write bit decides as well.
     if (!info.isWritable() || !(QFile::permissions(path) & QFileDevice::WriteOwner))
         return {OpenFailure::ReadOnly, QStringLiteral("El archivo %1 es de solo lectura").arg(path)};
+    // The engine writes its log beside the file, so a folder that may not be
+    // written makes the database read-only as well (by its bit, even for root).
+    if (checkTables) {
+        const QFileInfo carpeta(info.absolutePath());
+        if (!carpeta.isWritable() || !(QFile::permissions(carpeta.absoluteFilePath()) & QFileDevice::WriteOwner))
+            return {OpenFailure::ReadOnly,
+                    QStringLiteral("La carpeta %1 es de solo lectura").arg(carpeta.absoluteFilePath())};
+    }
 
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     // mode=rw: the engine opens an existing file and never creates one.
@@ -131,7 +139,7 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
     db_.setDatabaseName(uri);
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
     if (!db_.open()) {
-        const QString detail = db_.lastError().text();
+        const QString detail = QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path, db_.lastError().text());
         close();
         return {OpenFailure::Other, detail};
     }
@@ -152,7 +160,8 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
     {
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-            const QString detail = q.lastError().text();
+            const QString detail = QStringLiteral("El archivo %1 no se pudo leer como base de datos: %2")
+                                       .arg(path, q.lastError().text());
             q = QSqlQuery();
             close();
             return {OpenFailure::NotADatabase, detail};
@@ -171,15 +180,25 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
     }
 
     path_ = info.absoluteFilePath();
-    // Work tables are per connection and never need to reach the file.
-    exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
-    exec(QStringLiteral("PRAGMA cache_size = -16000"));
-    if (checkTables) {
-        // A committed sheet must survive a power cut: one synced write-ahead
-        // log append per commit keeps that and is several times faster than
-        // a rollback journal. Closing the connection folds the log back in.
-        query(QStringLiteral("PRAGMA journal_mode = WAL"));
-        exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    // Any statement of the set-up may fail (another program holding a write
+    // lock, a folder where the engine cannot make its log): that is a failed
+    // open like any other, and no half-open connection stays behind.
+    try {
+        // Work tables are per connection and never need to reach the file.
+        exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        exec(QStringLiteral("PRAGMA cache_size = -16000"));
+        if (checkTables) {
+            // A committed sheet must survive a power cut: one synced write-ahead
+            // log append per commit keeps that and is several times faster than
+            // a rollback journal. Closing the connection folds the log back in.
+            query(QStringLiteral("PRAGMA journal_mode = WAL"));
+            exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
+    } catch (const DbError& e) {
+        close();
+        const OpenFailure kind = e.code() == SQLITE_READONLY || (e.code() & 0xff) == SQLITE_READONLY
+                                     ? OpenFailure::ReadOnly : OpenFailure::Other;
+        return {kind, QStringLiteral("No se pudo preparar la base de datos %1: %2").arg(path, e.message())};
     }
     return {};
 }

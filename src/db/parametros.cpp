@@ -1,5 +1,6 @@
 #include "db/parametros.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -35,14 +36,24 @@ ParamInicio leeParamInicio()
     return p;
 }
 
-void guardaParamInicio(const QString& ano, const QString& estado)
+QString guardaParamInicio(const QString& ano, const QString& estado)
 {
     QSettings s = almacen();
     s.beginGroup(QStringLiteral("ParamInicio"));
     s.setValue(QStringLiteral("AnoActual"), ano.trimmed());
     s.setValue(QStringLiteral("EstadoActual"), estadoDosDigitos(estado));
     s.endGroup();
+    return compruebaEscritura(s);
+}
+
+QString compruebaEscritura(QSettings& s)
+{
+    // QSettings writes lazily and keeps its failures in status().
     s.sync();
+    if (s.status() == QSettings::NoError)
+        return {};
+    return QStringLiteral("No se pudo guardar la configuración en el archivo %1")
+        .arg(QDir::toNativeSeparators(s.fileName()));
 }
 
 } // namespace vel::db

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSettings;
+
 namespace vel::db {
 
 // The year and state the program opens, kept per user in the settings store
@@ -15,7 +17,13 @@ struct ParamInicio {
 // that is not four digits, a state that is not one or two digits) gives its
 // default; a one-digit state comes back zero-padded.
 ParamInicio leeParamInicio();
-void guardaParamInicio(const QString& ano, const QString& estado);
+// Writes both values; returns "" or, when the settings store could not be
+// written, a message naming its file.
+QString guardaParamInicio(const QString& ano, const QString& estado);
+
+// Flushes a settings store; "" or a message naming its file when it could
+// not be written.
+QString compruebaEscritura(QSettings& s);
 
 // A state code as the program keeps it: two digits, zero-padded.
 QString estadoDosDigitos(const QString& estado);

@@ -1,5 +1,11 @@
 #include "shell/acceso.h"
 
+#include "db/parametros.h"
+
+#include <QTextStream>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -91,7 +97,7 @@ bool Acceso::ValidaUsuario(const QString& usuario, const QString& clave)
     return igualesSinAtajo(calculado, hash) && u == guardado;
 }
 
-void Acceso::guardaAcceso(const QString& usuario, const QString& clave)
+QString Acceso::guardaAcceso(const QString& usuario, const QString& clave)
 {
     QByteArray sal(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sal.data()), sal.size() / 4);
@@ -103,7 +109,90 @@ void Acceso::guardaAcceso(const QString& usuario, const QString& clave)
     s.setValue(kIteraciones, kIteracionesNuevas);
     s.setValue(kClave, QString::fromLatin1(hash.toHex()));
     s.endGroup();
-    s.sync();
+    return db::compruebaEscritura(s);
+}
+
+} // namespace vel::shell
+
+namespace vel::shell {
+
+QString Acceso::validaNuevoAcceso(const QString& usuario, const QString& clave, const QString& repetida)
+{
+    const QString u = usuario.trimmed().toUpper();
+    const QString c = clave.trimmed().toUpper();
+    if (u.isEmpty())
+        return QStringLiteral("Falta el usuario.");
+    if (u.size() > 5)
+        return QStringLiteral("El usuario tiene más de 5 caracteres.");
+    if (c.isEmpty())
+        return QStringLiteral("Falta la contraseña.");
+    if (c.size() > 8)
+        return QStringLiteral("La contraseña tiene más de 8 caracteres.");
+    for (const QString& t : {u, c})
+        for (QChar ch : t)
+            if (!ch.isPrint())
+                return QStringLiteral("El usuario y la contraseña sólo admiten caracteres imprimibles.");
+    if (repetida.trimmed().toUpper() != c)
+        return QStringLiteral("Las dos contraseñas no coinciden.");
+    return {};
+}
+
+namespace {
+
+// Turns the terminal's echo off while the password is typed.
+class SinEco {
+public:
+    explicit SinEco(bool activo)
+    {
+        if (activo && ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &antes_) == 0) {
+            termios t = antes_;
+            t.c_lflag &= ~tcflag_t(ECHO);
+            activo_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &t) == 0;
+        }
+    }
+    ~SinEco()
+    {
+        if (activo_)
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes_);
+    }
+
+private:
+    termios antes_{};
+    bool activo_ = false;
+};
+
+QString pide(QTextStream& entrada, QTextStream& salida, const QString& texto, bool oculto, bool sinEco)
+{
+    salida << texto << Qt::flush;
+    QString linea;
+    {
+        SinEco eco(oculto && sinEco);
+        linea = entrada.readLine();
+    }
+    if (oculto && sinEco)
+        salida << "\n" << Qt::flush;
+    return linea;
+}
+
+} // namespace
+
+int estableceAccesoTerminal(QTextStream& entrada, QTextStream& salida, bool sinEco)
+{
+    const QString usuario = pide(entrada, salida, QStringLiteral("Usuario: "), false, sinEco);
+    const QString clave = pide(entrada, salida, QStringLiteral("Contraseña: "), true, sinEco);
+    const QString repetida = pide(entrada, salida, QStringLiteral("Repita la contraseña: "), true, sinEco);
+    const QString motivo = Acceso::validaNuevoAcceso(usuario, clave, repetida);
+    if (!motivo.isEmpty()) {
+        salida << motivo << " No se guardó el acceso.\n" << Qt::flush;
+        return 1;
+    }
+    const QString fallo = Acceso::guardaAcceso(usuario.trimmed().toUpper(), clave.trimmed().toUpper());
+    if (!fallo.isEmpty()) {
+        salida << fallo << "\n" << Qt::flush;
+        return 1;
+    }
+    salida << "Acceso guardado.\n" << Qt::flush;
+    return 0;
 }
 
 } // namespace vel::shell

@@ -117,8 +117,20 @@ ParamInicioRules::Resultado ParamInicioRules::guarda(const QString& estadoTexto,
     if (!validaAno(anoTexto))
         return Resultado::AnoInvalido;
 
+    const QString estadoAnterior = estado_.EstadoActual;
+    const QString anoAnterior = estado_.AnoActual;
+    const bool habiaBase = estado_.cnBase.isOpen();
     estado_.EstadoActual = estadoFormateado(estadoTexto);
     estado_.AnoActual = anoTexto.trimmed();
+    // Settings that cannot be written leave the values, and the database,
+    // that were in force: the next start must open what this one shows.
+    auto restaura = [&] {
+        estado_.EstadoActual = estadoAnterior;
+        estado_.AnoActual = anoAnterior;
+        estado_.cnBase.close();
+        if (habiaBase)
+            estado_.abreBase();
+    };
 
     std::optional<ui::CursorEspera> espera(std::in_place);
     db::OpenResult r = estado_.abreBase();
@@ -137,8 +149,9 @@ ParamInicioRules::Resultado ParamInicioRules::guarda(const QString& estadoTexto,
         }
         if (!prompter_.pregunta(QStringLiteral("No se pudo abrir la Base de Datos, por favor verifique sus datos.\n\n"
                                                "¿Desea crear la Base de Datos vacia?"),
-                                kTitulo))
+                                kTitulo)) {
             return Resultado::SinBase;
+        }
 
         espera.emplace();
         const QString error = copiaPlantilla(estado_.rutaPlantilla(), ruta);
@@ -156,7 +169,13 @@ ParamInicioRules::Resultado ParamInicioRules::guarda(const QString& estadoTexto,
         }
     }
 
-    db::guardaParamInicio(estado_.AnoActual, estado_.EstadoActual);
+    const QString fallo = db::guardaParamInicio(estado_.AnoActual, estado_.EstadoActual);
+    if (!fallo.isEmpty()) {
+        espera.reset();
+        restaura();
+        prompter_.error(fallo, kTitulo);
+        return Resultado::SinBase;
+    }
     MuestraEstadoAno(estado_);
     estado_.archivoDatosReporte = estado_.RutaBase();
     return Resultado::Guardado;

@@ -2,7 +2,13 @@
 
 #include "ui/prompter.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <memory>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -53,8 +59,28 @@ void CampoTexto::beep()
         QApplication::beep();
 }
 
+bool CampoTexto::pega(const QString& texto)
+{
+    if (isReadOnly() || texto.isEmpty()) {
+        beep();
+        return false;
+    }
+    for (QChar c : texto) {
+        if (!admite(c)) {
+            beep();
+            return false;
+        }
+    }
+    insert(mayusculas_ ? texto.toUpper() : texto);
+    return true;
+}
+
 void CampoTexto::keyPressEvent(QKeyEvent* e)
 {
+    if (e->matches(QKeySequence::Paste)) {
+        pega(QGuiApplication::clipboard()->text());
+        return;
+    }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         Q_EMIT enterPulsado();
         if (enterAvanza_)
@@ -94,6 +120,53 @@ void CampoTexto::focusInEvent(QFocusEvent* e)
         if (hasFocus())
             selectAll();
     });
+}
+
+void CampoTexto::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The middle button pastes the selection on X11; it goes through the rules too.
+    if (e->button() == Qt::MiddleButton) {
+        const QClipboard* cb = QGuiApplication::clipboard();
+        if (cb->supportsSelection()) {
+            setCursorPosition(cursorPositionAt(e->position().toPoint()));
+            pega(cb->text(QClipboard::Selection));
+        }
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void CampoTexto::contextMenuEvent(QContextMenuEvent* e)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste")) {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [this] { pega(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    menu->exec(e->globalPos());
+}
+
+void CampoTexto::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!isReadOnly() && e->mimeData()->hasText())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void CampoTexto::dropEvent(QDropEvent* e)
+{
+    if (!e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    setCursorPosition(cursorPositionAt(e->position().toPoint()));
+    pega(e->mimeData()->text());
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
 }
 
 void CampoTexto::mouseDoubleClickEvent(QMouseEvent* e)

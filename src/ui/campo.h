@@ -38,6 +38,10 @@ public:
 
     // Whether a character may be typed in this box (after upper-casing).
     bool admite(QChar c) const;
+    // Pasted or dropped text follows the rules of typing: upper-cased where
+    // typing upper-cases, refused whole with a beep when it holds a character
+    // the box refuses. Returns whether it was inserted.
+    bool pega(const QString& texto);
 
 Q_SIGNALS:
     // Enter pressed (emitted before the focus moves, when it moves).
@@ -48,6 +52,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void beep();

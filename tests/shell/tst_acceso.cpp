@@ -2,7 +2,9 @@
 
 #include "shell/acceso.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QTextStream>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -97,6 +99,53 @@ private Q_SLOTS:
         QSettings s2 = almacen();
         QVERIFY(s2.value(QStringLiteral("Acceso/ClaveHash")).toString() != hash1);
         QVERIFY(Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")));
+    }
+
+    // velmorias --acceso: what the terminal reads, what is stored.
+    void loginSetFromTheTerminal_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<int>("salida");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addRow("stored upper-cased") << "captu\nsecreto1\nSECRETO1\n" << 0 << "Acceso guardado.";
+        QTest::addRow("passwords differ") << "CAPTU\nSECRETO1\nSECRETO2\n" << 1 << "Las dos contraseñas no coinciden.";
+        QTest::addRow("user too long") << "CAPTUR\nSECRETO1\nSECRETO1\n" << 1 << "El usuario tiene más de 5 caracteres.";
+        QTest::addRow("password too long") << "CAPTU\nSECRETO12\nSECRETO12\n" << 1
+                                           << "La contraseña tiene más de 8 caracteres.";
+        QTest::addRow("no user") << "\nSECRETO1\nSECRETO1\n" << 1 << "Falta el usuario.";
+        QTest::addRow("input ends") << "CAPTU\n" << 1 << "Falta la contraseña.";
+    }
+    void loginSetFromTheTerminal()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(int, salida);
+        QFETCH(QString, mensaje);
+        QString texto = entrada, dicho;
+        QTextStream in(&texto), out(&dicho);
+        QCOMPARE(shell::estableceAccesoTerminal(in, out, false), salida);
+        QVERIFY2(dicho.contains(mensaje), qPrintable(dicho));
+        QVERIFY(!dicho.contains(QStringLiteral("SECRETO")));
+        QCOMPARE(Acceso::hayAccesoGuardado(), salida == 0);
+        if (salida == 0) {
+            QVERIFY(Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")));
+            QVERIFY(!Acceso::ValidaUsuario(QStringLiteral("PLOMA"), QStringLiteral("PLOMA")));
+        }
+    }
+
+    // A settings store that cannot be written says so and stores nothing.
+    void unwritableStoreIsReported()
+    {
+        const QString archivo = almacen().fileName();
+        QFile::remove(archivo);
+        QVERIFY(QDir().mkpath(archivo));
+        QString texto = QStringLiteral("CAPTU\nSECRETO1\nSECRETO1\n"), dicho;
+        QTextStream in(&texto), out(&dicho);
+        const int r = shell::estableceAccesoTerminal(in, out, false);
+        QDir(archivo).removeRecursively();
+        QCOMPARE(r, 1);
+        QVERIFY2(dicho.contains(QStringLiteral("No se pudo guardar la configuración")), qPrintable(dicho));
+        QVERIFY(!Acceso::hayAccesoGuardado());
+        QVERIFY(Acceso::ValidaUsuario(QStringLiteral("PLOMA"), QStringLiteral("PLOMA")));
     }
 
     void damagedStoredLoginAdmitsNobody()

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QCryptographicHash>
 #include <QtTest>
+#include <sqlite3.h>
 #include <functional>
 #include <optional>
 
@@ -58,6 +60,12 @@ struct VentanasFalsas : shell::VentanasArranque {
     }
     void muestraPrincipal() override { pasos << QStringLiteral("principal"); }
 };
+
+QByteArray huellaArchivo(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
 
 } // namespace
 
@@ -135,6 +143,53 @@ private Q_SLOTS:
         QCOMPARE(p.textos(), QStringList({kMsgBase, kMsgBase, shell::mensajeSinBase()}));
         QVERIFY(!fx.db().isOpen());
         QVERIFY(!QFileInfo::exists(fx.estado().RutaBase()));
+    }
+
+    // A year database another program holds a write lock on, or one in a
+    // folder that may not be written, is a failed open: the database-name
+    // message and the parameters window, never an exception.
+    void lockedOrReadOnlyDatabaseTakesTheParametersPath_data()
+    {
+        QTest::addColumn<bool>("carpetaSoloLectura");
+        QTest::addRow("write-locked by another connection") << false;
+        QTest::addRow("read-only Datos folder") << true;
+    }
+    void lockedOrReadOnlyDatabaseTakesTheParametersPath()
+    {
+        QFETCH(bool, carpetaSoloLectura);
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        const QString ruta = fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
+        const QByteArray antes = huellaArchivo(ruta);
+        sqlite3* otro = nullptr;
+        const QString carpeta = QFileInfo(ruta).absolutePath();
+        const auto permisos = QFile::permissions(carpeta);
+        if (carpetaSoloLectura) {
+            QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(otro, "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        bool abiertaEnParametros = true;
+        v.alParametros = [&](bool) {
+            abiertaEnParametros = fx.db().isOpen();
+            return ResultadoParametros::Terminar;
+        };
+        shell::InstanciaUnica inst(fx.raiz());
+        shell::Arranque a(fx.estado(), p, v, inst, QSize(800, 600));
+        QCOMPARE(a.ejecuta(), shell::Arranque::Fin::Terminado);
+        if (otro) {
+            sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(otro);
+        }
+        QFile::setPermissions(carpeta, permisos);
+
+        QCOMPARE(v.pasos, QStringList({"carga", "parametros"}));
+        QCOMPARE(p.textos(), QStringList({kMsgBase, shell::mensajeSinBase()}));
+        QVERIFY(!abiertaEnParametros);
+        QVERIFY(!fx.db().isOpen());
+        QCOMPARE(huellaArchivo(ruta), antes);
     }
 
     void secondInstanceRefused()

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace vel;
 using shell::ParamInicioRules;
@@ -190,6 +191,54 @@ private Q_SLOTS:
         QCOMPARE(p.respuestasPendientes(), 1);
         QCOMPARE(huella(ruta), antes);
         QVERIFY(!fx.db().isOpen());
+        QVERIFY(!hayParametrosGuardados());
+    }
+
+    // Another program's write lock on the chosen year's database: its
+    // message, the window stays, nothing thrown, the file untouched.
+    void lockedDatabaseIsAFailedOpen()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"));
+        const QString ruta = fx.creaBase(QStringLiteral("2015"), QStringLiteral("12"));
+        const QByteArray antes = huella(ruta);
+        sqlite3* otro = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "PRAGMA journal_mode = DELETE; BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ui::ScriptedPrompter p;
+        ParamInicioRules rules(fx.estado(), p);
+        const Resultado r = rules.guarda(QStringLiteral("12"), QStringLiteral("2015"));
+        sqlite3_exec(otro, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+        QCOMPARE(r, Resultado::SinBase);
+        QCOMPARE(p.mensajes().size(), 1);
+        QVERIFY(p.mensajes()[0].texto.startsWith(QStringLiteral("La Base de Datos VELMORIAS1512.db existe pero no se pudo abrir")));
+        QVERIFY(!fx.db().isOpen());
+        QCOMPARE(huella(ruta), antes);
+        QVERIFY(!hayParametrosGuardados());
+    }
+
+    // Settings that cannot be written: an error naming their file, the
+    // window stays and the old year stays in force and open.
+    void unwritableSettingsKeepTheOldValues()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"));
+        fx.creaBase(QStringLiteral("2015"), QStringLiteral("12"));
+        const QString archivo = QSettings(QSettings::UserScope, QStringLiteral("VELMORIAS"), QStringLiteral("VELMORIAS")).fileName();
+        QFile::remove(archivo);
+        // A folder where the file should be: no user, root included, can write it.
+        QVERIFY(QDir().mkpath(archivo));
+        ui::ScriptedPrompter p;
+        ParamInicioRules rules(fx.estado(), p);
+        const Resultado r = rules.guarda(QStringLiteral("12"), QStringLiteral("2015"));
+        QDir(archivo).removeRecursively();
+        QCOMPARE(r, Resultado::SinBase);
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
+        QVERIFY(p.mensajes()[0].texto.contains(QDir::toNativeSeparators(archivo)));
+        QCOMPARE(fx.estado().AnoActual, QStringLiteral("2004"));
+        QCOMPARE(fx.estado().EstadoActual, QStringLiteral("36"));
+        QVERIFY(fx.db().isOpen());
+        QCOMPARE(QFileInfo(fx.db().path()).fileName(), QStringLiteral("VELMORIAS0436.db"));
         QVERIFY(!hayParametrosGuardados());
     }
 

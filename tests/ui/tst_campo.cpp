@@ -3,6 +3,7 @@
 #include "ui/campo.h"
 #include "ui/prompter.h"
 
+#include <QClipboard>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -40,6 +41,51 @@ private Q_SLOTS:
         test::teclea(&c, tecleo);
         QCOMPARE(c.text(), texto);
         QCOMPARE(p.beeps(), beeps);
+    }
+
+    // Pasted text obeys the rules of typing, whole: Ctrl+V, the context
+    // menu and a drop all end in pega().
+    void pasteFollowsTheBoxRules_data()
+    {
+        QTest::addColumn<int>("conjunto");
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("beeps");
+        QTest::addRow("accent refused whole") << int(CampoTexto::Conjunto::Letras) << "" << "pérez"
+                                     << "" << 1;
+        QTest::addRow("letters upper-cased") << int(CampoTexto::Conjunto::Letras) << "AB" << "cdñ" << "ABCDÑ" << 0;
+        QTest::addRow("digit refused whole") << int(CampoTexto::Conjunto::Digitos) << "1" << "23a4" << "1" << 1;
+        QTest::addRow("quote refused whole") << int(CampoTexto::Conjunto::Alfanumerico) << "" << "A'B" << "" << 1;
+        QTest::addRow("line break refused") << int(CampoTexto::Conjunto::Todo) << "" << "A\nB" << "" << 1;
+        QTest::addRow("any printable") << int(CampoTexto::Conjunto::Todo) << "" << "a-1'%" << "A-1'%" << 0;
+    }
+    void pasteFollowsTheBoxRules()
+    {
+        QFETCH(int, conjunto);
+        QFETCH(QString, antes);
+        QFETCH(QString, pegado);
+        QFETCH(QString, texto);
+        QFETCH(int, beeps);
+        ui::ScriptedPrompter p;
+        CampoTexto c;
+        c.setPrompter(&p);
+        c.setConjunto(CampoTexto::Conjunto(conjunto));
+        c.setText(antes);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        c.setFocus();
+        c.end(false);
+        QGuiApplication::clipboard()->setText(pegado);
+        QTest::keyClick(&c, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(c.text(), texto);
+        QCOMPARE(p.beeps(), beeps);
+
+        // A drop takes the same path.
+        c.setText(antes);
+        c.end(false);
+        QCOMPARE(c.pega(pegado), beeps == 0);
+        QCOMPARE(c.text(), texto);
     }
 
     void listOfCharacters()
