@@ -4,7 +4,6 @@
 #include "db/program_state.h"
 #include "lookups/descripciones.h"
 #include "ui/espera.h"
-#include "ui/general.h"
 #include "ui/prompter.h"
 
 #include <array>
@@ -152,12 +151,9 @@ report::ReportJob trabajoListado(Listado listado, db::ProgramState& estado)
         if (estadoDesc.fallo())
             throw db::DbError(db::DbError::Kind::Other, 0,
                               QStringLiteral("no se pudo leer el nombre del estado en el catálogo de estados"));
-        // The status panel's "NAME - 2004" cut before its first "-", as the
-        // panel's text would be cut: the blank before the dash stays; a state
-        // missing from the catalogue leaves it empty.
-        const QString panel = estadoDesc.texto + QStringLiteral(" - ") + estado.AnoActual;
-        job.setParam(QStringLiteral("DescEstado"),
-                     estadoDesc.encontrada() ? ui::QuitaCaracter(panel, QStringLiteral("-")) : QString());
+        // The whole name as the catalogue keeps it ("BAJA-SUR" stays whole);
+        // a state missing from the catalogue leaves it empty.
+        job.setParam(QStringLiteral("DescEstado"), estadoDesc.encontrada() ? estadoDesc.texto.trimmed() : QString());
         job.setParam(QStringLiteral("NumDoc"), QString::number(std::max<qint64>(0, total)));
         job.setData(QStringLiteral("Unidades"),
                     report::agrupaFilas(db.rows(kMedicos), {QStringLiteral("NOVEK"), QStringLiteral("DESCUNIDAD")},

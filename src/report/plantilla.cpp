@@ -86,6 +86,7 @@ public:
         if (nombre == ".")
             return items_.front();
         const std::string& n = normaliza(nombre);
+        usados_.insert(n.substr(0, n.find('.')));
         if (n.find('.') == std::string::npos) {
             for (const mustache::data* item : items_)
                 if (const mustache::data* v = item->get(n))
@@ -120,6 +121,8 @@ public:
     }
 
     const std::set<std::string>& faltantes() const { return faltantes_; }
+    // Every name the template looked up (the first part of a dotted one).
+    bool uso(const std::string& nombre) const { return usados_.count(nombre) > 0; }
 
 private:
     const std::string& normaliza(const std::string& nombre) const
@@ -132,6 +135,7 @@ private:
 
     std::vector<const mustache::data*> items_;
     mutable std::set<std::string> faltantes_;
+    mutable std::set<std::string> usados_;
     mutable std::unordered_map<std::string, std::string> mayus_;
 };
 
@@ -268,6 +272,14 @@ PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const
                       .arg(entreComillas(nombre), citados.join(QStringLiteral(", ")));
         throw ReportError(ReportError::Kind::MissingValue, mensaje, nombres);
     }
+    // Rows the template never shows would print as a blank report.
+    for (auto it = datos.begin(); it != datos.end(); ++it) {
+        if (!contexto.uso(clave(it.key())))
+            throw ReportError(ReportError::Kind::BadTemplate,
+                              QStringLiteral("La plantilla %1 no muestra los renglones %2 del reporte.")
+                                  .arg(entreComillas(nombre), entreComillas(it.key())),
+                              {nombre});
+    }
 
     QString html = QString::fromStdString(salida);
     static const QRegularExpression titulo(QStringLiteral("<title\\b[^>]*>(.*?)</title>"),
@@ -291,6 +303,15 @@ PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const
         html.remove(m.capturedStart(0), m.capturedLength(0));
     }
     r.cuerpo = html;
+    static const QRegularExpression cuerpo(QStringLiteral("<body\\b[^>]*>(.*?)(</body>|$)"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const auto mc = cuerpo.match(html);
+    const QString visible = QTextDocumentFragment::fromHtml(mc.hasMatch() ? mc.captured(1) : html).toPlainText();
+    if (visible.trimmed().isEmpty())
+        throw ReportError(ReportError::Kind::BadTemplate,
+                          QStringLiteral("La plantilla %1 no tiene contenido que imprimir.").arg(entreComillas(nombre)),
+                          {nombre});
     return r;
 }
 

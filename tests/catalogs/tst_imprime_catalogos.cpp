@@ -107,13 +107,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nombre"); // of state 36 in the catalogue
         const QString sanMiguel = QStringLiteral("SAN MIGUEL DE LOS LLANOS");
         QTest::addRow("catalogued state, three physicians")
-            << "36" << true << "SAN MIGUEL DE LOS LLANOS " << "3" << "Estado: SAN MIGUEL DE LOS LLANOS\n" << sanMiguel;
+            << "36" << true << "SAN MIGUEL DE LOS LLANOS" << "3" << "Estado: SAN MIGUEL DE LOS LLANOS\n" << sanMiguel;
         QTest::addRow("state missing from the catalogue") << "77" << true << "" << "3" << "Estado:\n" << sanMiguel;
-        QTest::addRow("no physicians") << "36" << false << "SAN MIGUEL DE LOS LLANOS " << "0"
+        QTest::addRow("no physicians") << "36" << false << "SAN MIGUEL DE LOS LLANOS" << "0"
                                        << "Médicos registrados: 0\nNOVEK | Médico | Cédula\nNo hay médicos registrados.\n"
                                        << sanMiguel;
-        // The panel's "BAJA-SUR - 2004" is cut at its first dash.
-        QTest::addRow("name with a dash") << "36" << true << "BAJA" << "3" << "Estado: BAJA\n" << "BAJA-SUR";
+        // A dash in the name is part of it.
+        QTest::addRow("name with a dash") << "36" << true << "BAJA-SUR" << "3" << "Estado: BAJA-SUR\n" << "BAJA-SUR";
     }
     void valoresDelListadoDeMedicos()
     {

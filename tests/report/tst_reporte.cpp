@@ -77,6 +77,13 @@ private Q_SLOTS:
                                          << QStringList{"rptA.html"};
         QTest::addRow("section left open") << "rptA" << test::pagina(conFilas.left(10)) << int(ReportError::Kind::BadTemplate)
                                            << QStringList{"rptA.html"};
+        // A template that no longer shows the job's rows is no report.
+        QTest::addRow("emptied template") << "rptA" << test::pagina("") << int(ReportError::Kind::BadTemplate)
+                                          << QStringList{"rptA.html"};
+        QTest::addRow("template of garbage") << "rptA" << QStringLiteral("PK\u0003\u0004\u00ff\u00fe basura")
+                                             << int(ReportError::Kind::BadTemplate) << QStringList{"rptA.html"};
+        QTest::addRow("rows not shown") << "rptA" << test::pagina("<p>{{Unidad}}</p>")
+                                        << int(ReportError::Kind::BadTemplate) << QStringList{"rptA.html"};
         QTest::addRow("unknown orientation") << "rptA" << test::pagina("<p>x</p>", QStringLiteral("diagonal"))
                                              << int(ReportError::Kind::BadTemplate) << QStringList{"rptA.html"};
     }
@@ -106,6 +113,22 @@ private Q_SLOTS:
         report::setPreviewOpener([&](const ReportJob&, std::shared_ptr<const report::Documento>) { abierto = true; });
         QVERIFY_THROWS_EXCEPTION(ReportError, job.run());
         QVERIFY(!abierto);
+    }
+
+    // Without rows at all, a body with nothing to print is refused as well.
+    void cuerpoVacioNoEsReporte()
+    {
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina("<header><p>{{Unidad}}</p></header>  <p> </p>"));
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        job.setParam(QStringLiteral("Unidad"), QStringLiteral("TODAS"));
+        try {
+            job.toText();
+            QFAIL("the job rendered");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.kind(), ReportError::Kind::BadTemplate);
+            QVERIFY2(e.message().contains(QStringLiteral("\"rptA.html\"")), qPrintable(e.message()));
+        }
     }
 
     void iniciaReporteEmpiezaDeCero_data()
