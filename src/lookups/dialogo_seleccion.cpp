@@ -285,6 +285,11 @@ void DialogoSeleccion::aplicaAnchos()
             ancho = std::max(ancho, 80);
         h->resizeSection(i, ancho);
     }
+    // A name column, rather than a short code at the end, takes the spare width.
+    if (def_.columnaElastica >= 0 && def_.columnaElastica < modelo_->columnCount()) {
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(def_.columnaElastica, QHeaderView::Stretch);
+    }
 }
 
 void DialogoSeleccion::sincronizaCajas()

@@ -51,6 +51,7 @@ struct DefinicionDialogo {
     std::vector<DefinicionCaja> cajas;
     QStringList encabezados;         // grid captions; an empty one keeps the column's name
     std::vector<int> anchos;         // grid column widths, twips
+    int columnaElastica = -1;        // the column that takes the spare width (-1: the last)
     ReglasBusqueda reglas;
     bool enterAcepta = true;         // Enter in a search box accepts (otherwise moves on)
     bool escCancela = true;          // Esc in a search box cancels (otherwise beeps)

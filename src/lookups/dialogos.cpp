@@ -170,6 +170,7 @@ DefinicionDialogo FrmSelNOVEK::definicion()
                      QStringLiteral("Ver"),   QStringLiteral("Ins"),    QStringLiteral("Tun"),
                      QStringLiteral("Com")};
     d.anchos = {1500, 5200, 600, 600, 700, 800, 600, 600, 600, 700};
+    d.columnaElastica = 1;
     d.reglas.vaciarMuestraTodo = true;
     d.reglas.cajasQueSeLimpian = {13, 14, 15, 16, 17, 18, 19, 20};
     // Enter moves through the nine boxes; Esc there is refused.

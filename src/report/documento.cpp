@@ -50,6 +50,8 @@ struct Tramo {
     bool conEncabezado = false;
     qreal y = 0;
     qreal corte = 0, altoCorte = -1;
+    // Group title rows repeated under the header where a group runs on.
+    int tituloDesde = 0, tituloHasta = 0;
 };
 
 // The least a page gives a piece of an overlong block, so that a page header
@@ -216,10 +218,33 @@ void Composicion::corta()
         // y is where the next row starts; a run of rows paints from y - espaciado.
         Tramo tramo{static_cast<int>(i), enc, enc, enc > 0, y + margen};
         y += margen + altoEnc + t.espaciado;
-        auto otraPagina = [&](int fila) {
+        // The title rows of the group that row `fila` continues: the run of
+        // one-cell rows nearest above it. None when the row opens a group.
+        auto tituloDe = [&](int fila) -> std::pair<int, int> {
+            if (t.filaDeTitulo(fila))
+                return {0, 0};
+            int r = fila - 1;
+            while (r >= enc && !t.filaDeTitulo(r))
+                --r;
+            if (r < enc)
+                return {0, 0};
+            int desde = r;
+            while (desde - 1 >= enc && t.filaDeTitulo(desde - 1))
+                --desde;
+            return {desde, r + 1};
+        };
+        auto otraPagina = [&](int fila, bool conTitulo = false) {
             nueva();
             tramo = Tramo{static_cast<int>(i), fila, fila, enc > 0, y};
             y += altoEnc + t.espaciado;
+            if (conTitulo) {
+                const auto [desde, hasta] = tituloDe(fila);
+                if (hasta > desde) {
+                    tramo.tituloDesde = desde;
+                    tramo.tituloHasta = hasta;
+                    y += t.altoFilas(desde, hasta) - t.espaciado;
+                }
+            }
         };
         const qreal cabeBajoEncabezado = altoUtil() - altoEnc - t.espaciado;
         int r = enc;
@@ -229,7 +254,7 @@ void Composicion::corta()
             if (alto <= cabeBajoEncabezado) {
                 if (y + alto > yFinCuerpo && tramo.hasta > tramo.desde) {
                     coloca(tramo);
-                    otraPagina(r);
+                    otraPagina(r, true);
                 }
                 y += alto;
                 r = fin;
@@ -308,6 +333,10 @@ void Composicion::pinta(QPainter& p, int indice) const
             if (tr.conEncabezado) {
                 t.pintaFilas(p, 0, t.filasEncabezado, y);
                 y += altoEncabezadoTabla(t);
+            }
+            if (tr.tituloHasta > tr.tituloDesde) {
+                t.pintaFilas(p, tr.tituloDesde, tr.tituloHasta, y);
+                y += t.altoFilas(tr.tituloDesde, tr.tituloHasta) - t.espaciado;
             }
             if (tr.altoCorte < 0) {
                 t.pintaFilas(p, tr.desde, tr.hasta, y);

@@ -20,6 +20,9 @@ QFont fuenteEnUnidades(QFont f)
         f.setPixelSize(std::max(1, qRound(f.pixelSize() * kUnidadesPorPx)));
     // Unhinted outlines, so widths measured here hold on every device.
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Any letter spacing turns the font's ligatures off, so that "fi" is
+    // written as two letters and a search of the PDF finds the word.
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "report/documento.h"
 #include "report/reporte.h"
+#include "ui/barra.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
 
@@ -229,7 +230,7 @@ void VistaPrevia::construyeBarra()
 
     QAction* imprime = accion(QStringLiteral("accImprimir"), QStringLiteral("Imprimir..."), QStyle::SP_FileIcon,
                               QKeySequence(QKeySequence::Print), [this] { imprimir(); });
-    imprime->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+    imprime->setIcon(ui::iconoBarra(14));
     accion(QStringLiteral("accExportarPdf"), QStringLiteral("Exportar a PDF"), QStyle::SP_DialogSaveButton,
            QKeySequence(Qt::CTRL | Qt::Key_E), [this] { exportar(); });
     barra->addSeparator();

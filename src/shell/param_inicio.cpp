@@ -147,9 +147,9 @@ ParamInicioRules::Resultado ParamInicioRules::guarda(const QString& estadoTexto,
                               kTitulo);
             return Resultado::SinBase;
         }
-        if (!prompter_.pregunta(QStringLiteral("No se pudo abrir la Base de Datos, por favor verifique sus datos.\n\n"
+        if (!prompter_.consulta(QStringLiteral("No se pudo abrir la Base de Datos, por favor verifique sus datos.\n\n"
                                                "¿Desea crear la Base de Datos vacia?"),
-                                kTitulo)) {
+                                kTitulo, ui::Prompter::Icono::Informacion)) {
             return Resultado::SinBase;
         }
 

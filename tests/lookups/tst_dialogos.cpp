@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace vel;
@@ -465,6 +466,14 @@ private Q_SLOTS:
         QCOMPARE(frm->modelo()->rowCount(), 3);
         QCOMPARE(frm->findChild<QTabWidget*>(QStringLiteral("SSTab1"))->tabText(0),
                  QStringLiteral("Selecciona Unidad Médica - NOVEK"));
+        // The name takes the spare width; the short codes keep theirs.
+        {
+            const QHeaderView* h = rejilla(frm.get())->horizontalHeader();
+            const int ultima = frm->modelo()->columnCount() - 1;
+            QVERIFY(h->sectionSize(1) >= 5200 / 15);
+            QVERIFY(h->sectionSize(ultima) < 2 * 700 / 15);
+            QVERIFY(h->sectionSize(1) > 4 * h->sectionSize(ultima));
+        }
 
         // Enter moves on and Esc is refused: the search boxes never close the list.
         caja(frm.get(), 0)->setFocus();

@@ -29,17 +29,38 @@ class TstListas : public QObject {
 private Q_SLOTS:
     void initTestCase() { test::preparaEntorno(); }
 
-    // Every named list runs against the year database's schema and puts the
-    // code first and the description second.
+    // Every named list runs against the year database's schema and gives
+    // its catalogue's code first, then the description (and the unit for
+    // the physicians), sorted by code.
     void everyListRuns_data()
     {
         QTest::addColumn<int>("lista");
-        for (int i = int(ListaCatalogo::TiposEdad); i <= int(ListaCatalogo::TiposUnidad); ++i)
-            QTest::addRow("list %d", i) << i;
+        QTest::addColumn<QStringList>("columnas");
+        auto fila = [](ListaCatalogo l, const char* nombre, QStringList columnas) {
+            QTest::newRow(nombre) << int(l) << columnas;
+        };
+        fila(ListaCatalogo::TiposEdad, "age units", {"IDTIPOEDAD", "DESCRIP"});
+        fila(ListaCatalogo::Sexos, "sexes", {"IDSEXO", "DESCRIP"});
+        fila(ListaCatalogo::Derechohabiencia, "entitlements", {"LLAVEDER", "DESCRIP"});
+        fila(ListaCatalogo::MotivosAtencion, "reasons", {"IDMOTATE", "DESCRIP"});
+        fila(ListaCatalogo::TiposCama, "beds", {"IDTIPOCAMA", "DESTIPOCAMA"});
+        fila(ListaCatalogo::Enviados, "destinations", {"IDENVIADO", "DESCRIP"});
+        fila(ListaCatalogo::Estados, "states", {"EDO", "DESCRIP"});
+        fila(ListaCatalogo::Medicamentos, "medicines", {"IDMEDICAMENTO", "DESCRIP"});
+        fila(ListaCatalogo::MedicosUnidad, "physicians of a unit", {"CEDULA", "NOMBREMED", "NOVEK"});
+        fila(ListaCatalogo::IRA, "respiratory", {"IDIRA", "DESCRIP"});
+        fila(ListaCatalogo::PlanEda, "diarrhoea plan", {"IDPLAN", "DESCRIP"});
+        fila(ListaCatalogo::SobresEda, "sachets", {"IDSOBRES", "DESCRIP"});
+        fila(ListaCatalogo::TiposVelmoria, "attendance kinds", {"IDTIPOVELMORIA", "DESCRIP"});
+        fila(ListaCatalogo::SiNoSinNueve, "yes/no", {"IDSINO", "DESCRIP"});
+        fila(ListaCatalogo::Procedimientos, "procedures", {"CVE_PROC", "DESCRIP"});
+        fila(ListaCatalogo::Instituciones, "institutions", {"CINSCVE", "DESCRIP"});
+        fila(ListaCatalogo::TiposUnidad, "unit kinds", {"CTUNCVE", "DESCRIP"});
     }
     void everyListRuns()
     {
         QFETCH(int, lista);
+        QFETCH(QStringList, columnas);
         test::Fixture fx;
         const auto l = ListaCatalogo(lista);
         db::Params valores;
@@ -48,7 +69,12 @@ private Q_SLOTS:
         const Sentencia s = lookups::sentenciaLista(l, valores);
         QVERIFY(!s.sql.isEmpty());
         const db::RowSet rs = fx.db().rows(s.sql, s.valores);
-        QVERIFY(rs.columns.size() >= 2);
+        QStringList vistas;
+        for (const QString& c : rs.columns)
+            vistas << c.toUpper();
+        QCOMPARE(vistas, columnas);
+        for (size_t r = 1; r < rs.rows.size(); ++r)
+            QVERIFY(rs.rows[r - 1].value(0).toString() <= rs.rows[r].value(0).toString());
     }
 
     void wrongNumberOfValuesGivesNoStatement()

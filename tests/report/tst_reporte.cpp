@@ -465,6 +465,59 @@ private Q_SLOTS:
                  qPrintable(fuentes));
     }
 
+    // A group that runs on to the next page shows its title there again,
+    // under the repeated header; a group that opens a page shows only its own.
+    void grupoQueSigueRepiteSuTitulo()
+    {
+        if (herramienta(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        QString filas;
+        for (int g = 1; g <= 2; ++g) {
+            filas += QStringLiteral("<tr class=\"grupo\"><td colspan=\"2\">GRUPO NUMERO %1</td></tr>").arg(g);
+            for (int i = 0; i < 90; ++i)
+                filas += QStringLiteral("<tr><td>G%1R%2</td><td>renglón</td></tr>").arg(g).arg(i, 3, 10, QLatin1Char('0'));
+        }
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina(QStringLiteral(
+            "<table width=\"100%\"><thead><tr><th>Clave</th><th>Texto</th></tr></thead><tbody>%1</tbody></table>").arg(filas)));
+        ReportJob job = c.trabajo(QStringLiteral("rptA"));
+        const int paginas = job.render()->paginas();
+        QVERIFY(paginas >= 4);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("grupos.pdf"));
+        job.toPdf(pdf);
+        static const QRegularExpression fila(QStringLiteral("G(\\d)R\\d{3}"));
+        static const QRegularExpression titulo(QStringLiteral("GRUPO NUMERO (\\d)"));
+        for (int p = 1; p <= paginas; ++p) {
+            const QString texto = textoPdf(pdf, p);
+            const auto primera = fila.match(texto);
+            QVERIFY(primera.hasMatch());
+            // The first title on the page names the group of its first row,
+            // and comes before it.
+            const auto t = titulo.match(texto);
+            QVERIFY2(t.hasMatch(), qPrintable(QStringLiteral("page %1").arg(p)));
+            QCOMPARE(t.captured(1), primera.captured(1));
+            QVERIFY(t.capturedStart() < primera.capturedStart());
+            QVERIFY(texto.count(QStringLiteral("GRUPO NUMERO")) <= 2);
+        }
+    }
+
+    // The PDF's text layer holds plain letters, never ligatures, so that a
+    // search for a word finds it.
+    void pdfSinLigaduras()
+    {
+        if (herramienta(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptA"), test::pagina("<p>NO ESPECIFICADO: no especificado, fiel flujo, affine</p>"));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("lig.pdf"));
+        c.trabajo(QStringLiteral("rptA")).toPdf(pdf);
+        const QString texto = textoPdf(pdf, 1);
+        for (const char* palabra : {"no especificado", "fiel", "flujo", "affine"})
+            QVERIFY2(texto.contains(QLatin1String(palabra)), qPrintable(texto));
+    }
+
     // A block taller than a page goes on over as many pages as it needs, cut
     // between lines of text: every word printed once, the rows after it too.
     void bloqueMasAltoQueUnaPagina_data()

@@ -159,11 +159,14 @@ private Q_SLOTS:
     void declinedCreationLeavesNoDatabase()
     {
         test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"));
+        // No answer given: the question is answered No, as Esc would.
         ui::ScriptedPrompter p;
-        p.responde(false);
         ParamInicioRules rules(fx.estado(), p);
         QCOMPARE(rules.guarda(QStringLiteral("12"), QStringLiteral("2015")), Resultado::SinBase);
         QCOMPARE(p.textos(), QStringList{kPregunta});
+        QCOMPARE(p.preguntasSinRespuesta(), 1);
+        QCOMPARE(p.mensajes()[0].titulo, kTitulo);
+        QCOMPARE(p.mensajes()[0].icono, ui::Prompter::Icono::Informacion);
         QVERIFY(!fx.db().isOpen());
         QVERIFY(!QFileInfo::exists(fx.estado().RutaBase()));
         QVERIFY(!hayParametrosGuardados());

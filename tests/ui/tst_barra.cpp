@@ -77,14 +77,41 @@ private Q_SLOTS:
         QCOMPARE(dialogo.boton(18)->toolTip(), QStringLiteral("Salir"));
     }
 
+    // Each button carries the picture of its action: first, previous, next,
+    // last, new, edit, refresh, save, cancel, search, delete, print, close;
+    // styles 2 and 3 put accept and cancel on buttons 6 and 7.
+    void configuraBarraPictures_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("estilo");
+        QTest::addColumn<QList<int>>("imagenes");
+        const QList<int> registro = {1, 2, 3, 4, 20, 19, 16, 7, 17, 11, 18, 14, 13};
+        QList<int> aceptar = registro;
+        aceptar[5] = 22;
+        aceptar[6] = 17;
+        QTest::addRow("record bar, style 0") << int(ui::BarraDatos::Tipo::Registro) << 0 << registro;
+        QTest::addRow("dialog bar, style 3") << int(ui::BarraDatos::Tipo::Dialogo) << 3 << aceptar;
+        QTest::addRow("record bar, style 2") << int(ui::BarraDatos::Tipo::Registro) << 2 << aceptar;
+    }
     void configuraBarraPictures()
     {
+        QFETCH(int, tipo);
+        QFETCH(int, estilo);
+        QFETCH(QList<int>, imagenes);
+        auto imagen = [](const QIcon& i) { return i.pixmap(QSize(22, 22)).toImage(); };
+        // The pictures the bars use are told apart: no two drawn alike.
+        const QList<int> usadas = {1, 2, 3, 4, 7, 11, 13, 14, 16, 17, 18, 19, 20, 22};
+        for (int a : usadas)
+            for (int b : usadas)
+                if (a < b)
+                    QVERIFY2(imagen(ui::iconoBarra(a)) != imagen(ui::iconoBarra(b)), qPrintable(QStringLiteral("%1 = %2").arg(a).arg(b)));
+
         QWidget frm;
-        auto* barra = new ui::BarraDatos(ui::BarraDatos::Tipo::Dialogo, &frm);
-        ui::ConfiguraBarra(&frm, 3);
-        QCOMPARE(barra->boton(6)->icon().cacheKey() != 0, true);
-        QVERIFY(!barra->boton(6)->icon().isNull());
-        QVERIFY(!barra->boton(7)->icon().isNull());
+        auto* barra = new ui::BarraDatos(ui::BarraDatos::Tipo(tipo), &frm);
+        ui::ConfiguraBarra(&frm, estilo);
+        for (int i = 1; i <= 13; ++i)
+            QVERIFY2(imagen(barra->boton(i)->icon()) == imagen(ui::iconoBarra(imagenes[i - 1])),
+                     qPrintable(QStringLiteral("button %1").arg(i)));
         // Pictures never change what is enabled.
         QVERIFY(barra->habilitado(1) && barra->habilitado(6));
     }

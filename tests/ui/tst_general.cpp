@@ -135,16 +135,6 @@ private Q_SLOTS:
         ui::DeshabilitaCampo(nullptr);
     }
 
-    void scriptedPrompterAnswersFromItsQueue()
-    {
-        ui::ScriptedPrompter p;
-        p.responde({true, false});
-        QVERIFY(p.pregunta(QStringLiteral("¿Uno?"), QStringLiteral("T")));
-        QVERIFY(!p.pregunta(QStringLiteral("¿Dos?"), QStringLiteral("T")));
-        QVERIFY(!p.pregunta(QStringLiteral("¿Tres?"), QStringLiteral("T")));
-        QCOMPARE(p.preguntasSinRespuesta(), 1);
-        QCOMPARE(p.textos(), QStringList({QStringLiteral("¿Uno?"), QStringLiteral("¿Dos?"), QStringLiteral("¿Tres?")}));
-    }
 };
 
 QTEST_MAIN(TstGeneral)
