@@ -486,6 +486,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("grupos.pdf"));
         job.toPdf(pdf);
+        if (const QString capturas = qEnvironmentVariable("VELMORIAS_CAPTURAS"); !capturas.isEmpty())
+            QFile::copy(pdf, QDir(capturas).filePath(QStringLiteral("grupos.pdf")));
         static const QRegularExpression fila(QStringLiteral("G(\\d)R\\d{3}"));
         static const QRegularExpression titulo(QStringLiteral("GRUPO NUMERO (\\d)"));
         for (int p = 1; p <= paginas; ++p) {
