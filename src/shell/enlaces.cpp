@@ -6,6 +6,7 @@
 #include "report/reporte.h"
 #endif
 #ifdef VELMORIAS_CON_EXCHANGE
+#include "db/program_state.h"
 #include "exchange/bitacora_ventana.h"
 #include "exchange/compacta.h"
 #include "exchange/envio_ventana.h"
