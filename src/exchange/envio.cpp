@@ -91,8 +91,12 @@ std::optional<FallaEnvio> ChecaDatosEnvio(const EntradaEnvio& e, ui::Prompter& p
     datos.velmorias = e.velmorias;
     datos.todasUnidades = e.todasUnidades;
     if (e.velmorias)
-        for (const QString& u : e.unidadesMarcadas)
-            datos.unidades << u.left(11);
+        for (const QString& u : e.unidadesMarcadas) {
+            // The key ends where the two blanks before the unit's name begin;
+            // a catalogued key may be shorter than eleven characters.
+            const qsizetype fin = u.indexOf(QLatin1String("  "));
+            datos.unidades << (fin >= 0 && fin <= 11 ? u.left(fin) : u.left(11)).trimmed();
+        }
     if (e.velmorias && datos.unidades.isEmpty())
         return FallaEnvio{QStringLiteral("Debe seleccionar al menos una Unidad Médica de Velmorias, verifique por favor....."),
                           kTituloApp, QStringLiteral("lstUnidadesVelmorias")};

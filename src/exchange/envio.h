@@ -45,7 +45,7 @@ struct EntradaEnvio {
 struct DatosEnvio {
     bool velmorias = true;
     bool todasUnidades = true;
-    QStringList unidades;   // unit keys (first 11 characters of each item)
+    QStringList unidades;   // unit keys (each item's text before its two blanks)
     QStringList tablas;     // chosen catalogues
     QString fechaIni;       // dd/mm/yyyy, empty for no bound
     QString fechaFin;

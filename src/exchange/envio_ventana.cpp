@@ -113,7 +113,7 @@ FrmEnvio::FrmEnvio(db::ProgramState& estado, ui::Prompter& prompter, const QDate
     botones->addWidget(enviar);
     botones->addWidget(salir);
     v->addLayout(botones);
-    resize(640, 460);
+    resize(780, 480);
 
     unidades_ = new SeleccionTodo(lstUnidades_, chkTodasUnidades_, this);
     tablas_ = new SeleccionTodo(lstTablas_, chkSelectAll_, this);

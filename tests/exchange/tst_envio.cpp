@@ -99,6 +99,16 @@ private Q_SLOTS:
             QCOMPARE(d.unidades, QStringList{QStringLiteral("01234567890")});
     }
 
+    void claveCorta()
+    {
+        exchange::EntradaEnvio e;
+        e.unidadesMarcadas = {QStringLiteral("PRIVADO  UNIDADES MÉDICAS PRIVADAS"), QStringLiteral("DVSSA000020  HOSPITAL")};
+        ui::ScriptedPrompter prompter;
+        exchange::DatosEnvio d;
+        QVERIFY(!exchange::ChecaDatosEnvio(e, prompter, d));
+        QCOMPARE(d.unidades, (QStringList{QStringLiteral("PRIVADO"), QStringLiteral("DVSSA000020")}));
+    }
+
     void catalogosExactos()
     {
         test::Fixture f;
