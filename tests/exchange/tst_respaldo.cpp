@@ -168,6 +168,27 @@ private Q_SLOTS:
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT FECHA FROM BITACORA")).toString(), QStringLiteral("2026-12-13 09:30:00"));
     }
 
+    void compactacionFallidaNoDetiene()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 10);
+        QDir(f.estado().RutaDatos()).mkpath(QStringLiteral("RDO0436.db/x"));
+        QTemporaryDir dir;
+        ui::ScriptedPrompter prompter;
+        exchange::FrmRespaldarBase w(f.estado(), prompter, QDate(2026, 12, 14));
+        selector_.responde(dir.path() + QLatin1Char('/'));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        w.findChild<QPushButton*>(QStringLiteral("cmdAceptar"))->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.destino(), QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_141226.ZIP")));
+        QVERIFY(exchange::respaldaBase(f.estado(), prompter, w.destino()));
+        QCOMPARE(prompter.mensajes().size(), 2);
+        QCOMPARE(prompter.mensajes()[0].titulo, QStringLiteral("Herramientas VELMORIAS - Compactar BD"));
+        QCOMPARE(prompter.mensajes()[1].texto, QStringLiteral("Se terminó el Respaldo de la Base de Datos"));
+        QVERIFY(QFileInfo::exists(w.destino()));
+        QCOMPARE(volcadoBitacora(f.db()).size(), 1);
+    }
+
     void respaldoFallido_data()
     {
         QTest::addColumn<QString>("caso");
