@@ -258,6 +258,21 @@ private Q_SLOTS:
         QCOMPARE(volcadoBitacora(b.db()).value(0).section(QLatin1Char('|'), 3), QStringLiteral("0|0|0|0|||1"));
     }
 
+    void medicosSinHojas()
+    {
+        auto b = creaB();
+        const QStringList hojas = sinMedicos(volcado(b->db()));
+        const int antes = b->db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos")).toInt();
+        exchange::PaqueteRecibido p(b->estado(), paqueteA_);
+        const auto r = p.recibe({QStringLiteral("MEDICOS")}, false);
+        QCOMPARE(r.velmorias, 0);
+        QCOMPARE(sinMedicos(volcado(b->db())), hojas);
+        QVERIFY(b->db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos")).toInt() > antes);
+        QCOMPARE(b->db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos WHERE NOMBREMED = 'NOMBRE VIEJO'")).toInt(), 0);
+        QCOMPARE(b->db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos WHERE CEDULA = 'SOLOB'")).toInt(), 1);
+        QCOMPARE(volcadoBitacora(b->db()).value(0).section(QLatin1Char('|'), 3), QStringLiteral("0|0|0|0|||1"));
+    }
+
     void hostiles_data()
     {
         QTest::addColumn<QString>("caso");
