@@ -5,6 +5,15 @@
 #ifdef VELMORIAS_CON_REPORT
 #include "report/reporte.h"
 #endif
+#ifdef VELMORIAS_CON_EXCHANGE
+#include "db/program_state.h"
+#include "exchange/bitacora_ventana.h"
+#include "exchange/compacta.h"
+#include "exchange/envio_ventana.h"
+#include "exchange/recepcion_ventana.h"
+#include "exchange/respaldo.h"
+#include "exchange/respaldo_ventana.h"
+#endif
 
 namespace vel::shell {
 
@@ -37,6 +46,33 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
 #ifdef VELMORIAS_CON_QUERIES
 #endif
 #ifdef VELMORIAS_CON_EXCHANGE
+    {
+        auto compacta = [&mdi] {
+            return exchange::OpcionesCompacta{[&mdi] { return mdi.cierraOtrasVentanas(); }, &mdi};
+        };
+        mdi.registra(QStringLiteral("mnuHerra_0"), [&mdi, compacta] {
+            exchange::FrmRespaldarBase w(mdi.estado(), mdi.prompter(), QDate::currentDate(), &mdi);
+            if (w.exec() != QDialog::Accepted)
+                return;
+            const QString destino = w.destino();
+            exchange::respaldaBase(mdi.estado(), mdi.prompter(), destino, compacta());
+        });
+        mdi.registra(QStringLiteral("mnuHerra_1"), [&mdi, compacta] {
+            exchange::CompactaBase(mdi.estado(), mdi.prompter(), compacta());
+        });
+        mdi.registra(QStringLiteral("mnuHerra_3"), [&mdi] {
+            exchange::FrmEnvio w(mdi.estado(), mdi.prompter(), QDate::currentDate(), &mdi);
+            w.exec();
+        });
+        mdi.registra(QStringLiteral("mnuHerra_4"), [&mdi] {
+            exchange::FrmRecive w(mdi.estado(), mdi.prompter(), &mdi);
+            w.exec();
+        });
+        mdi.registra(QStringLiteral("mnuHerra_5"), [&mdi] {
+            exchange::FrmBitacora w(mdi.estado().cnBase, mdi.prompter(), &mdi);
+            w.exec();
+        });
+    }
 #endif
 }
 

@@ -1,0 +1,86 @@
+#include "exchange/bitacora_ventana.h"
+
+#include "db/database.h"
+#include "exchange/bitacora.h"
+#include "ui/prompter.h"
+#include "ui/rowset_model.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace vel::exchange {
+
+FrmBitacora::FrmBitacora(db::Database& db, ui::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), db_(db), prompter_(prompter)
+{
+    setObjectName(QStringLiteral("frmBitacora"));
+    setWindowTitle(QStringLiteral("frmBitacora"));
+    auto* v = new QVBoxLayout(this);
+    const char* nombres[3] = {"grdRespaldos", "grdEnvios", "grdRecepciones"};
+    const QString titulos[3] = {QStringLiteral("Respaldos"), QStringLiteral("Envíos"), QStringLiteral("Recepciones")};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(titulos[i], this);
+        l->setAlignment(Qt::AlignCenter);
+        v->addWidget(l);
+        grids_[i] = new QTableView(this);
+        grids_[i]->setObjectName(QLatin1String(nombres[i]));
+        modelos_[i] = new ui::RowSetModel(grids_[i]);
+        grids_[i]->setModel(modelos_[i]);
+        grids_[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grids_[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grids_[i]->verticalHeader()->setDefaultSectionSize(20);
+        // 8850 by 1575 twips.
+        grids_[i]->setMinimumSize(590, 105);
+        v->addWidget(grids_[i], 1);
+    }
+    auto* botones = new QHBoxLayout;
+    auto* limpiar = new QPushButton(QStringLiteral("Borrar Bitácora"), this);
+    limpiar->setObjectName(QStringLiteral("cmdLimpiar"));
+    auto* cerrar = new QPushButton(QStringLiteral("Cerrar"), this);
+    cerrar->setObjectName(QStringLiteral("cmdCerrar"));
+    botones->addWidget(limpiar);
+    botones->addStretch(1);
+    botones->addWidget(cerrar);
+    v->addLayout(botones);
+    connect(limpiar, &QPushButton::clicked, this, &FrmBitacora::cmdLimpiar_Click);
+    connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
+    CargaBitacora();
+}
+
+void FrmBitacora::CargaBitacora()
+{
+    ContenidoBitacora c;
+    try {
+        c = exchange::CargaBitacora(db_);
+    } catch (const db::DbError& e) {
+        prompter_.error(QStringLiteral("No se pudo leer la Bitácora: ") + e.message(), QStringLiteral("Velmorias"));
+    }
+    const db::RowSet* sets[3] = {&c.respaldos, &c.envios, &c.recepciones};
+    for (int i = 0; i < 3; ++i) {
+        modelos_[i]->setRowSet(std::make_shared<const db::RowSet>(*sets[i]));
+        for (int col = 0; col < sets[i]->columns.size(); ++col) {
+            // A wider first columns keep file names and folders readable.
+            const QString nombre = sets[i]->columns[col];
+            int ancho = anchoColumnaBitacora(nombre);
+            if (col < 3)
+                ancho = std::max(ancho, col == 0 ? 190 : 150);
+            grids_[i]->setColumnWidth(col, ancho);
+        }
+    }
+}
+
+void FrmBitacora::cmdLimpiar_Click()
+{
+    try {
+        BorraBitacora(db_);
+    } catch (const db::DbError& e) {
+        prompter_.error(QStringLiteral("No se pudo borrar la Bitácora: ") + e.message(), QStringLiteral("Velmorias"));
+    }
+    CargaBitacora();
+}
+
+} // namespace vel::exchange

@@ -1,0 +1,136 @@
+#include "exchange/compacta.h"
+
+#include "db/database.h"
+#include "db/program_state.h"
+#include "db/reemplazo.h"
+#include "exchange/intercambio.h"
+#include "ui/espera.h"
+#include "ui/prompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vel::exchange {
+
+QString rutaCompactada(const db::ProgramState& estado)
+{
+    return QDir(estado.RutaDatos()).filePath(QStringLiteral("RDO") + yyee(estado) + QStringLiteral(".db"));
+}
+
+QString revisaIntegridad(const QString& ruta, bool rapida)
+{
+    sqlite3* h = nullptr;
+    const QByteArray uri = (QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                            QStringLiteral("?mode=ro"))
+                               .toUtf8();
+    if (sqlite3_open_v2(uri.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        const QString t = QString::fromUtf8(h ? sqlite3_errmsg(h) : "error");
+        sqlite3_close(h);
+        return t;
+    }
+    sqlite3_exec(h, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString resultado;
+    if (sqlite3_prepare_v2(h, rapida ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
+        resultado = QString::fromUtf8(sqlite3_errmsg(h));
+    } else {
+        QStringList lineas;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (rc != SQLITE_DONE)
+            lineas << QString::fromUtf8(sqlite3_errmsg(h));
+        resultado = lineas.join(QLatin1Char('\n'));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return resultado;
+}
+
+void compactaArchivo(db::ProgramState& estado)
+{
+    const QString base = estado.RutaBase();
+    const QString rdo = rutaCompactada(estado);
+    if (QFileInfo::exists(rdo) && !QFile::remove(rdo))
+        throw db::ErrorArchivo(QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(rdo)));
+
+    bool renombrado = false;
+    try {
+        if (!estado.cnBase.isOpen()) {
+            const db::OpenResult r = estado.abreBase();
+            if (!r)
+                throw ErrorIntercambio(r.detail);
+        }
+        estado.cnBase.exec(QStringLiteral("VACUUM INTO ?"), {rdo});
+        const QString revision = revisaIntegridad(rdo);
+        if (revision != QLatin1String("ok"))
+            throw ErrorIntercambio(QStringLiteral("La copia compactada está dañada: %1").arg(revision));
+        db::sincronizaArchivo(rdo);
+
+        estado.cnBase.close();
+        // Another program still holds the file: its log would not match the copy.
+        if (QFileInfo::exists(base + QStringLiteral("-wal")))
+            throw ErrorIntercambio(QStringLiteral("La Base de Datos %1 está en uso por otro programa")
+                                       .arg(QDir::toNativeSeparators(base)));
+        if (std::rename(QFile::encodeName(rdo).constData(), QFile::encodeName(base).constData()) != 0)
+            throw db::ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
+                                       .arg(QDir::toNativeSeparators(base), QString::fromLocal8Bit(std::strerror(errno))));
+        renombrado = true;
+        db::sincronizaArchivo(base);
+        const db::OpenResult r = estado.abreBase();
+        if (!r)
+            throw ErrorIntercambio(r.detail);
+    } catch (...) {
+        if (!renombrado)
+            QFile::remove(rdo);
+        if (!estado.cnBase.isOpen())
+            estado.abreBase();
+        throw;
+    }
+}
+
+bool CompactaBase(db::ProgramState& estado, ui::Prompter& prompter, const OpcionesCompacta& opciones)
+{
+    if (opciones.cierraOtrasVentanas && !opciones.cierraOtrasVentanas())
+        return false;
+
+    Falla falla;
+    bool ok = false;
+    {
+        ui::CursorEspera espera;
+        prompter.beep();
+        estado.setMensaje(QStringLiteral("Compactanto Base de Datos"));
+        if (opciones.principal)
+            opciones.principal->setEnabled(false);
+        try {
+            compactaArchivo(estado);
+            ok = true;
+        } catch (const db::DbError& e) {
+            falla = fallaDe(e);
+        } catch (const db::ErrorArchivo& e) {
+            falla = fallaDe(e);
+        } catch (const ErrorIntercambio& e) {
+            falla = {0, e.mensaje()};
+        }
+        if (opciones.principal)
+            opciones.principal->setEnabled(true);
+    }
+    if (ok) {
+        estado.setMensaje(QStringLiteral("Listo....."));
+        return true;
+    }
+    estado.setMensaje(QString());
+    prompter.aviso(falla.texto(), QStringLiteral("Herramientas VELMORIAS - Compactar BD"), ui::Prompter::Icono::Informacion);
+    return false;
+}
+
+} // namespace vel::exchange

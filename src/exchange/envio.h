@@ -1,0 +1,91 @@
+#pragma once
+
+#include "db/rowset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace vel::db {
+class Database;
+class ProgramState;
+}
+namespace vel::ui {
+class Prompter;
+}
+
+namespace vel::exchange {
+
+// The package name: ENVIO<yy><ee>_<ddmmyy>VEL.ZIP (23 characters).
+QString nombreEnvio(const db::ProgramState& estado, const QDate& hoy);
+// The package's one entry: ENV<yy><ee>.db.
+QString entradaEnvio(const QString& yyee);
+
+// The sendable catalogues the year database holds, upper-cased and sorted;
+// names are compared whole, letter case ignored.
+QStringList catalogosDeBase(db::Database& db);
+// Unit-list items, sorted: NOVEK, two blanks, DESCUNIDAD, for the catalogued
+// units that have at least one sheet.
+QStringList unidadesEnvio(db::Database& db);
+
+// What the send window holds when "&Enviar" is pressed.
+struct EntradaEnvio {
+    bool velmorias = true;
+    bool todasUnidades = true;
+    QStringList unidadesMarcadas;   // item texts, in list order
+    QStringList tablasMarcadas;     // catalogue names, in list order
+    QString fechaIni;               // the boxes' shown text ("__/__/____" when blank)
+    QString fechaFin;
+};
+
+// What the package builder takes, once the checks have passed.
+struct DatosEnvio {
+    bool velmorias = true;
+    bool todasUnidades = true;
+    QStringList unidades;   // unit keys (each item's text before its two blanks)
+    QStringList tablas;     // chosen catalogues
+    QString fechaIni;       // dd/mm/yyyy, empty for no bound
+    QString fechaFin;
+};
+
+// The first failing check: its message, the box's title and the control
+// that takes the focus.
+struct FallaEnvio {
+    QString mensaje;
+    QString titulo;
+    QString foco;
+};
+
+// True for a date box left blank.
+bool fechaVacia(const QString& texto);
+
+// The checks before a send, in order; fills `datos` as they pass. The date
+// check may itself tell the clerk that a text is no calendar date.
+std::optional<FallaEnvio> ChecaDatosEnvio(const EntradaEnvio& entrada, ui::Prompter& prompter, DatosEnvio& datos);
+
+struct ResumenEnvio {
+    int velmorias = 0;
+    int catalogos = 0;
+    int unidades = 0;
+};
+
+// Builds the package in Datos under a temporary name, zips it as
+// ENV<yy><ee>.db into `destino` (made beside it and renamed when complete),
+// then writes the log row. On failure nothing is left: no temporary file,
+// no log row, the destination as it was. `paso` gets the status texts.
+// Throws db::DbError, db::ErrorArchivo, ErrorZip or ErrorIntercambio.
+ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, const QString& destino,
+                         const std::function<void(const QString&)>& paso = {},
+                         const QDateTime& ahora = QDateTime::currentDateTime());
+
+// The summary box's text.
+QString textoResumenEnvio(const ResumenEnvio& r);
+
+// Definitions of a table's columns as a package table takes them: each
+// column's quoted name and declared type, no keys.
+QString definicionColumnas(db::Database& db, const QString& esquema, const QString& tabla);
+
+} // namespace vel::exchange

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace vel::db {
+class Database;
+class ProgramState;
+class DbError;
+class ErrorArchivo;
+}
+
+namespace vel::exchange {
+
+class ErrorZip;
+
+// Year's last two digits and the two-digit state: "1609" for 2016, state 9.
+QString yyee(const db::ProgramState& estado);
+
+// The sendable catalogues, exactly as a package may carry them.
+const QStringList& catalogosEnviables();
+// The six record tables of a package (MEDICOS holds the sheets' physicians).
+const QStringList& tablasRegistro();
+// True when `nombre` is one of the sendable catalogues, case ignored.
+bool esCatalogoEnviable(const QString& nombre);
+
+// The log's folder of a file: its folder, upper case, with the trailing separator.
+QString rutaBitacora(const QString& archivo);
+
+// A failure of an exchange operation as its boxes show it: a number (0 when
+// the failure has none), " - " and the description.
+struct Falla {
+    int numero = 0;
+    QString descripcion;
+    QString texto() const { return QString::number(numero) + QStringLiteral(" - ") + descripcion; }
+};
+Falla fallaDe(const db::DbError& e);
+Falla fallaDe(const db::ErrorArchivo& e);
+Falla fallaDe(const ErrorZip& e);
+
+// A failure of an exchange step that is not the engine's or a file's own.
+class ErrorIntercambio : public std::runtime_error {
+public:
+    explicit ErrorIntercambio(const QString& mensaje);
+    QString mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+// Whether writing `destino` would overwrite the open year database, the
+// template or their journal files (compared by their real paths).
+bool esDestinoProtegido(const db::ProgramState& estado, const QString& destino);
+
+// Attaches a package file to the connection as schema "paquete" by a bound
+// path, and detaches it on every way out. ATTACH and DETACH cannot run inside
+// a transaction, so the guard is made before the transaction and ends after it.
+class AdjuntoPaquete {
+public:
+    AdjuntoPaquete(db::Database& db, const QString& ruta, bool soloLectura);
+    ~AdjuntoPaquete();
+    AdjuntoPaquete(const AdjuntoPaquete&) = delete;
+    AdjuntoPaquete& operator=(const AdjuntoPaquete&) = delete;
+    void suelta();
+
+private:
+    db::Database& db_;
+    bool activo_ = false;
+};
+
+} // namespace vel::exchange

@@ -1,0 +1,99 @@
+#include "exchange/respaldo.h"
+
+#include "db/database.h"
+#include "db/program_state.h"
+#include "db/reemplazo.h"
+#include "exchange/bitacora.h"
+#include "exchange/intercambio.h"
+#include "exchange/zip_archivo.h"
+#include "ui/espera.h"
+#include "ui/prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vel::exchange {
+
+QString nombreRespaldo(const db::ProgramState& estado, const QDate& hoy)
+{
+    return QStringLiteral("VELMORIAS") + yyee(estado) + QLatin1Char('_') + hoy.toString(QStringLiteral("ddMMyy")) +
+           QStringLiteral(".ZIP");
+}
+
+QString entradaRespaldo(const db::ProgramState& estado)
+{
+    return QStringLiteral("BKUP") + yyee(estado) + QStringLiteral(".db");
+}
+
+int respaldaArchivo(db::ProgramState& estado, const QString& destino)
+{
+    if (esDestinoProtegido(estado, destino))
+        throw ErrorIntercambio(QStringLiteral("El archivo %1 es la Base de Datos o su plantilla")
+                                   .arg(QDir::toNativeSeparators(destino)));
+    if (!estado.cnBase.isOpen()) {
+        const db::OpenResult r = estado.abreBase();
+        if (!r)
+            throw ErrorIntercambio(r.detail);
+    }
+    const int velmorias = estado.cnBase.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt();
+
+    // Closing folds the write-ahead log into the file, which is then read whole.
+    struct Reabre {
+        db::ProgramState& e;
+        ~Reabre()
+        {
+            if (!e.cnBase.isOpen())
+                e.abreBase();
+        }
+    } reabre{estado};
+    estado.cnBase.close();
+    if (QFileInfo::exists(estado.RutaBase() + QStringLiteral("-wal")))
+        throw ErrorIntercambio(QStringLiteral("La Base de Datos %1 está en uso por otro programa")
+                                   .arg(QDir::toNativeSeparators(estado.RutaBase())));
+    escribeZip(destino, estado.RutaBase(), entradaRespaldo(estado));
+    const db::OpenResult r = estado.abreBase();
+    if (!r)
+        throw ErrorIntercambio(r.detail);
+    return velmorias;
+}
+
+bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QString& destinoDado,
+                  const OpcionesCompacta& compacta, const QDateTime& ahora)
+{
+    const QString destino = destinoDado.trimmed();
+    Falla falla;
+    bool ok = false;
+    if (esDestinoProtegido(estado, destino)) {
+        falla = {0, QStringLiteral("El archivo %1 es la Base de Datos o su plantilla").arg(QDir::toNativeSeparators(destino))};
+    } else {
+        CompactaBase(estado, prompter, compacta);
+        ui::CursorEspera espera;
+        estado.setMensaje(QStringLiteral("Respaldando Base de Datos..........."));
+        try {
+            const int velmorias = respaldaArchivo(estado, destino);
+            registraRespaldo(estado.cnBase, destino, velmorias, ahora);
+            ok = true;
+        } catch (const db::DbError& e) {
+            falla = fallaDe(e);
+        } catch (const db::ErrorArchivo& e) {
+            falla = fallaDe(e);
+        } catch (const ErrorZip& e) {
+            falla = fallaDe(e);
+        } catch (const ErrorIntercambio& e) {
+            falla = {0, e.mensaje()};
+        }
+    }
+    const QString titulo = QStringLiteral("Respaldos VELMORIAS");
+    if (!ok) {
+        estado.setMensaje(QString());
+        prompter.aviso(QStringLiteral("Error al respaldar información.....\n") + falla.texto(), titulo,
+                       ui::Prompter::Icono::Informacion);
+        return false;
+    }
+    prompter.beep();
+    prompter.aviso(QStringLiteral("Se terminó el Respaldo de la Base de Datos"), titulo, ui::Prompter::Icono::Informacion);
+    estado.setMensaje(QStringLiteral("Listo.........."));
+    return true;
+}
+
+} // namespace vel::exchange

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "exchange/compacta.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace vel::db {
+class ProgramState;
+}
+namespace vel::ui {
+class Prompter;
+}
+
+namespace vel::exchange {
+
+// The proposed archive name: VELMORIAS<yy><ee>_<ddmmyy>.ZIP.
+QString nombreRespaldo(const db::ProgramState& estado, const QDate& hoy);
+// The archive's one entry: BKUP<yy><ee>.db.
+QString entradaRespaldo(const db::ProgramState& estado);
+
+// Writes the archive `destino` holding the year file as BKUP<yy><ee>.db.
+// The connection is closed while the file is read, so the archive holds a
+// consistent image, and opened again on every way out. The archive is made
+// beside `destino` and renamed over it when complete. Returns the number of
+// sheets. Throws db::DbError, db::ErrorArchivo, ErrorZip or ErrorIntercambio.
+int respaldaArchivo(db::ProgramState& estado, const QString& destino);
+
+// The backup as the clerk starts it: refuses a destination that is the year
+// database or the template, compacts (a failed compaction reports itself and
+// the backup goes on), writes the archive, logs it and says so.
+bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QString& destino,
+                  const OpcionesCompacta& compacta = {}, const QDateTime& ahora = QDateTime::currentDateTime());
+
+} // namespace vel::exchange

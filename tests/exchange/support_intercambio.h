@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace vel::db {
+class Database;
+}
+
+// Helpers of the backup, send and receipt tests.
+namespace vel::test::intercambio {
+
+struct EntradaZip {
+    QByteArray nombre;
+    QByteArray datos;
+    bool almacenada = false;   // stored, not deflated
+    bool cifrada = false;
+};
+
+// Writes a zip archive with these entries, names taken byte for byte.
+// False when libzip cannot write it (encryption not built in).
+bool creaZip(const QString& ruta, const QList<EntradaZip>& entradas);
+QByteArray leeArchivo(const QString& ruta);
+void escribeArchivo(const QString& ruta, const QByteArray& datos);
+
+// The six record tables in key order, one text line per row, for comparing.
+QStringList volcado(db::Database& db);
+// BITACORA rows without their dates.
+QStringList volcadoBitacora(db::Database& db);
+// File names in a folder, sorted.
+QStringList listado(const QString& carpeta);
+
+// Fills the year database with n synthetic sheets.
+void llenaHojas(db::Database& db, int n, quint32 semilla = 2004, const QString& ano = QStringLiteral("2004"));
+
+// Runs SQL on a database file directly (no checks).
+void ejecuta(const QString& ruta, const QString& sql);
+
+} // namespace vel::test::intercambio

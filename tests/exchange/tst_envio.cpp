@@ -1,0 +1,222 @@
+#include "db/database.h"
+#include "db/program_state.h"
+#include "exchange/envio.h"
+#include "exchange/envio_ventana.h"
+#include "exchange/intercambio.h"
+#include "fixture.h"
+#include "support_intercambio.h"
+#include "ui/prompter.h"
+#include "ui/selector_archivos.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vel;
+using namespace vel::test::intercambio;
+
+class TstEnvio : public QObject {
+    Q_OBJECT
+    ui::SelectorGuionado selector_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::preparaEntorno();
+        ui::setSelectorArchivos(&selector_);
+    }
+    void cleanupTestCase() { ui::setSelectorArchivos(nullptr); }
+
+    void nombre()
+    {
+        test::Fixture f(QStringLiteral("2004"), QStringLiteral("36"), false);
+        QCOMPARE(exchange::nombreEnvio(f.estado(), QDate(2004, 3, 15)), QStringLiteral("ENVIO0436_150304VEL.ZIP"));
+        QCOMPARE(exchange::nombreEnvio(f.estado(), QDate(2004, 3, 15)).size(), 23);
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("fin");
+        QTest::addColumn<bool>("velmorias");
+        QTest::addColumn<QStringList>("unidades");
+        QTest::addColumn<QStringList>("tablas");
+        QTest::addColumn<QStringList>("mensajes");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("foco");
+        const QStringList una{QStringLiteral("01234567890  UNIDAD")};
+        const QString vacia = QStringLiteral("__/__/____");
+        QTest::newRow("1 impossible start") << "31/02/2004" << vacia << true << una << QStringList{}
+                                            << QStringList{"Fecha de Inicio invalida, verifique por favor....."} << "Valida Fecha" << "mskFechaIni";
+        QTest::newRow("1 no calendar date") << "29/02/2003" << vacia << true << una << QStringList{}
+                                            << QStringList{"Fecha invalida, verifique por favor.....", "Fecha de Inicio invalida, verifique por favor....."}
+                                            << "Valida Fecha" << "mskFechaIni";
+        QTest::newRow("2 bad end") << vacia << "00/13/2004" << true << una << QStringList{}
+                                   << QStringList{"Fecha de Fin invalida, verifique por favor....."} << "Valida Fecha" << "mskFechaFin";
+        QTest::newRow("3 end before start") << "10/05/2004" << "09/05/2004" << true << una << QStringList{}
+                                            << QStringList{"Fecha Inicial no puede ser mayor a Fecha Final, verifique por favor....."} << "Velmorias" << "mskFechaIni";
+        QTest::newRow("4 no unit") << vacia << vacia << true << QStringList{} << QStringList{"CATCIE10"}
+                                   << QStringList{"Debe seleccionar al menos una Unidad Médica de Velmorias, verifique por favor....."} << "Velmorias" << "lstUnidadesVelmorias";
+        QTest::newRow("5 nothing") << vacia << vacia << false << QStringList{} << QStringList{}
+                                   << QStringList{"No ha seleccionado información para generar el envío, verifique por favor....."} << "Velmorias" << "lstTablas";
+        QTest::newRow("5 dates still checked") << "31/04/2004" << vacia << false << QStringList{} << QStringList{"CAPITULO"}
+                                               << QStringList{"Fecha de Inicio invalida, verifique por favor....."} << "Valida Fecha" << "mskFechaIni";
+        QTest::newRow("only end date") << vacia << "30/06/2004" << true << una << QStringList{} << QStringList{} << "" << "";
+        QTest::newRow("catalogues only") << vacia << vacia << false << QStringList{} << QStringList{"MEDICOS"} << QStringList{} << "" << "";
+        QTest::newRow("next year accepted") << QStringLiteral("01/01/%1").arg(QDate::currentDate().year() + 1) << vacia << true << una
+                                            << QStringList{} << QStringList{} << "" << "";
+    }
+
+    void checks()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QString, fin);
+        QFETCH(bool, velmorias);
+        QFETCH(QStringList, unidades);
+        QFETCH(QStringList, tablas);
+        QFETCH(QStringList, mensajes);
+        QFETCH(QString, titulo);
+        QFETCH(QString, foco);
+        exchange::EntradaEnvio e;
+        e.velmorias = velmorias;
+        e.unidadesMarcadas = unidades;
+        e.tablasMarcadas = tablas;
+        e.fechaIni = ini;
+        e.fechaFin = fin;
+        ui::ScriptedPrompter prompter;
+        exchange::DatosEnvio d;
+        const auto falla = exchange::ChecaDatosEnvio(e, prompter, d);
+        QStringList vistos = prompter.textos();
+        if (falla)
+            vistos << falla->mensaje;
+        QCOMPARE(vistos, mensajes);
+        QCOMPARE(falla ? falla->titulo : QString(), titulo);
+        QCOMPARE(falla ? falla->foco : QString(), foco);
+        if (!falla && velmorias)
+            QCOMPARE(d.unidades, QStringList{QStringLiteral("01234567890")});
+    }
+
+    void claveCorta()
+    {
+        exchange::EntradaEnvio e;
+        e.unidadesMarcadas = {QStringLiteral("PRIVADO  UNIDADES MÉDICAS PRIVADAS"), QStringLiteral("DVSSA000020  HOSPITAL")};
+        ui::ScriptedPrompter prompter;
+        exchange::DatosEnvio d;
+        QVERIFY(!exchange::ChecaDatosEnvio(e, prompter, d));
+        QCOMPARE(d.unidades, (QStringList{QStringLiteral("PRIVADO"), QStringLiteral("DVSSA000020")}));
+    }
+
+    void catalogosExactos()
+    {
+        test::Fixture f;
+        f.db().exec(QStringLiteral("CREATE TABLE CATCIE (X)"));
+        f.db().exec(QStringLiteral("CREATE TABLE LISTA (X)"));
+        f.db().exec(QStringLiteral("CREATE VIEW CATMPOV AS SELECT * FROM CATMPO"));
+        const QStringList c = exchange::catalogosDeBase(f.db());
+        QVERIFY(!c.contains(QStringLiteral("CATCIE")));
+        QVERIFY(!c.contains(QStringLiteral("LISTA")));
+        QVERIFY(c.contains(QStringLiteral("MEDICOS")));
+        QVERIFY(c.contains(QStringLiteral("CATMEDICAMENTO")));
+        QCOMPARE(c.size(), 17);
+    }
+
+    void fallaNoDejaNada()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 20);
+        QTemporaryDir dir;
+        const QString destino = QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"));
+        escribeArchivo(destino, "anterior");
+        const QStringList datos = listado(f.estado().RutaDatos());
+        exchange::DatosEnvio d;
+        d.tablas = {QStringLiteral("CATCIE10")};
+        int pasos = 0;
+        // A failure in the middle: the destination stays, no log row, no work file.
+        QVERIFY_THROWS_EXCEPTION(std::exception, exchange::GeneraEnvio(f.estado(), d, QDir(dir.path()).filePath(QStringLiteral("no/existe.zip"))));
+        f.db().exec(QStringLiteral("DROP TABLE INTERCONSULTAS"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, exchange::GeneraEnvio(f.estado(), d, destino, [&](const QString&) { ++pasos; }));
+        QCOMPARE(leeArchivo(destino), QByteArray("anterior"));
+        QCOMPARE(volcadoBitacora(f.db()), QStringList{});
+        QCOMPARE(listado(f.estado().RutaDatos()), datos);
+        QCOMPARE(listado(dir.path()), QStringList{QStringLiteral("ENVIO0436_141226VEL.ZIP")});
+        QVERIFY(!f.db().exists(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = 'paquete'")));
+        // The year database and the template are never a destination.
+        QVERIFY_THROWS_EXCEPTION(exchange::ErrorIntercambio, exchange::GeneraEnvio(f.estado(), d, f.estado().RutaBase()));
+        QVERIFY_THROWS_EXCEPTION(exchange::ErrorIntercambio,
+                                 exchange::GeneraEnvio(f.estado(), d, f.estado().RutaDatos() + QStringLiteral("/../Datos/VELMORIAS00.db")));
+    }
+
+    void ventana()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 40);
+        ui::ScriptedPrompter prompter;
+        exchange::FrmEnvio w(f.estado(), prompter, QDate(2026, 12, 14));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Envio"));
+        auto* unidades = w.findChild<QListWidget*>(QStringLiteral("lstUnidadesVelmorias"));
+        auto* todas = w.findChild<QCheckBox*>(QStringLiteral("chkTodasUnidadesVelmorias"));
+        auto* tablas = w.findChild<QListWidget*>(QStringLiteral("lstTablas"));
+        auto* todoTablas = w.findChild<QCheckBox*>(QStringLiteral("chkSelectAll"));
+        auto* ruta = w.findChild<QLineEdit*>(QStringLiteral("txtRuta"));
+        QVERIFY(unidades->count() > 2);
+        QVERIFY(todas->isChecked());
+        for (int i = 0; i < unidades->count(); ++i)
+            QCOMPARE(unidades->item(i)->checkState(), Qt::Checked);
+        QCOMPARE(unidades->item(0)->text().mid(11, 2), QStringLiteral("  "));
+        QCOMPARE(tablas->count(), 17);
+        QVERIFY(!todoTablas->isChecked());
+        QCOMPARE(ruta->text(), QDir::toNativeSeparators(QDir(f.estado().RutaDatos()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"))));
+        QVERIFY(ruta->isReadOnly());
+
+        // Select-all: clearing one leaves the others; the last one ticks the box again.
+        unidades->item(1)->setCheckState(Qt::Unchecked);
+        QVERIFY(!todas->isChecked());
+        QCOMPARE(unidades->item(0)->checkState(), Qt::Checked);
+        unidades->item(1)->setCheckState(Qt::Checked);
+        QVERIFY(todas->isChecked());
+        todas->setChecked(false);
+        QCOMPARE(unidades->item(0)->checkState(), Qt::Unchecked);
+        todoTablas->setChecked(true);
+        for (int i = 0; i < tablas->count(); ++i)
+            QCOMPARE(tablas->item(i)->checkState(), Qt::Checked);
+        todoTablas->setChecked(false);
+        tablas->item(tablas->count() - 1)->setCheckState(Qt::Checked);   // PRINCAU
+
+        // Only the chosen folder counts.
+        QTemporaryDir dir;
+        selector_.responde(QDir(dir.path()).filePath(QStringLiteral("otro nombre.zip")));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        QCOMPARE(ruta->text(), QDir::toNativeSeparators(QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"))));
+
+        // No unit ticked: check 4.
+        QVERIFY(!w.cmdAceptar_Click());
+        QCOMPARE(prompter.ultimoTexto(), QStringLiteral("Debe seleccionar al menos una Unidad Médica de Velmorias, verifique por favor....."));
+        todas->setChecked(true);
+        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+            w.show();
+            w.grab().save(QStringLiteral("/tmp/frmEnvio.png"));
+        }
+        QVERIFY(w.cmdAceptar_Click());
+        QCOMPARE(prompter.ultimoTexto(), QStringLiteral("El Envío se genero con la siguiente información....\n***     ***\n\nVelmorias     = 40\nCatálogos     = 1"));
+        QCOMPARE(prompter.mensajes().constLast().titulo, QStringLiteral("Envíos VELMORIAS"));
+        QVERIFY(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"))));
+        const QStringList log = volcadoBitacora(f.db());
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log[0], QStringLiteral("2|ENVIO0436_141226VEL.ZIP|%1|%2|0|40|0|||1").arg(exchange::rutaBitacora(ruta->text())).arg(unidades->count()));
+
+        // Cancelling the dialog puts the package back in Datos.
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        QCOMPARE(ruta->text(), QDir::toNativeSeparators(QDir(f.estado().RutaDatos()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"))));
+        // Records box cleared: the unit list empties.
+        auto* velmorias = w.findChild<QCheckBox*>(QStringLiteral("chkVelmorias"));
+        velmorias->click();
+        QCOMPARE(unidades->count(), 0);
+        QVERIFY(!todas->isChecked());
+    }
+};
+
+QTEST_MAIN(TstEnvio)
+#include "tst_envio.moc"

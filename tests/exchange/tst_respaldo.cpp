@@ -1,0 +1,239 @@
+#include "db/database.h"
+#include "db/program_state.h"
+#include "exchange/compacta.h"
+#include "exchange/intercambio.h"
+#include "exchange/respaldo.h"
+#include "exchange/respaldo_ventana.h"
+#include "exchange/zip_archivo.h"
+#include "fixture.h"
+#include "support_intercambio.h"
+#include "ui/prompter.h"
+#include "ui/selector_archivos.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace vel;
+using namespace vel::test::intercambio;
+
+class TstRespaldo : public QObject {
+    Q_OBJECT
+    ui::SelectorGuionado selector_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        test::preparaEntorno();
+        ui::setSelectorArchivos(&selector_);
+    }
+    void cleanupTestCase() { ui::setSelectorArchivos(nullptr); }
+
+    // --- Compaction
+
+    void compacta()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 200);
+        f.db().close();
+        QVERIFY(f.estado().abreBase().ok());
+        f.db().exec(QStringLiteral("DELETE FROM AFECCIONES"));
+        f.db().exec(QStringLiteral("DELETE FROM VELMORIAS WHERE rowid % 2 = 0"));
+        const QStringList antes = volcado(f.db());
+        f.db().close();
+        const qint64 tamano = QFileInfo(f.estado().RutaBase()).size();
+        QVERIFY(f.estado().abreBase().ok());
+        // A stale copy from an interrupted run is replaced.
+        escribeArchivo(exchange::rutaCompactada(f.estado()), "basura");
+        ui::ScriptedPrompter prompter;
+        int cierres = 0;
+        QVERIFY(exchange::CompactaBase(f.estado(), prompter, {[&] { ++cierres; return true; }, nullptr}));
+        QCOMPARE(cierres, 1);
+        QVERIFY(prompter.mensajes().isEmpty());
+        QCOMPARE(prompter.beeps(), 1);
+        QCOMPARE(f.estado().mensaje(), QStringLiteral("Listo....."));
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(volcado(f.db()), antes);
+        QVERIFY(!QFileInfo::exists(exchange::rutaCompactada(f.estado())));
+        f.db().close();
+        QVERIFY(QFileInfo(f.estado().RutaBase()).size() < tamano);
+        QCOMPARE(exchange::revisaIntegridad(f.estado().RutaBase(), false), QStringLiteral("ok"));
+    }
+
+    void compactaRechazada()
+    {
+        test::Fixture f;
+        ui::ScriptedPrompter prompter;
+        const QDateTime antes = QFileInfo(f.estado().RutaBase()).lastModified();
+        QVERIFY(!exchange::CompactaBase(f.estado(), prompter, {[] { return false; }, nullptr}));
+        QVERIFY(prompter.entradas().isEmpty());
+        QCOMPARE(QFileInfo(f.estado().RutaBase()).lastModified(), antes);
+        QVERIFY(f.db().isOpen());
+    }
+
+    void compactaFalla_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("copy cannot be written") << "rdo";
+        QTest::newRow("file held by another program") << "otro";
+    }
+
+    void compactaFalla()
+    {
+        QFETCH(QString, caso);
+        test::Fixture f;
+        llenaHojas(f.db(), 30);
+        const QStringList antes = volcado(f.db());
+        sqlite3* otro = nullptr;
+        if (caso == QLatin1String("rdo")) {
+            // A folder where the copy should go: it can be neither removed nor written.
+            QDir(f.estado().RutaDatos()).mkpath(QStringLiteral("RDO0436.db/x"));
+        } else {
+            sqlite3_open(QFile::encodeName(f.estado().RutaBase()).constData(), &otro);
+            sqlite3_exec(otro, "SELECT COUNT(*) FROM VELMORIAS", nullptr, nullptr, nullptr);
+        }
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!exchange::CompactaBase(f.estado(), prompter));
+        QCOMPARE(prompter.mensajes().size(), 1);
+        QCOMPARE(prompter.mensajes()[0].titulo, QStringLiteral("Herramientas VELMORIAS - Compactar BD"));
+        QVERIFY(prompter.mensajes()[0].texto.contains(QStringLiteral(" - ")));
+        QCOMPARE(f.estado().mensaje(), QString());
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(volcado(f.db()), antes);
+        if (otro)
+            sqlite3_close(otro);
+        if (caso == QLatin1String("otro"))
+            QVERIFY(!QFileInfo::exists(exchange::rutaCompactada(f.estado())));
+    }
+
+    // --- Backup
+
+    void nombre()
+    {
+        test::Fixture f(QStringLiteral("2016"), QStringLiteral("09"), false);
+        QCOMPARE(exchange::nombreRespaldo(f.estado(), QDate(2026, 12, 13)), QStringLiteral("VELMORIAS1609_131226.ZIP"));
+        ui::ScriptedPrompter prompter;
+        exchange::FrmRespaldarBase w(f.estado(), prompter, QDate(2026, 12, 13));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Respaldar Base de Datos"));
+        QCOMPARE(w.destino(), QDir(f.estado().RutaDatos()).filePath(QStringLiteral("VELMORIAS1609_131226.ZIP")));
+        // A file chosen in the dialog: its name upper-cased, its folder as it is.
+        QTemporaryDir dir;
+        selector_.responde(QDir(dir.path()).filePath(QStringLiteral("Mi copia.zip")));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        QCOMPARE(w.destino(), QDir(dir.path()).filePath(QStringLiteral("MI COPIA.ZIP")));
+        QCOMPARE(w.sNombreRespaldo(), QStringLiteral("MI COPIA.ZIP"));
+        // Cancelled: back to Datos with the current name.
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        QCOMPARE(w.destino(), QDir(f.estado().RutaDatos()).filePath(QStringLiteral("MI COPIA.ZIP")));
+        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+            w.show();
+            w.grab().save(QStringLiteral("/tmp/frmRespaldarBase.png"));
+        }
+    }
+
+    void respalda()
+    {
+        test::Fixture f(QStringLiteral("2016"), QStringLiteral("09"));
+        llenaHojas(f.db(), 50, 3, QStringLiteral("2016"));
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("con ' apóstrofo"));
+        const QString destino = QDir(dir.path()).filePath(QStringLiteral("con ' apóstrofo/VELMORIAS1609_131226.ZIP"));
+        escribeArchivo(destino, "anterior");
+        const QStringList datos = listado(f.estado().RutaDatos());
+        ui::ScriptedPrompter prompter;
+        QVERIFY(exchange::respaldaBase(f.estado(), prompter, destino, {}, QDateTime(QDate(2026, 12, 13), QTime(9, 30))));
+        QCOMPARE(prompter.ultimoTexto(), QStringLiteral("Se terminó el Respaldo de la Base de Datos"));
+        QCOMPARE(prompter.mensajes().constLast().titulo, QStringLiteral("Respaldos VELMORIAS"));
+        QCOMPARE(f.estado().mensaje(), QStringLiteral("Listo.........."));
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(listado(f.estado().RutaDatos()), datos);
+        QCOMPARE(listado(QFileInfo(destino).absolutePath()), QStringList{QStringLiteral("VELMORIAS1609_131226.ZIP")});
+        // The one entry is the year database as it was before its log row.
+        const QString sacado = QDir(dir.path()).filePath(QStringLiteral("BKUP1609.db"));
+        exchange::extraeZip(destino, QStringLiteral("BKUP1609.db"), sacado);
+        QCOMPARE(exchange::revisaIntegridad(sacado, false), QStringLiteral("ok"));
+        {
+            db::Database copia(QStringLiteral("copia"));
+            QVERIFY(copia.open(sacado).ok());
+            QCOMPARE(volcado(copia), volcado(f.db()));
+            QCOMPARE(volcadoBitacora(copia), QStringList{});
+        }
+        QCOMPARE(volcadoBitacora(f.db()),
+                 QStringList{QStringLiteral("1|VELMORIAS1609_131226.ZIP|%1|<nulo>|<nulo>|50|<nulo>|<nulo>|<nulo>|<nulo>")
+                                 .arg(exchange::rutaBitacora(destino))});
+        QVERIFY(exchange::rutaBitacora(destino).endsWith(QStringLiteral("CON ' APÓSTROFO/")));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT FECHA FROM BITACORA")).toString(), QStringLiteral("2026-12-13 09:30:00"));
+    }
+
+    void compactacionFallidaNoDetiene()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 10);
+        QDir(f.estado().RutaDatos()).mkpath(QStringLiteral("RDO0436.db/x"));
+        QTemporaryDir dir;
+        ui::ScriptedPrompter prompter;
+        exchange::FrmRespaldarBase w(f.estado(), prompter, QDate(2026, 12, 14));
+        selector_.responde(dir.path() + QLatin1Char('/'));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        w.findChild<QPushButton*>(QStringLiteral("cmdAceptar"))->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.destino(), QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_141226.ZIP")));
+        QVERIFY(exchange::respaldaBase(f.estado(), prompter, w.destino()));
+        QCOMPARE(prompter.mensajes().size(), 2);
+        QCOMPARE(prompter.mensajes()[0].titulo, QStringLiteral("Herramientas VELMORIAS - Compactar BD"));
+        QCOMPARE(prompter.mensajes()[1].texto, QStringLiteral("Se terminó el Respaldo de la Base de Datos"));
+        QVERIFY(QFileInfo::exists(w.destino()));
+        QCOMPARE(volcadoBitacora(f.db()).size(), 1);
+    }
+
+    void respaldoFallido_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("missing folder") << "carpeta";
+        QTest::newRow("destination is a folder") << "esCarpeta";
+        QTest::newRow("year database") << "base";
+        QTest::newRow("template") << "plantilla";
+        QTest::newRow("year wal") << "wal";
+    }
+
+    void respaldoFallido()
+    {
+        QFETCH(QString, caso);
+        test::Fixture f;
+        llenaHojas(f.db(), 10);
+        QTemporaryDir dir;
+        const QString viejo = QDir(dir.path()).filePath(QStringLiteral("VIEJO.ZIP"));
+        escribeArchivo(viejo, "anterior");
+        QString destino;
+        if (caso == QLatin1String("carpeta"))
+            destino = QDir(dir.path()).filePath(QStringLiteral("falta/VIEJO.ZIP"));
+        else if (caso == QLatin1String("esCarpeta")) {
+            destino = QDir(dir.path()).filePath(QStringLiteral("DIR.ZIP"));
+            QDir(dir.path()).mkpath(QStringLiteral("DIR.ZIP/dentro"));
+        } else if (caso == QLatin1String("base"))
+            destino = f.estado().RutaDatos() + QStringLiteral("/./VELMORIAS0436.db");
+        else if (caso == QLatin1String("plantilla"))
+            destino = f.estado().rutaPlantilla();
+        else
+            destino = f.estado().RutaBase() + QStringLiteral("-wal");
+        const QByteArray plantilla = leeArchivo(f.estado().rutaPlantilla());
+        const QStringList antes = volcado(f.db());
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!exchange::respaldaBase(f.estado(), prompter, destino));
+        QVERIFY(prompter.ultimoTexto().startsWith(QStringLiteral("Error al respaldar información.....\n0 - ")));
+        QCOMPARE(prompter.mensajes().constLast().titulo, QStringLiteral("Respaldos VELMORIAS"));
+        QCOMPARE(f.estado().mensaje(), QString());
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(volcado(f.db()), antes);
+        QCOMPARE(volcadoBitacora(f.db()), QStringList{});
+        QCOMPARE(leeArchivo(viejo), QByteArray("anterior"));
+        QCOMPARE(leeArchivo(f.estado().rutaPlantilla()), plantilla);
+        QCOMPARE(listado(dir.path()), caso == QLatin1String("esCarpeta") ? (QStringList{"DIR.ZIP", "VIEJO.ZIP"}) : QStringList{"VIEJO.ZIP"});
+    }
+};
+
+QTEST_MAIN(TstRespaldo)
+#include "tst_respaldo.moc"
