@@ -19,7 +19,7 @@ namespace vel::capture {
 // stored; the window puts the focus where `foco` says (nothing: leave it).
 struct Verificacion {
     bool rechazada = false;
-    int paso = 0;             // the step that refused the sheet (1 to 49); 0 when it passed
+    int paso = 0;             // the step that refused the sheet (1 to 50); 0 when it passed
     QString mensaje;          // what the clerk was told or asked; empty when a check spoke for itself
     bool beep = false;        // whether the refusal beeped
     std::optional<Caja> foco;
