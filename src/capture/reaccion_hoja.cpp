@@ -144,7 +144,11 @@ QString ReaccionHoja::descripcion(int caja, const QString& texto, const Hoja& ho
 void ReaccionHoja::reaccionaEn(Hoja& hoja, int caja, Reaccion& r)
 {
     if (caja == 5) {
-        escribe(hoja, 5, hoja.recortado(5), r);
+        // A key with blanks is written back trimmed, and that change reacts.
+        if (hoja.txt(5) != hoja.recortado(5)) {
+            escribe(hoja, 5, hoja.recortado(5), r);
+            return;
+        }
         // An unknown key, an empty box or a lookup that failed shows no name.
         const lookups::Descripcion d = hoja.vacia(5) ? lookups::Descripcion{} : lookups::BuscaDescNovek(estado_.cnBase, hoja.txt(5));
         etiqueta(hoja, 52, d.encontrada() ? d.texto : QString(), r);
