@@ -316,6 +316,58 @@ ResultadoLista ListasHoja::Borrar(Hoja& hoja, Lista lista, std::optional<int> ac
     return r;
 }
 
+void aplicaCambioLista(db::Database& db, Lista lista, const CambioLista& cambio)
+{
+    using T = CambioLista::Tipo;
+    if (cambio.tipo == T::Ninguno)
+        return;
+    // The row at a position of the rowid order.
+    const auto porPosicion = [](const char* tabla) {
+        return QStringLiteral("rowid = (SELECT rowid FROM temp.%1 ORDER BY rowid LIMIT 1 OFFSET ?)").arg(QLatin1String(tabla));
+    };
+    switch (lista) {
+    case Lista::Afecciones:
+        if (cambio.tipo == T::Inserta)
+            db.exec(QStringLiteral("INSERT INTO temp.TMPGRIDAFEC (NUMAFEC, AFECCION) VALUES (?, ?)"),
+                    {cambio.numero, cambio.valor});
+        else if (cambio.tipo == T::Actualiza)
+            db.exec(QStringLiteral("UPDATE temp.TMPGRIDAFEC SET AFECCION = ? WHERE NUMAFEC = ?"),
+                    {cambio.valor, cambio.numero});
+        else
+            db.exec(QStringLiteral("DELETE FROM temp.TMPGRIDAFEC WHERE NUMAFEC = ?"), {cambio.numero});
+        break;
+    case Lista::Procedimientos:
+        if (cambio.tipo == T::Inserta)
+            db.exec(QStringLiteral("INSERT INTO temp.TMPGRIDPROCED (NUMPROMED, PROCEDIMIENTO) VALUES (?, ?)"),
+                    {cambio.numero, cambio.valor});
+        else if (cambio.tipo == T::Actualiza)
+            db.exec(QStringLiteral("UPDATE temp.TMPGRIDPROCED SET PROCEDIMIENTO = ? WHERE NUMPROMED = ?"),
+                    {cambio.valor, cambio.numero});
+        else
+            db.exec(QStringLiteral("DELETE FROM temp.TMPGRIDPROCED WHERE NUMPROMED = ?"), {cambio.numero});
+        break;
+    case Lista::Medicamentos:
+        if (cambio.tipo == T::Inserta)
+            db.exec(QStringLiteral("INSERT INTO temp.TMPGRIDMEDIC (MEDICAMENTO) VALUES (?)"), {cambio.valor});
+        else if (cambio.tipo == T::Actualiza)
+            db.exec(QStringLiteral("UPDATE temp.TMPGRIDMEDIC SET MEDICAMENTO = ? WHERE ") + porPosicion("TMPGRIDMEDIC"),
+                    {cambio.valor, cambio.fila});
+        else
+            db.exec(QStringLiteral("DELETE FROM temp.TMPGRIDMEDIC WHERE ") + porPosicion("TMPGRIDMEDIC"), {cambio.fila});
+        break;
+    case Lista::Medicos:
+        if (cambio.tipo == T::Inserta)
+            db.exec(QStringLiteral("INSERT INTO temp.TMPGRIDMEDICO (NOVEK, CEDULA) VALUES (?, ?)"),
+                    {cambio.novek, cambio.valor});
+        else if (cambio.tipo == T::Actualiza)
+            db.exec(QStringLiteral("UPDATE temp.TMPGRIDMEDICO SET CEDULA = ? WHERE ") + porPosicion("TMPGRIDMEDICO"),
+                    {cambio.valor, cambio.fila});
+        else
+            db.exec(QStringLiteral("DELETE FROM temp.TMPGRIDMEDICO WHERE ") + porPosicion("TMPGRIDMEDICO"), {cambio.fila});
+        break;
+    }
+}
+
 Verificacion VerificaInterconsultas(Hoja& hoja, db::ProgramState& estado, ui::Prompter& prompter)
 {
     if (hoja.medicos.empty())

@@ -7,6 +7,10 @@
 #include <QString>
 #include <optional>
 
+namespace vel::db {
+class Database;
+}
+
 namespace vel::capture {
 
 // The four child lists of the sheet and their entry boxes.
@@ -72,6 +76,12 @@ private:
 
     SalidasHoja& salidas_;
 };
+
+// Applies a button's change to the list's work table (temp.TMPGRIDAFEC and
+// its siblings, as leeListasTrabajo reads them): numbered lists find their row
+// by its number, the others by its position in rowid order. A failure throws
+// db::DbError and changes nothing.
+void aplicaCambioLista(db::Database& db, Lista lista, const CambioLista& cambio);
 
 // Saving re-verifies each consulting physician: the unit of the sheet must be
 // in CATNOVEK, each licence number among its Medicos, and none may be the

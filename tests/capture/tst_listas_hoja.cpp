@@ -373,6 +373,55 @@ private slots:
         QCOMPARE(r.rechazada, !mensaje.isEmpty());
     }
 
+    // The changes applied to the work tables give back the sheet's lists.
+    void workTablesFollowTheButtons()
+    {
+        test::Fixture fx;
+        test::ponCatalogosHoja(fx.db());
+        db::Database& db = fx.db();
+        test::ponProcedimiento(db, {QStringLiteral("8904")});
+        db.createWorkTable(QStringLiteral("TMPGRIDAFEC"), QStringLiteral("NUMAFEC INTEGER, AFECCION TEXT"));
+        db.createWorkTable(QStringLiteral("TMPGRIDPROCED"), QStringLiteral("NUMPROMED INTEGER, PROCEDIMIENTO TEXT"));
+        db.createWorkTable(QStringLiteral("TMPGRIDMEDIC"), QStringLiteral("MEDICAMENTO TEXT"));
+        db.createWorkTable(QStringLiteral("TMPGRIDMEDICO"), QStringLiteral("NOVEK TEXT, CEDULA TEXT"));
+        db.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES "
+                               "('36HG0000011', '000000000000111', 'UNO'), ('36HG0000011', '000000000000222', 'DOS')"));
+        Banco b(fx.estado());
+        capture::Hoja h;
+        h.txt(5) = QStringLiteral("36HG0000011");
+        const auto pulsa = [&](capture::ResultadoLista r, Lista l) { capture::aplicaCambioLista(db, l, r.cambio); };
+        const std::pair<Lista, const char*> altas[] = {
+            {Lista::Afecciones, "J069"}, {Lista::Afecciones, "R509"}, {Lista::Afecciones, "A090"},
+            {Lista::Procedimientos, "8904"}, {Lista::Procedimientos, "8904"},
+            {Lista::Medicamentos, "01001"}, {Lista::Medicamentos, "01002"}, {Lista::Medicamentos, "01003"},
+            {Lista::Medicos, "111"}, {Lista::Medicos, "222"}};
+        for (const auto& [l, v] : altas) {
+            h.txt(capture::cajaDeLista(l)) = QString::fromLatin1(v);
+            pulsa(b.listas.Agregar(h, l), l);
+        }
+        h.txt(22) = QStringLiteral("Z301");
+        pulsa(b.listas.Modificar(h, Lista::Afecciones, 1), Lista::Afecciones);
+        pulsa(b.listas.Borrar(h, Lista::Afecciones, 0), Lista::Afecciones);
+        h.txt(17) = QStringLiteral("8904");
+        pulsa(b.listas.Borrar(h, Lista::Procedimientos, 1), Lista::Procedimientos);
+        h.txt(18) = QStringLiteral("01002");
+        pulsa(b.listas.Borrar(h, Lista::Medicamentos, 1), Lista::Medicamentos);
+        h.txt(18) = QStringLiteral("01002");
+        pulsa(b.listas.Modificar(h, Lista::Medicamentos, 1), Lista::Medicamentos);
+        h.txt(65) = QStringLiteral("222");
+        pulsa(b.listas.Borrar(h, Lista::Medicos, 0), Lista::Medicos);
+        QVERIFY2(b.p.mensajes().isEmpty(), qPrintable(b.p.textos().join('|')));
+
+        capture::Hoja leida;
+        capture::leeListasTrabajo(db, leida);
+        QCOMPARE(afecciones(leida), afecciones(h));
+        QCOMPARE(afecciones(leida), (QStringList{"2 Z301", "3 A090"}));
+        QCOMPARE(procedimientos(leida), (QStringList{"1 8904"}));
+        QCOMPARE(leida.medicamentos, h.medicamentos);
+        QCOMPARE(leida.medicamentos, (QStringList{"01001", "01002"}));
+        QCOMPARE(medicos(leida), (QStringList{"36HG0000011 000000000000222"}));
+    }
+
     void consultantsCheckedWhenStored_data()
     {
         QTest::addColumn<QStringList>("cedulas");
