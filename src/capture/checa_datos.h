@@ -26,7 +26,8 @@ struct Verificacion {
 };
 
 // Checks the whole sheet in its fixed order (header, patient, outcome,
-// clinical lists) and stops at the first refusal, which beeps where the rule
+// clinical lists, then the consulting physicians against the sheet's unit and
+// its responsible physician) and stops at the first refusal, which beeps where the rule
 // says, shows its message and names the box to correct. On its way it tidies
 // the sheet as it will be stored: the unit key trimmed, folio, times, state,
 // municipality and certificate padded, the hours of stay and the statistical
