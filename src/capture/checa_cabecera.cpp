@@ -2,6 +2,7 @@
 
 #include "capture/conversiones.h"
 #include "capture/estancia.h"
+#include "capture/listas_hoja.h"
 #include "capture/taspels.h"
 #include "db/database.h"
 #include "db/fechas.h"
@@ -212,7 +213,9 @@ Verificacion ChecaDatos_Velmorias(Hoja& hoja, db::ProgramState& estado, ui::Prom
     try {
         if (v.cabecera() || v.hojaClinica())
             return v.resultado;
-        return {};
+        // Last, the consulting physicians against the sheet's unit and its
+        // responsible physician.
+        return VerificaInterconsultas(hoja, estado, prompter);
     } catch (const std::exception& e) {
         return falla(QString::fromStdString(e.what()));
     } catch (...) {

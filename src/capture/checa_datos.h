@@ -19,14 +19,15 @@ namespace vel::capture {
 // stored; the window puts the focus where `foco` says (nothing: leave it).
 struct Verificacion {
     bool rechazada = false;
-    int paso = 0;             // the step that refused the sheet (1 to 49); 0 when it passed
+    int paso = 0;             // the step that refused the sheet (1 to 50); 0 when it passed
     QString mensaje;          // what the clerk was told or asked; empty when a check spoke for itself
     bool beep = false;        // whether the refusal beeped
     std::optional<Caja> foco;
 };
 
 // Checks the whole sheet in its fixed order (header, patient, outcome,
-// clinical lists) and stops at the first refusal, which beeps where the rule
+// clinical lists, then the consulting physicians against the sheet's unit and
+// its responsible physician) and stops at the first refusal, which beeps where the rule
 // says, shows its message and names the box to correct. On its way it tidies
 // the sheet as it will be stored: the unit key trimmed, folio, times, state,
 // municipality and certificate padded, the hours of stay and the statistical

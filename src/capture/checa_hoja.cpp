@@ -74,13 +74,13 @@ bool Validador::hojaClinica()
     if (h.vacia(15)) {
         prompter.beep();
         const QString pregunta = QStringLiteral("No ha capturado la CURP\n¿Esta seguro de no contar con este dato?");
-        if (!prompter.pregunta(pregunta, kTituloHoja))
+        if (!prompter.consulta(pregunta, kTituloHoja, ui::Prompter::Icono::Ninguno))
             return rechazaTrasPregunta(pregunta, true, Caja::txt(15));
     }
     paso = 25;
     if (!h.vacia(15) && !ValidaCurp(h.txt(15))) {
         const QString mensaje = QStringLiteral("La CURP no es correcta, verifique por favor.....\n\n");
-        prompter.informa(mensaje, kTituloPrograma);
+        prompter.aviso(mensaje, kTituloPrograma, ui::Prompter::Icono::Ninguno);
         h.fraDatos[1] = true;
         resultado = {true, paso, mensaje, false, Caja::txt(15)};
         return true;
@@ -93,6 +93,11 @@ bool Validador::hojaClinica()
     if (h.vacia(10))
         return rechazaHoja(QStringLiteral("No ha capturado la Clave de Edad, verifique por favor...."), true, Caja::txt(10));
     paso = 28;
+    // An age that is no whole number (a stored or received sheet) cannot be
+    // judged against its unit nor against the conditions' limits.
+    if (!enteroCorto(h.txt(8)))
+        return rechazaHoja(QStringLiteral("La Edad debe ser un número entero, verifique por favor...."), true,
+                           Caja::txt(8));
     // The age check speaks and asks for the focus itself.
     const Veredicto edad = ValidaEdad(h, prompter);
     if (!edad.acepta) {
@@ -156,7 +161,7 @@ bool Validador::hojaClinica()
             prompter.beep();
             const QString pregunta = QStringLiteral("El número de afiliación al KALVITRA, no es correcto, verifique por "
                                                     "favor.....\n\n¿Cuenta con el número de afiliación?");
-            if (prompter.pregunta(pregunta, kTituloHoja))
+            if (prompter.consulta(pregunta, kTituloHoja, ui::Prompter::Icono::Ninguno))
                 return rechazaTrasPregunta(pregunta, true, Caja::txt(numeroCorto ? 28 : 13));
             // No number: the values that stand for it.
             h.txt(28) = QStringLiteral("9999999999");

@@ -93,7 +93,8 @@ std::optional<Caja> AsignaHorasEstancia(Hoja& hoja, ui::Prompter& prompter)
     prompter.beep();
     if (hoja.sEstancia == kMayor)
         return std::nullopt;
-    if (prompter.pregunta(QStringLiteral("El tiempo de estancia es mayor de 8 Horas\n\n¿Es correcto?"), kTituloHoja)) {
+    if (prompter.consulta(QStringLiteral("El tiempo de estancia es mayor de 8 Horas\n\n¿Es correcto?"), kTituloHoja,
+                          ui::Prompter::Icono::Ninguno)) {
         hoja.sEstancia = kMayor;
         hoja.bPreguntaEstancia = false;
         return std::nullopt;

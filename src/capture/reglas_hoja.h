@@ -30,6 +30,8 @@ public:
     void setReloj(std::function<QDate()> reloj) { reloj_ = std::move(reloj); }
     QDate hoy() const { return reloj_(); }
     void setSelector(SelectorCatalogo* selector) { selector_ = selector; }
+    db::ProgramState& estado() const { return estado_; }
+    ui::Prompter& prompter() const { return prompter_; }
 
     bool ValidaCausa(const Hoja& hoja, const QString& causa, int indice);
     lookups::Descripcion DescCausa(const QString& causa);

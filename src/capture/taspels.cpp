@@ -153,9 +153,13 @@ bool ValidaCausa(db::Database& db, ui::Prompter& prompter, const Hoja& hoja, con
         return false;
     }
 
-    // The code's existence and withdrawal are checked at once; the sex and
-    // age rules wait until their boxes hold a number.
-    VeredictoCIE10 v = ValidaCIE10(db, causa, Paciente::deHoja(hoja));
+    // Until sex, unit and age all hold a number the catalogue's rules wait;
+    // only a code the catalogue lacks, or has withdrawn, is refused at once.
+    const Paciente paciente = Paciente::deHoja(hoja);
+    VeredictoCIE10 v = ValidaCIE10(db, causa, paciente);
+    if ((!paciente.sexo || !paciente.unidad || !paciente.edad) && v != VeredictoCIE10::Inexistente &&
+        v != VeredictoCIE10::Baja && v != VeredictoCIE10::Fallo)
+        v = VeredictoCIE10::Aceptable;
     if (v == VeredictoCIE10::Erradicada) {
         if (!prompter.pregunta(QStringLiteral("Se trata de una Causa erradicada,\n¿Desea continuar?"), kTituloHoja))
             return false;

@@ -142,6 +142,12 @@ bool Destinos::registrado(const Destino& destino) const
     return entrada(destino) != nullptr;
 }
 
+QObject* Destinos::objeto(const Destino& destino) const
+{
+    const Entrada* e = entrada(destino);
+    return e ? e->contexto.data() : nullptr;
+}
+
 bool Destinos::escribe(const Destino& destino, const QString& valor) const
 {
     const Entrada* e = entrada(destino);

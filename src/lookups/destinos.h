@@ -58,6 +58,8 @@ public:
     bool registrado(const Destino& destino) const;
     // Writes the value into the box; false when no live box is registered there.
     bool escribe(const Destino& destino, const QString& valor) const;
+    // The box (or context object) registered there; nullptr when none lives.
+    QObject* objeto(const Destino& destino) const;
 
 private:
     struct Entrada {

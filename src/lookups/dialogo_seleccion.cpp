@@ -23,8 +23,6 @@ namespace vel::lookups {
 
 namespace {
 
-const QString kSinCoincidencias = QStringLiteral("No se encontro ningun registro....");
-
 // The grid of a pick list. Typed letters do nothing here (the view's own
 // search would move the row behind the clerk's back); digits are handled by
 // the dialog where the list jumps on them.
@@ -329,7 +327,14 @@ void DialogoSeleccion::muestraActual()
     }
     sincronizando_ = false;
     if (def_.leyendaRegistro && fila >= 0)
-        setWindowTitle(sel_->leyenda());
+        setWindowTitle(leyenda());
+}
+
+QString DialogoSeleccion::leyenda() const
+{
+    if (def_.formatoLeyenda.isEmpty() || sel_->actual() < 0)
+        return sel_->leyenda();
+    return def_.formatoLeyenda.arg(sel_->actual() + 1).arg(sel_->cuenta());
 }
 
 void DialogoSeleccion::alCambiarFila(int fila)
@@ -338,7 +343,7 @@ void DialogoSeleccion::alCambiarFila(int fila)
         return;
     sel_->setActual(fila);
     if (def_.leyendaRegistro && fila >= 0)
-        setWindowTitle(sel_->leyenda());
+        setWindowTitle(leyenda());
 }
 
 void DialogoSeleccion::alCambiarTexto(int indice)
@@ -353,7 +358,7 @@ void DialogoSeleccion::alCambiarTexto(int indice)
         sincronizaRejilla();
         break;
     case Seleccion::Resultado::SinCoincidencias:
-        prompter_.informa(kSinCoincidencias, def_.tituloSinCoincidencias);
+        prompter_.informa(def_.textoSinCoincidencias, def_.tituloSinCoincidencias);
         sincronizaCajas();
         sincronizaRejilla();
         break;

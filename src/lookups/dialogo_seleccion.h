@@ -47,7 +47,11 @@ struct DefinicionDialogo {
     QString nombre;                  // objectName of the window
     QString titulo;                  // window caption
     QString tituloMarco;             // caption of fraSeleccion
-    QString tituloSinCoincidencias;  // title of "No se encontro ningun registro...."
+    QString tituloSinCoincidencias;  // title of the no-match message
+    QString textoSinCoincidencias = QStringLiteral("No se encontro ningun registro....");
+    // Caption with the position: %1 the current row, %2 the rows shown;
+    // empty gives "Catálogos. Registro : n de N".
+    QString formatoLeyenda;
     std::vector<DefinicionCaja> cajas;
     QStringList encabezados;         // grid captions; an empty one keeps the column's name
     std::vector<int> anchos;         // grid column widths, twips
@@ -96,12 +100,14 @@ public:
 
     // Accept: writes the chosen row's column into the caller's box and closes.
     // With no row, no value or no box for the caller code it beeps and stays open.
-    void AsignaDatos();
+    virtual void AsignaDatos();
     // Cancel: closes and writes nothing.
     void Cancela();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    Destinos& destinos() const { return destinos_; }
+    ui::Prompter& prompter() const { return prompter_; }
 
 private:
     void construye();
@@ -114,6 +120,7 @@ private:
     void sincronizaCajas();
     void sincronizaRejilla();
     void muestraActual();
+    QString leyenda() const;
     void aplicaAnchos();
 
     DefinicionDialogo def_;

@@ -186,6 +186,13 @@ private Q_SLOTS:
         // The age check beeps before its own message for an age of 0.
         QTest::addRow("28 age 0") << QStringList{"txt8=0"} << nada << 28
                                   << "La Edad no puede ser 0 (cero), verifique por favor...." << true << "txt8";
+        // A stored or received sheet whose age is no whole number.
+        QTest::addRow("28 age not a number") << QStringList{"txt8=3A"} << nada << 28
+                                             << "La Edad debe ser un número entero, verifique por favor...." << true
+                                             << "txt8";
+        QTest::addRow("28 age with a blank inside") << QStringList{"txt8=1 2"} << nada << 28
+                                                    << "La Edad debe ser un número entero, verifique por favor...." << true
+                                                    << "txt8";
         QTest::addRow("29 99 days, No") << QStringList{"txt8=99", "txt10=1"} << QList<bool>{false} << 29
                                         << "¿Está seguro de no conocer la EDAD del paciente?" << false << "txt8";
         QTest::addRow("29 unit 9, No") << QStringList{"txt8=40", "txt10=9"} << QList<bool>{false} << 29
@@ -325,6 +332,14 @@ private Q_SLOTS:
         }
         const QString titulo = paso == 25 ? QStringLiteral("VELMORIAS") : QStringLiteral("Hoja de Velmorias");
         QCOMPARE(p.mensajes().last().titulo, titulo);
+        // The CURP texts and the affiliation question carry no picture; the
+        // other messages the information icon, the other questions the question icon.
+        const bool sinIcono = paso == 24 || paso == 25 || (paso == 36 && p.mensajes().last().tipo == Tipo::Pregunta);
+        const ui::Prompter::Icono icono = sinIcono ? ui::Prompter::Icono::Ninguno
+                                          : p.mensajes().last().tipo == Tipo::Pregunta ? ui::Prompter::Icono::Pregunta
+                                          : p.mensajes().last().tipo == Tipo::Error    ? ui::Prompter::Icono::Critico
+                                                                                       : ui::Prompter::Icono::Informacion;
+        QCOMPARE(p.mensajes().last().icono, icono);
         // Sheet-frame refusals open the frame before the focus goes there.
         if (paso >= 21)
             QVERIFY(c.hoja.fraDatos[1]);

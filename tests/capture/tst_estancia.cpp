@@ -80,6 +80,8 @@ private Q_SLOTS:
         if (pregunta) {
             QCOMPARE(p.entradas()[0].tipo, Tipo::Beep);
             QCOMPARE(p.entradas()[1].titulo, QStringLiteral("Hoja de Velmorias"));
+            QCOMPARE(p.entradas()[1].tipo, Tipo::Pregunta);
+            QCOMPARE(p.entradas()[1].icono, ui::Prompter::Icono::Ninguno);
         }
     }
 

@@ -203,8 +203,20 @@ private Q_SLOTS:
                                                   << QStringList{principal};
         QTest::addRow("not principal, list entry") << "T001" << 22 << "1" << "30" << "3" << "|||N" << nada << true
                                                    << QStringList();
-        QTest::addRow("not principal, patient not typed") << "T001" << 31 << "" << "" << "" << "|||N" << nada << false
-                                                          << QStringList{principal};
+        // Until sex, age and unit all hold a number only the missing and
+        // withdrawn codes are refused.
+        QTest::addRow("not principal, patient not typed") << "T001" << 31 << "" << "" << "" << "|||N" << nada << true
+                                                          << QStringList();
+        QTest::addRow("not principal, age not typed") << "T001" << 31 << "1" << "" << "3" << "|||N" << nada << true
+                                                      << QStringList();
+        QTest::addRow("eradicated, sex not typed") << "T001" << 31 << "" << "30" << "3" << "|||E" << nada << true
+                                                   << QStringList();
+        QTest::addRow("female only, sex 1, age not typed") << "T001" << 22 << "1" << "" << "" << "2|||" << nada << true
+                                                           << QStringList();
+        QTest::addRow("from 5 years, sex not typed") << "T001" << 22 << "" << "4" << "3" << "|005A||" << nada << true
+                                                     << QStringList();
+        QTest::addRow("age no number") << "T001" << 22 << "1" << "4A" << "3" << "|005A||" << nada << true
+                                       << QStringList();
         QTest::addRow("not principal and eradicated, list") << "T001" << 22 << "1" << "30" << "3" << "|||NE" << nada << true
                                                             << QStringList();
         QTest::addRow("eradicated, Yes") << "T001" << 31 << "1" << "30" << "3" << "|||E" << QList<bool>{true} << true
