@@ -23,7 +23,7 @@ QString rutaFuentes()
 
 QString rutaDatosCompartidos()
 {
-    return QDir(rutaFuentes()).absoluteFilePath(QStringLiteral("../../shared/data"));
+    return QDir(rutaFuentes()).absoluteFilePath(QStringLiteral("../shared/data"));
 }
 
 void teclea(QWidget* w, const QString& texto)
