@@ -1,0 +1,326 @@
+#include "emergency_stats/estadistica.h"
+
+#include "db/database.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <sqlite3.h>
+#include <string_view>
+#include <utility>
+
+namespace vel::emergency_stats {
+
+namespace {
+
+// A statement read straight through the engine: a million sheets are folded
+// without making a value object per column.
+class Lectura {
+public:
+    Lectura(db::Database& db, const QString& sql, const db::Params& params) : sql_(sql)
+    {
+        if (!db.isOpen())
+            throw db::DbError(db::DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"), sql);
+        h_ = db.handle();
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &st_, nullptr) != SQLITE_OK)
+            falla();
+        for (int i = 0; i < params.size(); ++i) {
+            const QString t = params[i].toString();
+            if (sqlite3_bind_text16(st_, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT) != SQLITE_OK)
+                falla();
+        }
+    }
+    ~Lectura() { sqlite3_finalize(st_); }
+    Lectura(const Lectura&) = delete;
+    Lectura& operator=(const Lectura&) = delete;
+
+    bool siguiente()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            falla();
+        return false;
+    }
+    bool nulo(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
+    // The text of a column; nullopt-like empty view with `nulo` telling NULL apart.
+    std::string_view texto(int c) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+        return p ? std::string_view(p, size_t(sqlite3_column_bytes(st_, c))) : std::string_view();
+    }
+    bool numero(int c, double& v) const
+    {
+        const int t = sqlite3_column_type(st_, c);
+        if (t != SQLITE_INTEGER && t != SQLITE_FLOAT)
+            return false;
+        v = sqlite3_column_double(st_, c);
+        return true;
+    }
+    int tipo(int c) const { return sqlite3_column_type(st_, c); }
+    qint64 entero(int c) const { return sqlite3_column_int64(st_, c); }
+
+private:
+    [[noreturn]] void falla()
+    {
+        const int code = sqlite3_extended_errcode(h_);
+        throw db::DbError(db::DbError::Kind::Other, code, QString::fromUtf8(sqlite3_errmsg(h_)), sql_);
+    }
+
+    QString sql_;
+    sqlite3* h_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// The engine's trim(): blanks only.
+std::string_view recorta(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// Position of a one-character code in `codigos`, compared exactly; -1 if none.
+int posicion(std::string_view v, std::string_view codigos)
+{
+    if (v.size() != 1)
+        return -1;
+    const size_t p = codigos.find(v[0]);
+    return p == std::string_view::npos ? -1 : int(p);
+}
+
+char mayuscula(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Respiratory group of a condition's first three characters (case ignored):
+// bit 0 influenza, 1 pneumonia, 2 other acute infections.
+int grupoRespiratorio(std::string_view codigo)
+{
+    if (codigo.size() < 3 || mayuscula(codigo[0]) != 'J' || codigo[1] < '0' || codigo[1] > '9' || codigo[2] < '0'
+        || codigo[2] > '9')
+        return 0;
+    const int n = (codigo[1] - '0') * 10 + (codigo[2] - '0');
+    if (n >= 9 && n <= 11)
+        return 1;
+    if (n >= 12 && n <= 18)
+        return 2;
+    if ((n >= 0 && n <= 6) || (n >= 19 && n <= 22))
+        return 4;
+    return 0;
+}
+
+constexpr std::string_view kSexos = "129";
+constexpr std::string_view kTipos = "123";
+constexpr std::string_view kMotivos = "12349";
+constexpr std::string_view kDestinos = "12345679";
+constexpr std::string_view kCamas = "1239";
+constexpr std::string_view kDerechos = "0123456789GP";
+
+struct Menor {
+    int parte;
+    int grupos;
+};
+
+// Age band of the age and sex counts: 0 <1, 1 1-4, 2 5-14, 3 15-64, 4 65+,
+// 5 not specified; -1 none.
+int banda(std::string_view unidad, bool hayEdad, double edad)
+{
+    const int u = posicion(recorta(unidad), "01239");
+    switch (u) {
+    case 0:
+    case 1:
+    case 2:
+        return hayEdad && edad == 99 ? 5 : 0;
+    case 3:
+        if (!hayEdad)
+            return -1;
+        if (edad == 999)
+            return 5;
+        if (edad <= 4)
+            return 1;
+        if (edad >= 5 && edad <= 14)
+            return 2;
+        if (edad >= 15 && edad <= 64)
+            return 3;
+        if (edad >= 65)
+            return 4;
+        return -1;
+    case 4:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
+// Age part of the under-five counts: 0 under one year, 1 one year, 2 two to
+// four; -1 none. The unit is compared as stored.
+int parteMenor(std::string_view unidad, bool hayEdad, double edad)
+{
+    const int u = posicion(unidad, "0123");
+    if (u >= 0 && u <= 2)
+        return hayEdad && edad == 99 ? -1 : 0;
+    if (u == 3 && hayEdad) {
+        if (edad == 1)
+            return 1;
+        if (edad >= 2 && edad <= 4)
+            return 2;
+    }
+    return -1;
+}
+
+const QString kMenoresSql = QStringLiteral(
+    " AND ((e.CVEEDAD IN ('0','1','2') AND e.EDAD IS NOT 99) OR (e.CVEEDAD = '3' AND e.EDAD >= 1 AND e.EDAD <= 4))");
+
+} // namespace
+
+ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
+{
+    ResultadoVelmorias r;
+    tiempos_ = {};
+    auto& v = r.valores;
+    QElapsedTimer reloj;
+
+    // Sheets.
+    reloj.start();
+    QHash<qint64, Menor> menores;
+    // Sachets per plan and age part, kept apart from the counts until the end:
+    // a sum that is not above zero prints 0.
+    qint64 sobres[3][3] = {};
+    double sobresFraccion[3][3] = {};
+    {
+        Lectura q(db_,
+                  QStringLiteral("SELECT e.SEXO, e.CVEEDAD, e.EDAD, e.TIPOVELMORIA, e.MOTATE, e.ENVIADOA, e.TIPOCAMA, "
+                                 "e.AFECPRIN, e.IRA, e.PLANEDA, e.SOBRESEDA, e.rowid")
+                      + sel.desde() + QStringLiteral("WHERE ") + sel.where,
+                  sel.params);
+        while (q.siguiente()) {
+            ++r.hojas;
+            const std::string_view sexo = q.texto(0);
+            const std::string_view unidad = q.texto(1);
+            double edad = 0;
+            const bool hayEdad = q.numero(2, edad);
+            const int tipo = posicion(recorta(q.texto(3)), kTipos);
+            const std::string_view motivo = q.texto(4);
+            const int sexoExacto = posicion(sexo, kSexos);
+            const int sexoRecortado = posicion(recorta(sexo), kSexos);
+
+            const int b = banda(unidad, hayEdad, edad);
+            if (b >= 0 && sexoExacto >= 0)
+                ++v[size_t(idxEdadSexo(b, sexoExacto))];
+
+            if (tipo >= 0) {
+                const int motivoExacto = posicion(motivo, kMotivos);
+                if (sexoRecortado >= 0) {
+                    if (tipo == 2)
+                        ++v[size_t(idxTipo3(sexoRecortado))];
+                    else if (motivoExacto >= 0)
+                        ++v[size_t(idxTipoMotivo(sexoRecortado, tipo, motivoExacto))];
+                }
+                const int destino = posicion(q.texto(5), kDestinos);
+                if (destino >= 0) {
+                    if (tipo == 2) {
+                        v[size_t(idxDestino(10, destino))]++;
+                    } else {
+                        const int motivoRecortado = posicion(recorta(motivo), kMotivos);
+                        if (motivoRecortado >= 0)
+                            ++v[size_t(idxDestino(5 * tipo + motivoRecortado, destino))];
+                    }
+                }
+                if (tipo == 2) {
+                    ++v[kIdxNoAplicaMG];
+                } else {
+                    const int cama = posicion(recorta(q.texto(6)), kCamas);
+                    if (cama >= 0 && motivoExacto >= 0)
+                        ++v[size_t(idxCama(cama, tipo, motivoExacto))];
+                }
+            }
+
+            const int parte = parteMenor(unidad, hayEdad, edad);
+            if (parte < 0)
+                continue;
+            const std::string_view plan = q.texto(9);
+            if (plan.size() == 1) {
+                const char p = mayuscula(plan[0]);
+                if (p == 'A' || p == 'B' || p == 'C')
+                    ++v[size_t(idxMenores(0, parte))];
+            }
+            const std::string_view planRecortado = recorta(plan);
+            if (planRecortado.size() == 1) {
+                const char p = mayuscula(planRecortado[0]);
+                if (p >= 'A' && p <= 'C') {
+                    const int i = p - 'A';
+                    if (q.tipo(10) == SQLITE_INTEGER)
+                        sobres[i][parte] += q.entero(10);
+                    else if (double f = 0; q.tipo(10) == SQLITE_FLOAT && q.numero(10, f))
+                        sobresFraccion[i][parte] += f;
+                }
+            }
+            const int ira = posicion(recorta(q.texto(8)), "12");
+            if (ira >= 0)
+                ++v[size_t(idxMenores(7 + ira, parte))];
+            const int grupos = grupoRespiratorio(q.texto(7));
+            menores.insert(q.entero(11), Menor{parte, grupos});
+        }
+    }
+    for (int p = 0; p < 3; ++p)
+        for (int a = 0; a < 3; ++a) {
+            const qint64 total = sobres[p][a] + qRound64(sobresFraccion[p][a]);
+            v[size_t(idxMenores(4 + p, a))] = total > 0 ? total : 0;
+        }
+    tiempos_.hojas = reloj.restart();
+
+    // Procedures, with their kind from the catalogue (none when uncatalogued).
+    {
+        Lectura q(db_,
+                  QStringLiteral("SELECT e.DERHAB, k.PROCED") + sel.desde()
+                      + QStringLiteral("JOIN PROCEDIMIENTOS d ON d.NOVEK = e.NOVEK AND d.FOLIO = e.FOLIO "
+                                       "AND d.FECHAALTA = e.FECHAALTA "
+                                       "LEFT JOIN CATCIE9MC k ON k.CVE_PROC = d.PROMED WHERE ")
+                      + sel.where,
+                  sel.params);
+        while (q.siguiente()) {
+            if (q.nulo(1))
+                continue;
+            const int derecho = posicion(recorta(q.texto(0)), kDerechos);
+            if (derecho < 0)
+                continue;
+            const std::string_view clase = recorta(q.texto(1));
+            int c = 2;
+            if (clase.size() == 1 && mayuscula(clase[0]) == 'T')
+                c = 0;
+            else if (clase.size() == 1 && mayuscula(clase[0]) == 'Q')
+                c = 1;
+            ++v[size_t(idxProcedimiento(c, derecho))];
+        }
+    }
+    tiempos_.procedimientos = reloj.restart();
+
+    // Condition rows of the under-five sheets: a sheet counts once per group,
+    // through its principal condition or any of its rows.
+    if (!menores.isEmpty()) {
+        Lectura q(db_,
+                  QStringLiteral("SELECT e.rowid, substr(a.AFEC, 1, 3)") + sel.desde()
+                      + QStringLiteral("JOIN AFECCIONES a ON a.NOVEK = e.NOVEK AND a.FOLIO = e.FOLIO "
+                                       "AND a.FECHAALTA = e.FECHAALTA WHERE ")
+                      + sel.where + kMenoresSql + QStringLiteral(" AND a.AFEC LIKE 'J%'"),
+                  sel.params);
+        while (q.siguiente()) {
+            auto it = menores.find(q.entero(0));
+            if (it != menores.end())
+                it->grupos |= grupoRespiratorio(q.texto(1));
+        }
+    }
+    for (const Menor& m : std::as_const(menores))
+        for (int g = 0; g < 3; ++g)
+            if (m.grupos & (1 << g))
+                ++v[size_t(idxMenores(1 + g, m.parte))];
+    tiempos_.afecciones = reloj.elapsed();
+    return r;
+}
+
+} // namespace vel::emergency_stats
