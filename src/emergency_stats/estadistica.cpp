@@ -4,6 +4,10 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 #include <sqlite3.h>
 #include <string_view>
 #include <utility>
@@ -114,6 +118,82 @@ int grupoRespiratorio(std::string_view codigo)
     return 0;
 }
 
+// Sheet keys (NOVEK, FOLIO, FECHAALTA) as the engine joins them, without
+// regard to ASCII case, each with a small value; exact, in one block of text.
+class TablaClaves {
+public:
+    void reserva(size_t n)
+    {
+        entradas_.reserve(n);
+        texto_.reserve(n * 32);
+    }
+    void agrega(std::string_view clave, int valor)
+    {
+        entradas_.push_back({uint32_t(texto_.size()), uint32_t(clave.size()), valor});
+        texto_.append(clave);
+    }
+    // Call once every key is in.
+    void indexa()
+    {
+        size_t n = 16;
+        while (n < entradas_.size() * 2)
+            n <<= 1;
+        huecos_.assign(n, 0);
+        for (size_t i = 0; i < entradas_.size(); ++i) {
+            const Entrada& e = entradas_[i];
+            size_t h = hash({texto_.data() + e.inicio, e.largo}) & (n - 1);
+            while (huecos_[h])
+                h = (h + 1) & (n - 1);
+            huecos_[h] = uint32_t(i + 1);
+        }
+    }
+    // The key's value, or -1.
+    int busca(std::string_view clave) const
+    {
+        if (huecos_.empty())
+            return -1;
+        const size_t n = huecos_.size();
+        for (size_t h = hash(clave) & (n - 1); huecos_[h]; h = (h + 1) & (n - 1)) {
+            const Entrada& e = entradas_[huecos_[h] - 1];
+            if (e.largo == clave.size() && std::string_view(texto_.data() + e.inicio, e.largo) == clave)
+                return e.valor;
+        }
+        return -1;
+    }
+    bool vacia() const { return entradas_.empty(); }
+
+    // NOVEK, FOLIO and FECHAALTA of a row, upper-cased, into `buffer`.
+    static std::string_view clave(std::string& buffer, std::string_view a, std::string_view b, std::string_view c)
+    {
+        buffer.clear();
+        for (std::string_view parte : {a, b, c}) {
+            for (char ch : parte)
+                buffer.push_back((ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch);
+            buffer.push_back('\x1f');
+        }
+        return buffer;
+    }
+
+private:
+    struct Entrada {
+        uint32_t inicio;
+        uint32_t largo;
+        int valor;
+    };
+    static size_t hash(std::string_view s)
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char c : s) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        return size_t(h ^ (h >> 29));
+    }
+    std::string texto_;
+    std::vector<Entrada> entradas_;
+    std::vector<uint32_t> huecos_;
+};
+
 constexpr std::string_view kSexos = "129";
 constexpr std::string_view kTipos = "123";
 constexpr std::string_view kMotivos = "12349";
@@ -187,7 +267,11 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
 
     // Sheets.
     reloj.start();
-    QHash<qint64, Menor> menores;
+    // Chosen sheets whose entitlement is one of the twelve (their procedures
+    // count), and the under-five ones (their conditions count).
+    TablaClaves derechos, claveMenores;
+    std::vector<Menor> menores;
+    std::string buffer;
     // Sachets per plan and age part, kept apart from the counts until the end:
     // a sum that is not above zero prints 0.
     qint64 sobres[3][3] = {};
@@ -195,7 +279,7 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
     {
         Lectura q(db_,
                   QStringLiteral("SELECT e.SEXO, e.CVEEDAD, e.EDAD, e.TIPOVELMORIA, e.MOTATE, e.ENVIADOA, e.TIPOCAMA, "
-                                 "e.AFECPRIN, e.IRA, e.PLANEDA, e.SOBRESEDA, e.rowid")
+                                 "e.AFECPRIN, e.IRA, e.PLANEDA, e.SOBRESEDA, e.DERHAB, e.NOVEK, e.FOLIO, e.FECHAALTA")
                       + sel.desde() + QStringLiteral("WHERE ") + sel.where,
                   sel.params);
         while (q.siguiente()) {
@@ -224,7 +308,7 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
                 const int destino = posicion(q.texto(5), kDestinos);
                 if (destino >= 0) {
                     if (tipo == 2) {
-                        v[size_t(idxDestino(10, destino))]++;
+                        ++v[size_t(idxDestino(10, destino))];
                     } else {
                         const int motivoRecortado = posicion(recorta(motivo), kMotivos);
                         if (motivoRecortado >= 0)
@@ -240,7 +324,17 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
                 }
             }
 
+            const int derecho = posicion(recorta(q.texto(11)), kDerechos);
             const int parte = parteMenor(unidad, hayEdad, edad);
+            if (derecho >= 0 || parte >= 0) {
+                const std::string_view clave = TablaClaves::clave(buffer, q.texto(12), q.texto(13), q.texto(14));
+                if (derecho >= 0)
+                    derechos.agrega(clave, derecho);
+                if (parte >= 0) {
+                    claveMenores.agrega(clave, int(menores.size()));
+                    menores.push_back(Menor{parte, grupoRespiratorio(q.texto(7))});
+                }
+            }
             if (parte < 0)
                 continue;
             const std::string_view plan = q.texto(9);
@@ -263,8 +357,6 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
             const int ira = posicion(recorta(q.texto(8)), "12");
             if (ira >= 0)
                 ++v[size_t(idxMenores(7 + ira, parte))];
-            const int grupos = grupoRespiratorio(q.texto(7));
-            menores.insert(q.entero(11), Menor{parte, grupos});
         }
     }
     for (int p = 0; p < 3; ++p)
@@ -272,50 +364,84 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
             const qint64 total = sobres[p][a] + qRound64(sobresFraccion[p][a]);
             v[size_t(idxMenores(4 + p, a))] = total > 0 ? total : 0;
         }
+    derechos.indexa();
+    claveMenores.indexa();
+    // Many sheets: read the child tables whole once rather than look each
+    // sheet's rows up through the index.
+    const bool completa = r.hojas >= umbral_;
     tiempos_.hojas = reloj.restart();
 
-    // Procedures, with their kind from the catalogue (none when uncatalogued).
-    {
+    // Procedures, with their kind from the catalogue (none when uncatalogued
+    // or without a kind).
+    auto cuentaProcedimiento = [&v](int derecho, std::string_view clase) {
+        clase = recorta(clase);
+        int c = 2;
+        if (clase.size() == 1 && mayuscula(clase[0]) == 'T')
+            c = 0;
+        else if (clase.size() == 1 && mayuscula(clase[0]) == 'Q')
+            c = 1;
+        ++v[size_t(idxProcedimiento(c, derecho))];
+    };
+    if (derechos.vacia()) {
+    } else if (!completa) {
         Lectura q(db_,
                   QStringLiteral("SELECT e.DERHAB, k.PROCED") + sel.desde()
-                      + QStringLiteral("JOIN PROCEDIMIENTOS d ON d.NOVEK = e.NOVEK AND d.FOLIO = e.FOLIO "
+                      + QStringLiteral("CROSS JOIN PROCEDIMIENTOS d ON d.NOVEK = e.NOVEK AND d.FOLIO = e.FOLIO "
                                        "AND d.FECHAALTA = e.FECHAALTA "
                                        "LEFT JOIN CATCIE9MC k ON k.CVE_PROC = d.PROMED WHERE ")
                       + sel.where,
                   sel.params);
         while (q.siguiente()) {
-            if (q.nulo(1))
-                continue;
             const int derecho = posicion(recorta(q.texto(0)), kDerechos);
-            if (derecho < 0)
+            if (derecho >= 0 && !q.nulo(1))
+                cuentaProcedimiento(derecho, q.texto(1));
+        }
+    } else {
+        // The catalogue's codes, matched as the engine matches them.
+        std::unordered_map<std::string, std::string> clases;
+        {
+            Lectura q(db_, QStringLiteral("SELECT CVE_PROC, PROCED FROM CATCIE9MC WHERE PROCED IS NOT NULL"), {});
+            std::string k;
+            while (q.siguiente()) {
+                k.assign(q.texto(0));
+                for (char& ch : k)
+                    ch = mayuscula(ch);
+                clases.emplace(k, std::string(q.texto(1)));
+            }
+        }
+        Lectura q(db_, QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, PROMED FROM PROCEDIMIENTOS"), {});
+        std::string codigo;
+        while (q.siguiente()) {
+            const int derecho = derechos.busca(TablaClaves::clave(buffer, q.texto(0), q.texto(1), q.texto(2)));
+            if (derecho < 0 || q.nulo(3))
                 continue;
-            const std::string_view clase = recorta(q.texto(1));
-            int c = 2;
-            if (clase.size() == 1 && mayuscula(clase[0]) == 'T')
-                c = 0;
-            else if (clase.size() == 1 && mayuscula(clase[0]) == 'Q')
-                c = 1;
-            ++v[size_t(idxProcedimiento(c, derecho))];
+            codigo.assign(q.texto(3));
+            for (char& ch : codigo)
+                ch = mayuscula(ch);
+            const auto it = clases.find(codigo);
+            if (it != clases.end())
+                cuentaProcedimiento(derecho, it->second);
         }
     }
     tiempos_.procedimientos = reloj.restart();
 
     // Condition rows of the under-five sheets: a sheet counts once per group,
     // through its principal condition or any of its rows.
-    if (!menores.isEmpty()) {
-        Lectura q(db_,
-                  QStringLiteral("SELECT e.rowid, substr(a.AFEC, 1, 3)") + sel.desde()
-                      + QStringLiteral("JOIN AFECCIONES a ON a.NOVEK = e.NOVEK AND a.FOLIO = e.FOLIO "
-                                       "AND a.FECHAALTA = e.FECHAALTA WHERE ")
-                      + sel.where + kMenoresSql + QStringLiteral(" AND a.AFEC LIKE 'J%'"),
-                  sel.params);
+    if (!menores.empty()) {
+        const QString sql = completa
+            ? QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, substr(AFEC, 1, 3) FROM AFECCIONES WHERE AFEC LIKE 'J%'")
+            : QStringLiteral("SELECT e.NOVEK, e.FOLIO, e.FECHAALTA, substr(a.AFEC, 1, 3)") + sel.desde()
+                  + QStringLiteral("CROSS JOIN AFECCIONES a ON a.NOVEK = e.NOVEK AND a.FOLIO = e.FOLIO "
+                                   "AND a.FECHAALTA = e.FECHAALTA WHERE ")
+                  + sel.where + kMenoresSql + QStringLiteral(" AND a.AFEC LIKE 'J%'");
+        Lectura q(db_, sql, completa ? db::Params() : sel.params);
         while (q.siguiente()) {
-            auto it = menores.find(q.entero(0));
-            if (it != menores.end())
-                it->grupos |= grupoRespiratorio(q.texto(1));
+            const int i = claveMenores.busca(TablaClaves::clave(buffer, q.texto(0), q.texto(1), q.texto(2)));
+            if (i >= 0)
+                menores[size_t(i)].grupos |= grupoRespiratorio(q.texto(3));
         }
     }
-    for (const Menor& m : std::as_const(menores))
+    for (const Menor& m : menores)
         for (int g = 0; g < 3; ++g)
             if (m.grupos & (1 << g))
                 ++v[size_t(idxMenores(1 + g, m.parte))];

@@ -47,9 +47,15 @@ public:
     ResultadoVelmorias calcula(const SeleccionVelmorias& seleccion);
     const TiemposVelmorias& tiempos() const { return tiempos_; }
 
+    // From this many chosen sheets on, the procedure and condition tables are
+    // read whole and matched to the sheets in memory instead of looked up
+    // sheet by sheet through their index.
+    void setUmbralLecturaCompleta(qint64 hojas) { umbral_ = hojas; }
+
 private:
     db::Database& db_;
     TiemposVelmorias tiempos_;
+    qint64 umbral_ = 100000;
 };
 
 } // namespace vel::emergency_stats

@@ -234,7 +234,10 @@ private Q_SLOTS:
         const SeleccionVelmorias s = seleccion(op, a, b);
         EstadisticaVelmorias calculo(fx_->db());
         const ResultadoVelmorias nuevo = calculo.calcula(s);
+        calculo.setUmbralLecturaCompleta(0);
+        const ResultadoVelmorias completa = calculo.calcula(s);
         const ResultadoVelmorias viejo = porSeparado(fx_->db(), s);
+        QCOMPARE(completa.valores, nuevo.valores);
         QVERIFY(viejo.hojas > 100);
         QCOMPARE(nuevo.hojas, viejo.hojas);
         qint64 suma = 0;

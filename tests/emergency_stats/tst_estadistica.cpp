@@ -24,6 +24,7 @@ class TstEstadistica : public QObject {
 
     std::unique_ptr<test::Fixture> fx_;
     ResultadoVelmorias r_;
+    ResultadoVelmorias completa_; // child tables read whole
 
 private Q_SLOTS:
     void initTestCase()
@@ -39,6 +40,8 @@ private Q_SLOTS:
         t.commit();
         EstadisticaVelmorias calculo(db);
         r_ = calculo.calcula(seleccion(todas(), std::nullopt, std::nullopt));
+        calculo.setUmbralLecturaCompleta(0);
+        completa_ = calculo.calcula(seleccion(todas(), std::nullopt, std::nullopt));
     }
 
     void nombres()
@@ -59,7 +62,11 @@ private Q_SLOTS:
         QCOMPARE(vistos.size(), 243);
     }
 
-    void hojas() { QCOMPARE(r_.hojas, qint64(test::kTotalHojas)); }
+    void hojas()
+    {
+        QCOMPARE(r_.hojas, qint64(test::kTotalHojas));
+        QCOMPARE(completa_.hojas, qint64(test::kTotalHojas));
+    }
 
     void cifra_data()
     {
@@ -73,6 +80,7 @@ private Q_SLOTS:
         QFETCH(int, indice);
         QFETCH(qint64, esperado);
         QCOMPARE(r_.valor(indice), esperado);
+        QCOMPARE(completa_.valor(indice), esperado);
     }
 
     void huecosEnCero()
