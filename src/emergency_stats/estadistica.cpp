@@ -35,6 +35,16 @@ public:
         }
     }
     ~Lectura() { sqlite3_finalize(st_); }
+
+    // Runs the statement again with three new text values.
+    void reinicia(std::string_view a, std::string_view b, std::string_view c)
+    {
+        sqlite3_reset(st_);
+        int i = 1;
+        for (std::string_view t : {a, b, c})
+            if (sqlite3_bind_text(st_, i++, t.data(), int(t.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                falla();
+    }
     Lectura(const Lectura&) = delete;
     Lectura& operator=(const Lectura&) = delete;
 
@@ -161,6 +171,18 @@ public:
         return -1;
     }
     bool vacia() const { return entradas_.empty(); }
+    size_t size() const { return entradas_.size(); }
+    std::string_view claveEn(size_t i) const { return {texto_.data() + entradas_[i].inicio, entradas_[i].largo}; }
+    int valorEn(size_t i) const { return entradas_[i].valor; }
+    // The three parts of a key.
+    static void partes(std::string_view clave, std::string_view (&p)[3])
+    {
+        for (auto& parte : p) {
+            const size_t fin = clave.find('\x1f');
+            parte = clave.substr(0, fin);
+            clave.remove_prefix(fin + 1);
+        }
+    }
 
     // NOVEK, FOLIO and FECHAALTA of a row, upper-cased, into `buffer`.
     static std::string_view clave(std::string& buffer, std::string_view a, std::string_view b, std::string_view c)
@@ -253,8 +275,6 @@ int parteMenor(std::string_view unidad, bool hayEdad, double edad)
     return -1;
 }
 
-const QString kMenoresSql = QStringLiteral(
-    " AND ((e.CVEEDAD IN ('0','1','2') AND e.EDAD IS NOT 99) OR (e.CVEEDAD = '3' AND e.EDAD >= 1 AND e.EDAD <= 4))");
 
 } // namespace
 
@@ -366,10 +386,8 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
         }
     derechos.indexa();
     claveMenores.indexa();
-    // Many sheets: read the child tables whole once rather than look each
-    // sheet's rows up through the index.
-    const bool completa = r.hojas >= umbral_;
     tiempos_.hojas = reloj.restart();
+    std::string_view p[3];
 
     // Procedures, with their kind from the catalogue (none when uncatalogued
     // or without a kind).
@@ -383,20 +401,20 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
         ++v[size_t(idxProcedimiento(c, derecho))];
     };
     if (derechos.vacia()) {
-    } else if (!completa) {
+    } else if (qint64(derechos.size()) < umbral_) {
+        // Few sheets: each one's procedures through the index.
         Lectura q(db_,
-                  QStringLiteral("SELECT e.DERHAB, k.PROCED") + sel.desde()
-                      + QStringLiteral("CROSS JOIN PROCEDIMIENTOS d ON d.NOVEK = e.NOVEK AND d.FOLIO = e.FOLIO "
-                                       "AND d.FECHAALTA = e.FECHAALTA "
-                                       "LEFT JOIN CATCIE9MC k ON k.CVE_PROC = d.PROMED WHERE ")
-                      + sel.where,
-                  sel.params);
-        while (q.siguiente()) {
-            const int derecho = posicion(recorta(q.texto(0)), kDerechos);
-            if (derecho >= 0 && !q.nulo(1))
-                cuentaProcedimiento(derecho, q.texto(1));
+                  QStringLiteral("SELECT k.PROCED FROM PROCEDIMIENTOS d JOIN CATCIE9MC k ON k.CVE_PROC = d.PROMED "
+                                 "WHERE d.NOVEK = ? AND d.FOLIO = ? AND d.FECHAALTA = ? AND k.PROCED IS NOT NULL"),
+                  {});
+        for (size_t i = 0; i < derechos.size(); ++i) {
+            TablaClaves::partes(derechos.claveEn(i), p);
+            q.reinicia(p[0], p[1], p[2]);
+            while (q.siguiente())
+                cuentaProcedimiento(derechos.valorEn(i), q.texto(0));
         }
     } else {
+        // Many sheets: the whole table once, matched to the sheets in memory.
         // The catalogue's codes, matched as the engine matches them.
         std::unordered_map<std::string, std::string> clases;
         {
@@ -427,14 +445,19 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
 
     // Condition rows of the under-five sheets: a sheet counts once per group,
     // through its principal condition or any of its rows.
-    if (!menores.empty()) {
-        const QString sql = completa
-            ? QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, substr(AFEC, 1, 3) FROM AFECCIONES WHERE AFEC LIKE 'J%'")
-            : QStringLiteral("SELECT e.NOVEK, e.FOLIO, e.FECHAALTA, substr(a.AFEC, 1, 3)") + sel.desde()
-                  + QStringLiteral("CROSS JOIN AFECCIONES a ON a.NOVEK = e.NOVEK AND a.FOLIO = e.FOLIO "
-                                   "AND a.FECHAALTA = e.FECHAALTA WHERE ")
-                  + sel.where + kMenoresSql + QStringLiteral(" AND a.AFEC LIKE 'J%'");
-        Lectura q(db_, sql, completa ? db::Params() : sel.params);
+    if (!menores.empty() && qint64(menores.size()) < umbral_) {
+        Lectura q(db_,
+                  QStringLiteral("SELECT substr(AFEC, 1, 3) FROM AFECCIONES WHERE NOVEK = ? AND FOLIO = ? AND FECHAALTA = ? "
+                                 "AND AFEC LIKE 'J%'"),
+                  {});
+        for (size_t i = 0; i < claveMenores.size(); ++i) {
+            TablaClaves::partes(claveMenores.claveEn(i), p);
+            q.reinicia(p[0], p[1], p[2]);
+            while (q.siguiente())
+                menores[size_t(claveMenores.valorEn(i))].grupos |= grupoRespiratorio(q.texto(0));
+        }
+    } else if (!menores.empty()) {
+        Lectura q(db_, QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, substr(AFEC, 1, 3) FROM AFECCIONES WHERE AFEC LIKE 'J%'"), {});
         while (q.siguiente()) {
             const int i = claveMenores.busca(TablaClaves::clave(buffer, q.texto(0), q.texto(1), q.texto(2)));
             if (i >= 0)

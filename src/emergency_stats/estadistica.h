@@ -47,9 +47,10 @@ public:
     ResultadoVelmorias calcula(const SeleccionVelmorias& seleccion);
     const TiemposVelmorias& tiempos() const { return tiempos_; }
 
-    // From this many chosen sheets on, the procedure and condition tables are
-    // read whole and matched to the sheets in memory instead of looked up
-    // sheet by sheet through their index.
+    // From this many sheets on (chosen sheets with a valid entitlement for
+    // the procedures, chosen under-five sheets for the conditions) a child
+    // table is read whole and matched in memory instead of looked up sheet by
+    // sheet through its index.
     void setUmbralLecturaCompleta(qint64 hojas) { umbral_ = hojas; }
 
 private:

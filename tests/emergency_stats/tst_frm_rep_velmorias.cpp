@@ -198,6 +198,18 @@ private Q_SLOTS:
         QCOMPARE(t->text(), queda.left(queda.size() - 1));
     }
 
+    void fechaSeleccionaTodo()
+    {
+        test::Fixture fx;
+        ui::ScriptedPrompter p;
+        FrmRepVelmorias frm(fx.estado(), p);
+        auto* f = hijo<QLineEdit>(&frm, "mskFechaIni");
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(f, &entra);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->selectedText(), QStringLiteral("__/__/____"));
+    }
+
     void enterEnCajas()
     {
         test::Fixture fx;
