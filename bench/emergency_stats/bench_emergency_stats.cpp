@@ -129,7 +129,13 @@ int main(int argc, char** argv)
             const SeleccionVelmorias s = seleccion(c.op, c.ini, c.fin);
             const QString cli = QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN SEXO='1' THEN 1 ELSE 0 END)") + s.desde()
                                 + QStringLiteral("WHERE ") + conValores(s);
-            std::vector<double> nuestro, suyo;
+            // What the engine alone spends reading every column the sheet needs.
+            const QString columnas = QStringLiteral(
+                "SELECT COUNT(*), SUM(length(e.SEXO)+length(e.CVEEDAD)+length(e.EDAD)+length(e.TIPOVELMORIA)+length(e.MOTATE)"
+                "+length(e.ENVIADOA)+length(e.TIPOCAMA)+length(e.AFECPRIN)+length(e.IRA)+length(e.PLANEDA)+length(e.SOBRESEDA)"
+                "+length(e.DERHAB)+length(e.NOVEK)+length(e.FOLIO)+length(e.FECHAALTA))")
+                + s.desde() + QStringLiteral("WHERE ") + conValores(s);
+            std::vector<double> nuestro, suyo, lectura;
             std::vector<TiemposVelmorias> partes;
             qint64 hojas = 0;
             // One warm-up of each, then three measured runs side by side.
@@ -140,18 +146,21 @@ int main(int argc, char** argv)
                 hojas = e.calcula(s).hojas;
                 const double seg = double(t.nsecsElapsed()) / 1e9;
                 const double cliSeg = tiempoCli(g_base, cli);
+                const double columnasSeg = tiempoCli(g_base, columnas);
                 if (i == 0)
                     continue;
                 nuestro.push_back(seg);
                 suyo.push_back(cliSeg);
+                lectura.push_back(columnasSeg);
                 partes.push_back(e.tiempos());
             }
             const double a = mediana(nuestro), b = mediana(suyo);
             std::printf("%s (%lld hojas)\n  cálculo completo: %.3f s (hojas %lld ms, procedimientos %lld ms, afecciones %lld ms)\n"
-                        "  sqlite3 COUNT/SUM: %.3f s\n  razón: %.2f (meta <= 2)\n",
+                        "  sqlite3 COUNT/SUM: %.3f s\n  razón: %.2f (meta <= 2)\n"
+                        "  sqlite3 leyendo las 15 columnas de la hoja: %.3f s\n",
                         c.nombre, static_cast<long long>(hojas), a, static_cast<long long>(partes[1].hojas),
                         static_cast<long long>(partes[1].procedimientos), static_cast<long long>(partes[1].afecciones), b,
-                        b > 0 ? a / b : 0.0);
+                        b > 0 ? a / b : 0.0, mediana(lectura));
         }
     }
 
