@@ -3,14 +3,12 @@
 #include "db/database.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <cstdint>
+#include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
-#include <sqlite3.h>
-#include <string_view>
-#include <utility>
 
 namespace vel::emergency_stats {
 
@@ -58,7 +56,7 @@ public:
         return false;
     }
     bool nulo(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
-    // The text of a column; nullopt-like empty view with `nulo` telling NULL apart.
+    // The text of a column; NULL reads as empty (`nulo` tells them apart).
     std::string_view texto(int c) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
@@ -79,7 +77,11 @@ private:
     [[noreturn]] void falla()
     {
         const int code = sqlite3_extended_errcode(h_);
-        throw db::DbError(db::DbError::Kind::Other, code, QString::fromUtf8(sqlite3_errmsg(h_)), sql_);
+        const QString texto = QString::fromUtf8(sqlite3_errmsg(h_));
+        // A constructor that throws runs no destructor.
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        throw db::DbError(db::DbError::Kind::Other, code, texto, sql_);
     }
 
     QString sql_;

@@ -13,7 +13,7 @@ namespace {
 
 const QString kTituloFecha = QStringLiteral("Valida Fecha");
 
-// One date box: nullopt when accepted, the refusal otherwise.
+// One date box: true when empty or a date (kept in `fecha`); false with the refusal in `v`.
 bool revisaFecha(const QString& texto, const QString& mensaje, const QString& foco, const QDate& hoy,
                  VeredictoOpciones& v, std::optional<QDate>& fecha)
 {
