@@ -154,6 +154,19 @@ int main(int argc, char** argv)
                 lectura.push_back(columnasSeg);
                 partes.push_back(e.tiempos());
             }
+            // The same calculation reading the sheets row by row, for comparison.
+            std::vector<double> filaPorFila;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                EstadisticaVelmorias e(db);
+                e.setPliegueEnMotor(false);
+                e.calcula(s);
+                filaPorFila.push_back(double(t.nsecsElapsed()) / 1e9);
+            }
+            std::sort(partes.begin(), partes.end(),
+                      [](const TiemposVelmorias& x, const TiemposVelmorias& y) { return x.hojas < y.hojas; });
+            std::printf("  (leyendo las hojas renglón por renglón: %.3f s)\n", mediana(filaPorFila));
             const double a = mediana(nuestro), b = mediana(suyo);
             std::printf("%s (%lld hojas)\n  cálculo completo: %.3f s (hojas %lld ms, procedimientos %lld ms, afecciones %lld ms)\n"
                         "  sqlite3 COUNT/SUM: %.3f s\n  razón: %.2f (meta <= 2)\n"

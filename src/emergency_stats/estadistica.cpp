@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <cstdint>
+#include <functional>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
@@ -278,6 +279,69 @@ int parteMenor(std::string_view unidad, bool hayEdad, double edad)
 }
 
 
+// One row's values as an aggregate step receives them.
+class FilaValores {
+public:
+    explicit FilaValores(sqlite3_value** v) : v_(v) {}
+    bool nulo(int c) const { return sqlite3_value_type(v_[c]) == SQLITE_NULL; }
+    std::string_view texto(int c) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v_[c]));
+        return p ? std::string_view(p, size_t(sqlite3_value_bytes(v_[c]))) : std::string_view();
+    }
+    bool numero(int c, double& v) const
+    {
+        const int t = sqlite3_value_type(v_[c]);
+        if (t != SQLITE_INTEGER && t != SQLITE_FLOAT)
+            return false;
+        v = sqlite3_value_double(v_[c]);
+        return true;
+    }
+    int tipo(int c) const { return sqlite3_value_type(v_[c]); }
+    qint64 entero(int c) const { return sqlite3_value_int64(v_[c]); }
+
+private:
+    sqlite3_value** v_;
+};
+
+using Pliegue = std::function<void(const FilaValores&)>;
+
+void pasoPliegue(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    (*static_cast<Pliegue*>(sqlite3_user_data(ctx)))(FilaValores(argv));
+}
+
+void finPliegue(sqlite3_context* ctx)
+{
+    sqlite3_result_null(ctx);
+}
+
+// Folds the chosen sheets inside the engine, as an aggregate of our own for
+// the length of one statement: a row costs no trip out of the engine. False
+// when the function cannot be set up (the caller then reads row by row).
+bool pliegaEnMotor(db::Database& db, const QString& columnas, const SeleccionVelmorias& sel, Pliegue pliegue)
+{
+    sqlite3* h = db.isOpen() ? db.handle() : nullptr;
+    if (!h)
+        return false;
+    static const char* const kNombre = "velmorias_pliega_hojas";
+    const int n = int(columnas.count(QLatin1Char(',')) + 1);
+    if (sqlite3_create_function_v2(h, kNombre, n, SQLITE_UTF8, &pliegue, nullptr, pasoPliegue, finPliegue, nullptr)
+        != SQLITE_OK)
+        return false;
+    struct Retira {
+        sqlite3* h;
+        int n;
+        ~Retira() { sqlite3_create_function_v2(h, kNombre, n, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    } retira{h, n};
+    Lectura q(db, QStringLiteral("SELECT velmorias_pliega_hojas(") + columnas + QStringLiteral(")") + sel.desde()
+                      + QStringLiteral("WHERE ") + sel.where,
+              sel.params);
+    while (q.siguiente()) {
+    }
+    return true;
+}
+
 } // namespace
 
 ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
@@ -298,88 +362,90 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
     // a sum that is not above zero prints 0.
     qint64 sobres[3][3] = {};
     double sobresFraccion[3][3] = {};
-    {
-        Lectura q(db_,
-                  QStringLiteral("SELECT e.SEXO, e.CVEEDAD, e.EDAD, e.TIPOVELMORIA, e.MOTATE, e.ENVIADOA, e.TIPOCAMA, "
-                                 "e.AFECPRIN, e.IRA, e.PLANEDA, e.SOBRESEDA, e.DERHAB, e.NOVEK, e.FOLIO, e.FECHAALTA")
-                      + sel.desde() + QStringLiteral("WHERE ") + sel.where,
-                  sel.params);
-        while (q.siguiente()) {
-            ++r.hojas;
-            const std::string_view sexo = q.texto(0);
-            const std::string_view unidad = q.texto(1);
-            double edad = 0;
-            const bool hayEdad = q.numero(2, edad);
-            const int tipo = posicion(recorta(q.texto(3)), kTipos);
-            const std::string_view motivo = q.texto(4);
-            const int sexoExacto = posicion(sexo, kSexos);
-            const int sexoRecortado = posicion(recorta(sexo), kSexos);
+    auto pliega = [&](const auto& q) {
+        ++r.hojas;
+        const std::string_view sexo = q.texto(0);
+        const std::string_view unidad = q.texto(1);
+        double edad = 0;
+        const bool hayEdad = q.numero(2, edad);
+        const int tipo = posicion(recorta(q.texto(3)), kTipos);
+        const std::string_view motivo = q.texto(4);
+        const int sexoExacto = posicion(sexo, kSexos);
+        const int sexoRecortado = posicion(recorta(sexo), kSexos);
 
-            const int b = banda(unidad, hayEdad, edad);
-            if (b >= 0 && sexoExacto >= 0)
-                ++v[size_t(idxEdadSexo(b, sexoExacto))];
+        const int b = banda(unidad, hayEdad, edad);
+        if (b >= 0 && sexoExacto >= 0)
+            ++v[size_t(idxEdadSexo(b, sexoExacto))];
 
-            if (tipo >= 0) {
-                const int motivoExacto = posicion(motivo, kMotivos);
-                if (sexoRecortado >= 0) {
-                    if (tipo == 2)
-                        ++v[size_t(idxTipo3(sexoRecortado))];
-                    else if (motivoExacto >= 0)
-                        ++v[size_t(idxTipoMotivo(sexoRecortado, tipo, motivoExacto))];
-                }
-                const int destino = posicion(q.texto(5), kDestinos);
-                if (destino >= 0) {
-                    if (tipo == 2) {
-                        ++v[size_t(idxDestino(10, destino))];
-                    } else {
-                        const int motivoRecortado = posicion(recorta(motivo), kMotivos);
-                        if (motivoRecortado >= 0)
-                            ++v[size_t(idxDestino(5 * tipo + motivoRecortado, destino))];
-                    }
-                }
+        if (tipo >= 0) {
+            const int motivoExacto = posicion(motivo, kMotivos);
+            if (sexoRecortado >= 0) {
+                if (tipo == 2)
+                    ++v[size_t(idxTipo3(sexoRecortado))];
+                else if (motivoExacto >= 0)
+                    ++v[size_t(idxTipoMotivo(sexoRecortado, tipo, motivoExacto))];
+            }
+            const int destino = posicion(q.texto(5), kDestinos);
+            if (destino >= 0) {
                 if (tipo == 2) {
-                    ++v[kIdxNoAplicaMG];
+                    ++v[size_t(idxDestino(10, destino))];
                 } else {
-                    const int cama = posicion(recorta(q.texto(6)), kCamas);
-                    if (cama >= 0 && motivoExacto >= 0)
-                        ++v[size_t(idxCama(cama, tipo, motivoExacto))];
+                    const int motivoRecortado = posicion(recorta(motivo), kMotivos);
+                    if (motivoRecortado >= 0)
+                        ++v[size_t(idxDestino(5 * tipo + motivoRecortado, destino))];
                 }
             }
-
-            const int derecho = posicion(recorta(q.texto(11)), kDerechos);
-            const int parte = parteMenor(unidad, hayEdad, edad);
-            if (derecho >= 0 || parte >= 0) {
-                const std::string_view clave = TablaClaves::clave(buffer, q.texto(12), q.texto(13), q.texto(14));
-                if (derecho >= 0)
-                    derechos.agrega(clave, derecho);
-                if (parte >= 0) {
-                    claveMenores.agrega(clave, int(menores.size()));
-                    menores.push_back(Menor{parte, grupoRespiratorio(q.texto(7))});
-                }
+            if (tipo == 2) {
+                ++v[kIdxNoAplicaMG];
+            } else {
+                const int cama = posicion(recorta(q.texto(6)), kCamas);
+                if (cama >= 0 && motivoExacto >= 0)
+                    ++v[size_t(idxCama(cama, tipo, motivoExacto))];
             }
-            if (parte < 0)
-                continue;
-            const std::string_view plan = q.texto(9);
-            if (plan.size() == 1) {
-                const char p = mayuscula(plan[0]);
-                if (p == 'A' || p == 'B' || p == 'C')
-                    ++v[size_t(idxMenores(0, parte))];
-            }
-            const std::string_view planRecortado = recorta(plan);
-            if (planRecortado.size() == 1) {
-                const char p = mayuscula(planRecortado[0]);
-                if (p >= 'A' && p <= 'C') {
-                    const int i = p - 'A';
-                    if (q.tipo(10) == SQLITE_INTEGER)
-                        sobres[i][parte] += q.entero(10);
-                    else if (double f = 0; q.tipo(10) == SQLITE_FLOAT && q.numero(10, f))
-                        sobresFraccion[i][parte] += f;
-                }
-            }
-            const int ira = posicion(recorta(q.texto(8)), "12");
-            if (ira >= 0)
-                ++v[size_t(idxMenores(7 + ira, parte))];
         }
+
+        const int derecho = posicion(recorta(q.texto(11)), kDerechos);
+        const int parte = parteMenor(unidad, hayEdad, edad);
+        if (derecho >= 0 || parte >= 0) {
+            const std::string_view clave = TablaClaves::clave(buffer, q.texto(12), q.texto(13), q.texto(14));
+            if (derecho >= 0)
+                derechos.agrega(clave, derecho);
+            if (parte >= 0) {
+                claveMenores.agrega(clave, int(menores.size()));
+                menores.push_back(Menor{parte, grupoRespiratorio(q.texto(7))});
+            }
+        }
+        if (parte < 0)
+            return;
+        const std::string_view plan = q.texto(9);
+        if (plan.size() == 1) {
+            const char p = mayuscula(plan[0]);
+            if (p == 'A' || p == 'B' || p == 'C')
+                ++v[size_t(idxMenores(0, parte))];
+        }
+        const std::string_view planRecortado = recorta(plan);
+        if (planRecortado.size() == 1) {
+            const char p = mayuscula(planRecortado[0]);
+            if (p >= 'A' && p <= 'C') {
+                const int i = p - 'A';
+                if (q.tipo(10) == SQLITE_INTEGER)
+                    sobres[i][parte] += q.entero(10);
+                else if (double f = 0; q.tipo(10) == SQLITE_FLOAT && q.numero(10, f))
+                    sobresFraccion[i][parte] += f;
+            }
+        }
+        const int ira = posicion(recorta(q.texto(8)), "12");
+        if (ira >= 0)
+            ++v[size_t(idxMenores(7 + ira, parte))];
+    };
+    const QString columnas = QStringLiteral(
+        "e.SEXO, e.CVEEDAD, e.EDAD, e.TIPOVELMORIA, e.MOTATE, e.ENVIADOA, e.TIPOCAMA, "
+        "e.AFECPRIN, e.IRA, e.PLANEDA, e.SOBRESEDA, e.DERHAB, e.NOVEK, e.FOLIO, e.FECHAALTA");
+    if (!motor_ || !pliegaEnMotor(db_, columnas, sel, [&pliega](const FilaValores& f) { pliega(f); })) {
+        Lectura q(db_, QStringLiteral("SELECT ") + columnas + sel.desde() + QStringLiteral("WHERE ") + sel.where,
+                  sel.params);
+        while (q.siguiente())
+            pliega(q);
     }
     for (int p = 0; p < 3; ++p)
         for (int a = 0; a < 3; ++a) {

@@ -52,11 +52,15 @@ public:
     // table is read whole and matched in memory instead of looked up sheet by
     // sheet through its index.
     void setUmbralLecturaCompleta(qint64 hojas) { umbral_ = hojas; }
+    // The sheets are folded inside the engine unless this is off (then, or
+    // when the engine refuses our function, they are read row by row).
+    void setPliegueEnMotor(bool si) { motor_ = si; }
 
 private:
     db::Database& db_;
     TiemposVelmorias tiempos_;
     qint64 umbral_ = 100000;
+    bool motor_ = true;
 };
 
 } // namespace vel::emergency_stats

@@ -25,6 +25,7 @@ class TstEstadistica : public QObject {
     std::unique_ptr<test::Fixture> fx_;
     ResultadoVelmorias r_;
     ResultadoVelmorias completa_; // child tables read whole
+    ResultadoVelmorias filaPorFila_; // sheets read row by row
 
 private Q_SLOTS:
     void initTestCase()
@@ -42,6 +43,9 @@ private Q_SLOTS:
         r_ = calculo.calcula(seleccion(todas(), std::nullopt, std::nullopt));
         calculo.setUmbralLecturaCompleta(0);
         completa_ = calculo.calcula(seleccion(todas(), std::nullopt, std::nullopt));
+        EstadisticaVelmorias otro(db);
+        otro.setPliegueEnMotor(false);
+        filaPorFila_ = otro.calcula(seleccion(todas(), std::nullopt, std::nullopt));
     }
 
     void nombres()
@@ -66,6 +70,7 @@ private Q_SLOTS:
     {
         QCOMPARE(r_.hojas, qint64(test::kTotalHojas));
         QCOMPARE(completa_.hojas, qint64(test::kTotalHojas));
+        QCOMPARE(filaPorFila_.hojas, qint64(test::kTotalHojas));
     }
 
     void cifra_data()
@@ -81,6 +86,7 @@ private Q_SLOTS:
         QFETCH(qint64, esperado);
         QCOMPARE(r_.valor(indice), esperado);
         QCOMPARE(completa_.valor(indice), esperado);
+        QCOMPARE(filaPorFila_.valor(indice), esperado);
     }
 
     void huecosEnCero()
