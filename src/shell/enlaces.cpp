@@ -14,6 +14,9 @@
 #include "exchange/respaldo.h"
 #include "exchange/respaldo_ventana.h"
 #endif
+#ifdef VELMORIAS_CON_EMERGENCY_STATS
+#include "emergency_stats/frm_rep_velmorias.h"
+#endif
 
 namespace vel::shell {
 
@@ -42,6 +45,12 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
 #ifdef VELMORIAS_CON_REPORTS
 #endif
 #ifdef VELMORIAS_CON_EMERGENCY_STATS
+    // A fresh window each time, modal over the main window only: the sheet's
+    // preview opens on its own and stays usable.
+    mdi.registra(QStringLiteral("MNUREP_11"), [&mdi] {
+        emergency_stats::FrmRepVelmorias frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.exec();
+    });
 #endif
 #ifdef VELMORIAS_CON_QUERIES
 #endif
