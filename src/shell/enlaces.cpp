@@ -5,6 +5,10 @@
 #ifdef VELMORIAS_CON_REPORT
 #include "report/reporte.h"
 #endif
+#ifdef VELMORIAS_CON_EXCHANGE
+#include "exchange/tabla_completa.h"
+#include "exchange/tabla_dinamica.h"
+#endif
 
 namespace vel::shell {
 
@@ -37,6 +41,15 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
 #ifdef VELMORIAS_CON_QUERIES
 #endif
 #ifdef VELMORIAS_CON_EXCHANGE
+    // Year exports: the pivot workbook at once, the flat table to the target
+    // the submenu entry has just set.
+    mdi.registra(QStringLiteral("mnuHerra_14"), [&mdi] {
+        exchange::TablaDinamica(mdi.estado(), mdi.prompter()).GeneraTablaDinamica();
+    });
+    for (const char* entrada : {"mnuTablaExcel_16", "mnuTablaAcces_18"})
+        mdi.registra(QString::fromLatin1(entrada), [&mdi] {
+            exchange::TablaCompleta(mdi.estado(), mdi.prompter()).GeneraTablaCompleta();
+        });
 #endif
 }
 
