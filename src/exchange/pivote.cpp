@@ -541,11 +541,8 @@ void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& li
             p.nombre = f.nombre;
             p.hojaPivote = i + 1;
             p.hojaDatos = f.hojaDatos;
-            QSqlQuery q = w.query(QStringLiteral("SELECT %1 %2").arg(f.columnas, f.desde));
-            for (int c = 0; c < q.record().count(); ++c)
-                p.campos << q.record().fieldName(c);
-            p.renglones = libro.escribeTabla(datos, q, 0, &p.tipos);
-            q.finish();
+            p.renglones = libro.escribeTabla(datos, w, QStringLiteral("SELECT %1 %2").arg(f.columnas, f.desde), 0,
+                                             &p.tipos, &p.campos);
             p.campoFila = indiceCampo(p.campos, f.fila);
             p.campoColumna = f.columna.isEmpty() ? -1 : indiceCampo(p.campos, f.columna);
             p.campoDatos = indiceCampo(p.campos, f.contador);

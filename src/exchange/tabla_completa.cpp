@@ -251,9 +251,7 @@ void TablaCompleta::exportaLibro()
     {
         LibroXlsx libro(destino.rutaTemporal());
         lxw_worksheet* hoja = libro.agregaHoja(QStringLiteral("TablaCompletaVELMORIAS"));
-        QSqlQuery q = estado_.cnBase.query(QStringLiteral("SELECT * FROM temp.%1").arg(kTabla));
-        libro.escribeTabla(hoja, q, 0);
-        q.finish();
+        libro.escribeTabla(hoja, estado_.cnBase, QStringLiteral("SELECT * FROM temp.%1").arg(kTabla));
         libro.cierra();
     }
     destino.confirma();

@@ -1,9 +1,12 @@
 #include "exchange/xlsx_libro.h"
 
+#include "db/database.h"
+
 #include <QDate>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 
@@ -18,16 +21,6 @@ void revisa(lxw_error e, const QString& que)
 {
     if (e != LXW_NO_ERROR)
         throw ErrorXlsx(que + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(e)));
-}
-
-sqlite3_stmt* sentencia(const QSqlQuery& q)
-{
-    if (!q.result())
-        return nullptr;
-    const QVariant h = q.result()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-        return *static_cast<sqlite3_stmt* const*>(h.constData());
-    return nullptr;
 }
 
 } // namespace
@@ -121,81 +114,100 @@ void LibroXlsx::anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, doub
     worksheet_set_column(hoja, static_cast<lxw_col_t>(primera), static_cast<lxw_col_t>(ultima), ancho, nullptr);
 }
 
-qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, QSqlQuery& consulta, int fila, QVector<TipoCelda>* tiposElegidos)
+qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila,
+                               QVector<TipoCelda>* tiposElegidos, QStringList* nombres)
 {
-    const QSqlRecord rec = consulta.record();
-    const int n = rec.count();
+    // Straight through the engine: the text reaches the sheet as the UTF-8
+    // the engine keeps, without a copy per cell.
+    sqlite3* h = db.handle();
+    if (!h)
+        throw ErrorXlsx(QStringLiteral("La base de datos no está abierta"));
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK)
+        throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+
+    const int n = sqlite3_column_count(st);
     QVector<TipoCelda> tipos(n, TipoCelda::Texto);
-    QVector<bool> declarado(n, false);
-    if (sqlite3_stmt* st = sentencia(consulta)) {
-        for (int c = 0; c < n; ++c) {
-            const char* d = sqlite3_column_decltype(st, c);
-            if (d) {
-                tipos[c] = tipoPorDeclaracion(QString::fromUtf8(d));
-                declarado[c] = true;
-            }
-        }
+    QStringList campos;
+    for (int c = 0; c < n; ++c) {
+        campos << QString::fromUtf8(sqlite3_column_name(st, c));
+        const QString d = QString::fromUtf8(sqlite3_column_decltype(st, c));
+        tipos[c] = tipoPorDeclaracion(d);
+        // Readable columns, as wide as their declared text length allows.
+        double ancho = tipos[c] == TipoCelda::Texto ? 14 : 11;
+        static const QRegularExpression largo(QStringLiteral("char\\((\\d+)\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = largo.match(d);
+        if (m.hasMatch())
+            ancho = qBound(10, m.captured(1).toInt(), 40);
+        anchoColumnas(hoja, c, c, qMax<double>(ancho, campos.last().size() + 2));
     }
     if (tiposElegidos)
         *tiposElegidos = tipos;
-    // Readable columns; the header row stays in sight while scrolling.
-    if (n > 0)
-        anchoColumnas(hoja, 0, n - 1, 14);
+    if (nombres)
+        *nombres = campos;
+    // The header row stays in sight while scrolling.
     worksheet_freeze_panes(hoja, static_cast<lxw_row_t>(fila + 1), 0);
     for (int c = 0; c < n; ++c) {
-        const QByteArray t = rec.fieldName(c).toUtf8();
+        const QByteArray t = campos[c].toUtf8();
         revisa(worksheet_write_string(hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(c), t.constData(),
                                       encabezado_),
                QStringLiteral("Encabezado"));
     }
+
     qint64 escritos = 0;
     lxw_row_t r = static_cast<lxw_row_t>(fila);
-    while (consulta.next()) {
-        ++r;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (escritos >= kMaxRenglonesDatos)
             throw ErrorXlsx(QStringLiteral("La hoja no tiene lugar para más renglones"));
+        ++r;
         for (int c = 0; c < n; ++c) {
-            const QVariant v = consulta.value(c);
-            if (v.isNull())
+            const int tipoValor = sqlite3_column_type(st, c);
+            if (tipoValor == SQLITE_NULL)
                 continue;
             const auto col = static_cast<lxw_col_t>(c);
-            TipoCelda tipo = tipos[c];
-            if (!declarado[c]) {
-                const int id = v.typeId();
-                if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double
-                    || id == QMetaType::UInt || id == QMetaType::ULongLong)
-                    tipo = TipoCelda::Numero;
-            }
-            lxw_error e = LXW_NO_ERROR;
-            if (tipo == TipoCelda::Numero) {
-                bool ok = false;
-                const double d = v.toDouble(&ok);
-                if (ok) {
-                    e = worksheet_write_number(hoja, r, col, d, nullptr);
-                    revisa(e, QStringLiteral("Celda"));
-                    continue;
-                }
-            } else if (tipo == TipoCelda::Fecha) {
-                const QString s = v.toString();
-                const QDate f = QDate::fromString(s.left(10), Qt::ISODate);
-                if (f.isValid()) {
-                    lxw_datetime dt{};
-                    dt.year = f.year();
-                    dt.month = f.month();
-                    dt.day = f.day();
-                    e = worksheet_write_datetime(hoja, r, col, &dt, fecha_);
-                    revisa(e, QStringLiteral("Celda"));
+            const TipoCelda tipo = tipos[c];
+            if (tipoValor == SQLITE_INTEGER || tipoValor == SQLITE_FLOAT) {
+                // Numbers stay numbers unless the column holds codes.
+                if (tipo != TipoCelda::Texto) {
+                    revisa(worksheet_write_number(hoja, r, col, sqlite3_column_double(st, c), nullptr),
+                           QStringLiteral("Celda"));
                     continue;
                 }
             }
-            const QString s = v.toString();
-            if (s.isEmpty())
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int largoValor = sqlite3_column_bytes(st, c);
+            if (!v || largoValor == 0)
                 continue;
-            const QByteArray b = s.left(kMaxTextoCelda).toUtf8();
-            revisa(worksheet_write_string(hoja, r, col, b.constData(), nullptr), QStringLiteral("Celda"));
+            if (tipo == TipoCelda::Fecha && largoValor >= 10) {
+                lxw_datetime dt{};
+                if (std::sscanf(v, "%4d-%2d-%2d", &dt.year, &dt.month, &dt.day) == 3
+                    && QDate(dt.year, dt.month, dt.day).isValid()) {
+                    revisa(worksheet_write_datetime(hoja, r, col, &dt, fecha_), QStringLiteral("Celda"));
+                    continue;
+                }
+            } else if (tipo == TipoCelda::Numero) {
+                char* fin = nullptr;
+                const double d = std::strtod(v, &fin);
+                if (fin && *fin == '\0') {
+                    revisa(worksheet_write_number(hoja, r, col, d, nullptr), QStringLiteral("Celda"));
+                    continue;
+                }
+            }
+            if (largoValor > kMaxTextoCelda) {
+                const QByteArray corto = QString::fromUtf8(v, largoValor).left(kMaxTextoCelda).toUtf8();
+                revisa(worksheet_write_string(hoja, r, col, corto.constData(), nullptr), QStringLiteral("Celda"));
+            } else {
+                revisa(worksheet_write_string(hoja, r, col, v, nullptr), QStringLiteral("Celda"));
+            }
         }
         ++escritos;
     }
+    if (rc != SQLITE_DONE)
+        throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
     return escritos;
 }
 

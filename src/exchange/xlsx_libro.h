@@ -5,10 +5,13 @@
 #include <QVector>
 #include <stdexcept>
 
-class QSqlQuery;
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
+
+namespace vel::db {
+class Database;
+}
 
 namespace vel::exchange {
 
@@ -46,11 +49,11 @@ public:
     lxw_worksheet* agregaHoja(const QString& nombre);   // throws ErrorXlsx
 
     // Header row at `fila` (0-based) with the query's column names, then one
-    // row per row of the query, typed by the columns' declared types (or by
-    // the value when a column has none). Returns the data rows written.
-    // The cell kinds chosen go to `tipos` when given.
-    qint64 escribeTabla(lxw_worksheet* hoja, QSqlQuery& consulta, int fila = 0,
-                        QVector<TipoCelda>* tipos = nullptr);
+    // row per row of the query, read forward only, typed by the columns'
+    // declared types. Returns the data rows written; the cell kinds and the
+    // column names go to `tipos` and `nombres` when given.
+    qint64 escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila = 0,
+                        QVector<TipoCelda>* tipos = nullptr, QStringList* nombres = nullptr);
 
     // A text cell; bold and size 0 keep the default font.
     void texto(lxw_worksheet* hoja, int fila, int col, const QString& valor, bool negrita = false,

@@ -186,6 +186,9 @@ private Q_SLOTS:
         QCOMPARE(p.textos(), QStringList{QStringLiteral("Puede revisar su tabla en: ")
                                          + QDir::toNativeSeparators(t.rutaLibro())});
         QCOMPARE(lee(t.rutaBase()), QByteArray("base anterior"));
+        if (qEnvironmentVariableIsSet("VELMORIAS_GUARDA_LIBROS"))
+            QFile::copy(t.rutaLibro(),
+                        qEnvironmentVariable("VELMORIAS_GUARDA_LIBROS") + QStringLiteral("/Tabla_CompletaVELMORIAS.xlsx"));
         const QByteArray libro = test::parteXlsx(t.rutaLibro(), QStringLiteral("xl/workbook.xml"));
         QCOMPARE(test::atributos(libro, QStringLiteral("sheet"), QStringLiteral("name")),
                  QStringList{QStringLiteral("TablaCompletaVELMORIAS")});

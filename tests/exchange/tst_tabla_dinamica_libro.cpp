@@ -96,6 +96,9 @@ private Q_SLOTS:
         QCOMPARE(fx.estado().mensaje(), QStringLiteral("Listo....."));
 
         const QString x = t.rutaLibro();
+        // A copy to look at, when asked for.
+        if (qEnvironmentVariableIsSet("VELMORIAS_GUARDA_LIBROS"))
+            QFile::copy(x, qEnvironmentVariable("VELMORIAS_GUARDA_LIBROS") + QStringLiteral("/TablaDinamicaVelmorias.xlsx"));
         revisaPaquete(x);
         const QByteArray libro = test::parteXlsx(x, QStringLiteral("xl/workbook.xml"));
         QCOMPARE(test::atributos(libro, QStringLiteral("sheet"), QStringLiteral("name")),
