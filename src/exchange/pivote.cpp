@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <tuple>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QXmlStreamWriter>
@@ -194,14 +197,61 @@ QVector<Fuente> fuentes()
     };
 }
 
-QVariantList items(db::Database& w, const QString& expr, const QString& desde, const QString& orden)
+// One pass over a pivot's rows: the sum for each pair of row and column
+// values, from which the items and the table's values both come.
+struct Conteos {
+    QHash<QString, double> celdas;
+    QHash<QString, double> totalFila, totalColumna;
+    double total = 0;
+};
+
+Conteos cuentaPivote(db::Database& w, const Fuente& f, DefinicionPivote& p)
 {
-    QVariantList l;
-    QSqlQuery q = w.query(QStringLiteral("SELECT %1 %2 GROUP BY %1 ORDER BY %1 IS NULL, %3, %1")
-                              .arg(expr, desde, orden.isEmpty() ? expr : orden));
-    while (q.next())
-        l << q.value(0);
-    return l;
+    const bool conColumna = !f.columna.isEmpty();
+    Conteos c;
+    QSqlQuery q = w.query(QStringLiteral("SELECT %1, %2, sum(%3), %4 %5 GROUP BY 1, 2")
+                              .arg(f.fila, conColumna ? f.columna : QStringLiteral("NULL"), f.contador,
+                                   f.ordenColumna.isEmpty() ? QStringLiteral("NULL") : f.ordenColumna, f.desde));
+    // Items in display order: values ascending, the blank last; the column
+    // items by their own order (months by their number).
+    QMap<QPair<bool, QString>, QVariant> filas;
+    QHash<QString, QVariant> ordenColumna;
+    while (q.next()) {
+        const QVariant vf = q.value(0);
+        const QVariant vc = q.value(1);
+        const double v = q.value(2).toDouble();
+        const QString kf = clave(vf);
+        const QString kc = conColumna ? clave(vc) : QString();
+        c.celdas[kf + QLatin1Char('\x02') + kc] += v;
+        c.totalFila[kf] += v;
+        c.totalColumna[kc] += v;
+        c.total += v;
+        filas.insert({vf.isNull(), vf.toString()}, vf);
+        if (conColumna) {
+            const QVariant orden = q.value(3).isNull() ? QVariant(vc.toString()) : q.value(3);
+            auto it = ordenColumna.find(kc);
+            if (it == ordenColumna.end() || QVariant::compare(orden, it.value()) < 0)
+                ordenColumna[kc] = orden;
+        }
+    }
+    for (const QVariant& v : filas)
+        p.itemsFila << v;
+    if (conColumna) {
+        QList<QPair<QVariant, QVariant>> l;   // (order, value)
+        for (auto it = ordenColumna.constBegin(); it != ordenColumna.constEnd(); ++it)
+            l << qMakePair(it.value(), it.key() == QStringLiteral("\x01") ? QVariant() : QVariant(it.key()));
+        std::sort(l.begin(), l.end(), [](const auto& a, const auto& b) {
+            if (a.second.isNull() != b.second.isNull())
+                return b.second.isNull();
+            const auto o = QVariant::compare(a.first, b.first);
+            if (o != QPartialOrdering::Equivalent)
+                return o == QPartialOrdering::Less;
+            return a.second.toString() < b.second.toString();
+        });
+        for (const auto& x : l)
+            p.itemsColumna << x.second;
+    }
+    return c;
 }
 
 int indiceCampo(const QStringList& campos, const QString& expr)
@@ -212,25 +262,11 @@ int indiceCampo(const QStringList& campos, const QString& expr)
 
 // The table's values written where the pivot table stands, so that the sheet
 // reads right even before a spreadsheet refreshes the pivot table.
-void escribeValores(LibroXlsx& libro, lxw_worksheet* hoja, db::Database& w, const Fuente& f,
-                    const DefinicionPivote& p)
+void escribeValores(LibroXlsx& libro, lxw_worksheet* hoja, const Conteos& c, const DefinicionPivote& p)
 {
     const bool conColumna = p.campoColumna >= 0;
-    QHash<QString, double> conteo;
-    QHash<QString, double> totalFila, totalColumna;
-    double total = 0;
-    QSqlQuery q = w.query(QStringLiteral("SELECT %1, %2, sum(%3) %4 GROUP BY 1, 2")
-                              .arg(f.fila, conColumna ? f.columna : QStringLiteral("NULL"), f.contador, f.desde));
-    while (q.next()) {
-        const QString kf = clave(q.value(0));
-        const QString kc = conColumna ? clave(q.value(1)) : QString();
-        const double v = q.value(2).toDouble();
-        conteo[kf + QLatin1Char('\x02') + kc] += v;
-        totalFila[kf] += v;
-        totalColumna[kc] += v;
-        total += v;
-    }
     const QString campoFila = p.campos.value(p.campoFila);
+    const int nc = static_cast<int>(p.itemsColumna.size());
     int r = kFilaTabla;
     const int c0 = kColTabla;
     const QString grand = QStringLiteral("Total general");
@@ -239,9 +275,9 @@ void escribeValores(LibroXlsx& libro, lxw_worksheet* hoja, db::Database& w, cons
         libro.texto(hoja, r, c0 + 1, p.campos.value(p.campoColumna), true);
         ++r;
         libro.texto(hoja, r, c0, campoFila, true);
-        for (int j = 0; j < p.itemsColumna.size(); ++j)
+        for (int j = 0; j < nc; ++j)
             libro.texto(hoja, r, c0 + 1 + j, etiqueta(p.itemsColumna[j]), true);
-        libro.texto(hoja, r, c0 + 1 + static_cast<int>(p.itemsColumna.size()), grand, true);
+        libro.texto(hoja, r, c0 + 1 + nc, grand, true);
     } else {
         libro.texto(hoja, r, c0, campoFila, true);
         libro.texto(hoja, r, c0 + 1, p.tituloDatos, true);
@@ -251,24 +287,24 @@ void escribeValores(LibroXlsx& libro, lxw_worksheet* hoja, db::Database& w, cons
         const QString kf = clave(fi);
         libro.texto(hoja, r, c0, etiqueta(fi));
         if (conColumna) {
-            for (int j = 0; j < p.itemsColumna.size(); ++j) {
-                const auto it = conteo.constFind(kf + QLatin1Char('\x02') + clave(p.itemsColumna[j]));
-                if (it != conteo.constEnd())
+            for (int j = 0; j < nc; ++j) {
+                const auto it = c.celdas.constFind(kf + QLatin1Char('\x02') + clave(p.itemsColumna[j]));
+                if (it != c.celdas.constEnd())
                     libro.numero(hoja, r, c0 + 1 + j, it.value());
             }
-            libro.numero(hoja, r, c0 + 1 + static_cast<int>(p.itemsColumna.size()), totalFila.value(kf), true);
+            libro.numero(hoja, r, c0 + 1 + nc, c.totalFila.value(kf), true);
         } else {
-            libro.numero(hoja, r, c0 + 1, totalFila.value(kf));
+            libro.numero(hoja, r, c0 + 1, c.totalFila.value(kf));
         }
     }
     ++r;
     libro.texto(hoja, r, c0, grand, true);
     if (conColumna) {
-        for (int j = 0; j < p.itemsColumna.size(); ++j)
-            libro.numero(hoja, r, c0 + 1 + j, totalColumna.value(clave(p.itemsColumna[j])), true);
-        libro.numero(hoja, r, c0 + 1 + static_cast<int>(p.itemsColumna.size()), total, true);
+        for (int j = 0; j < nc; ++j)
+            libro.numero(hoja, r, c0 + 1 + j, c.totalColumna.value(clave(p.itemsColumna[j])), true);
+        libro.numero(hoja, r, c0 + 1 + nc, c.total, true);
     } else {
-        libro.numero(hoja, r, c0 + 1, total, true);
+        libro.numero(hoja, r, c0 + 1, c.total, true);
     }
 }
 
@@ -546,17 +582,14 @@ void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& li
             p.campoFila = indiceCampo(p.campos, f.fila);
             p.campoColumna = f.columna.isEmpty() ? -1 : indiceCampo(p.campos, f.columna);
             p.campoDatos = indiceCampo(p.campos, f.contador);
-            p.itemsFila = items(w, f.fila, f.desde, QString());
-            if (!f.columna.isEmpty())
-                p.itemsColumna = items(w, f.columna, f.desde, f.ordenColumna);
-
+            const Conteos conteos = cuentaPivote(w, f, p);
             lxw_worksheet* h = hojasPivote[i];
             libro.anchoColumnas(h, 0, 0, 3);
             libro.anchoColumnas(h, 1, 1, 45);
             libro.anchoColumnas(h, 2, 2 + static_cast<int>(p.itemsColumna.size()), 13);
             libro.combina(h, 0, 1, 0, 5, f.titulo, true, 12);
             libro.combina(h, 1, 1, 1, 5, lineaCreacion, false, 8);
-            escribeValores(libro, h, w, f, p);
+            escribeValores(libro, h, conteos, p);
             pivotes << p;
         }
         libro.cierra();

@@ -280,6 +280,9 @@ void TablaDinamica::generaBaseTrabajo(const QString& ruta)
             "(SELECT M.NOMBREMED FROM main.Medicos AS M WHERE M.NOVEK = E.NOVEK AND trim(M.CEDULA) = trim(E.CEDULA) "
             " ORDER BY M.CEDULA LIMIT 1), 1 FROM main.INTERCONSULTAS AS E"));
 
+        // The workbook's queries join the child rows to their sheet.
+        db.exec(QStringLiteral("CREATE INDEX din.IX_VELMORIAS_DAT_HOJA ON VELMORIAS_DAT (NOVEK, FOLIO, FECHAALTA)"));
+
         prompter_.beep();
         avisa(QStringLiteral("GENERANDO DESCRIPCIONES EN VELMORIAS"));
         prompter_.beep();
@@ -296,6 +299,9 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
     if (!r)
         throw ErrorExportacion(QStringLiteral("No se pudo abrir %1: %2")
                                    .arg(QDir::toNativeSeparators(rutaBaseTrabajo), r.detail));
+    // The work file is read straight through several times: map it.
+    w.scalar(QStringLiteral("PRAGMA mmap_size = 268435456"));
+    w.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
     escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()));
     w.close();
 }
