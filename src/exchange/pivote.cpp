@@ -308,6 +308,55 @@ void escribeValores(LibroXlsx& libro, lxw_worksheet* hoja, const Conteos& c, con
     }
 }
 
+// A field outside the layout carries only what kinds of values it holds,
+// with its range, as the spreadsheet itself describes its fields.
+void estadisticas(QXmlStreamWriter& x, const ResumenColumna& r)
+{
+    x.writeEmptyElement(QStringLiteral("sharedItems"));
+    const auto a = [&](const char* n, const QString& v) { x.writeAttribute(QString::fromLatin1(n), v); };
+    const QString no = QStringLiteral("0"), si = QStringLiteral("1");
+    if (!r.textos && !r.numeros && !r.fechas) {
+        if (r.blancos) {
+            a("containsNonDate", no);
+            a("containsString", no);
+            a("containsBlank", si);
+        }
+        return;
+    }
+    if (r.textos) {
+        if (r.blancos)
+            a("containsBlank", si);
+        if (r.numeros || r.fechas)
+            a("containsMixedTypes", si);
+        if (r.numeros)
+            a("containsNumber", si);
+        return;
+    }
+    const QString formatoFecha = QStringLiteral("yyyy-MM-ddT00:00:00");
+    if (!r.blancos)
+        a("containsSemiMixedTypes", no);
+    if (r.fechas && !r.numeros) {
+        a("containsNonDate", no);
+        a("containsDate", si);
+        a("containsString", no);
+        if (r.blancos)
+            a("containsBlank", si);
+        a("minDate", r.fechaMinima.toString(formatoFecha));
+        a("maxDate", r.fechaMaxima.toString(formatoFecha));
+        return;
+    }
+    a("containsString", no);
+    if (r.blancos)
+        a("containsBlank", si);
+    if (r.fechas)
+        a("containsMixedTypes", si);
+    a("containsNumber", si);
+    if (r.enteros)
+        a("containsInteger", si);
+    a("minValue", QString::number(r.minimo, 'g', 17));
+    a("maxValue", QString::number(r.maximo, 'g', 17));
+}
+
 } // namespace
 
 QString letrasColumna(int col)
@@ -356,7 +405,6 @@ QByteArray xmlDefinicionCache(const DefinicionPivote& p)
     x.writeAttribute(QStringLiteral("createdVersion"), QStringLiteral("3"));
     x.writeAttribute(QStringLiteral("refreshedVersion"), QStringLiteral("3"));
     x.writeAttribute(QStringLiteral("minRefreshableVersion"), QStringLiteral("3"));
-    x.writeAttribute(QStringLiteral("recordCount"), QString::number(p.renglones));
     x.writeStartElement(QStringLiteral("cacheSource"));
     x.writeAttribute(QStringLiteral("type"), QStringLiteral("worksheet"));
     x.writeEmptyElement(QStringLiteral("worksheetSource"));
@@ -368,7 +416,9 @@ QByteArray xmlDefinicionCache(const DefinicionPivote& p)
     for (int i = 0; i < p.campos.size(); ++i) {
         x.writeStartElement(QStringLiteral("cacheField"));
         x.writeAttribute(QStringLiteral("name"), p.campos[i]);
-        x.writeAttribute(QStringLiteral("numFmtId"), QStringLiteral("0"));
+        // 14 is the built-in short date format of date fields.
+        x.writeAttribute(QStringLiteral("numFmtId"),
+                         p.tipos.value(i) == TipoCelda::Fecha ? QStringLiteral("14") : QStringLiteral("0"));
         const QVariantList* items = i == p.campoFila ? &p.itemsFila : i == p.campoColumna ? &p.itemsColumna : nullptr;
         if (items) {
             x.writeStartElement(QStringLiteral("sharedItems"));
@@ -388,20 +438,7 @@ QByteArray xmlDefinicionCache(const DefinicionPivote& p)
             }
             x.writeEndElement();
         } else {
-            x.writeEmptyElement(QStringLiteral("sharedItems"));
-            const TipoCelda t = p.tipos.value(i, TipoCelda::Texto);
-            if (t == TipoCelda::Numero) {
-                x.writeAttribute(QStringLiteral("containsSemiMixedTypes"), QStringLiteral("0"));
-                x.writeAttribute(QStringLiteral("containsString"), QStringLiteral("0"));
-                x.writeAttribute(QStringLiteral("containsNumber"), QStringLiteral("1"));
-                if (i != p.campoDatos)
-                    x.writeAttribute(QStringLiteral("containsBlank"), QStringLiteral("1"));
-            } else if (t == TipoCelda::Fecha) {
-                x.writeAttribute(QStringLiteral("containsNonDate"), QStringLiteral("0"));
-                x.writeAttribute(QStringLiteral("containsDate"), QStringLiteral("1"));
-                x.writeAttribute(QStringLiteral("containsString"), QStringLiteral("0"));
-                x.writeAttribute(QStringLiteral("containsBlank"), QStringLiteral("1"));
-            }
+            estadisticas(x, p.resumen.value(i));
         }
         x.writeEndElement();
     }
@@ -578,7 +615,7 @@ void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& li
             p.hojaPivote = i + 1;
             p.hojaDatos = f.hojaDatos;
             p.renglones = libro.escribeTabla(datos, w, QStringLiteral("SELECT %1 %2").arg(f.columnas, f.desde), 0,
-                                             &p.tipos, &p.campos);
+                                             &p.tipos, &p.campos, &p.resumen);
             p.campoFila = indiceCampo(p.campos, f.fila);
             p.campoColumna = f.columna.isEmpty() ? -1 : indiceCampo(p.campos, f.columna);
             p.campoDatos = indiceCampo(p.campos, f.contador);

@@ -24,6 +24,7 @@ struct DefinicionPivote {
     QString hojaDatos;           // sheet holding its source rows
     QStringList campos;          // the data sheet's columns, in order
     QVector<TipoCelda> tipos;    // their cell kinds
+    QVector<ResumenColumna> resumen;  // what each column holds
     qint64 renglones = 0;        // data rows under the header
     int campoFila = -1;          // index into campos
     int campoColumna = -1;       // -1: no column field

@@ -115,7 +115,8 @@ void LibroXlsx::anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, doub
 }
 
 qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila,
-                               QVector<TipoCelda>* tiposElegidos, QStringList* nombres)
+                               QVector<TipoCelda>* tiposElegidos, QStringList* nombres,
+                               QVector<ResumenColumna>* resumen)
 {
     // Straight through the engine: the text reaches the sheet as the UTF-8
     // the engine keeps, without a copy per cell.
@@ -157,6 +158,17 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
                QStringLiteral("Encabezado"));
     }
 
+    QVector<ResumenColumna> vistos(n);
+    const auto numero = [&](int c, double d) {
+        ResumenColumna& x = vistos[c];
+        if (!x.numeros || d < x.minimo)
+            x.minimo = d;
+        if (!x.numeros || d > x.maximo)
+            x.maximo = d;
+        x.numeros = true;
+        x.enteros = x.enteros && d == static_cast<double>(static_cast<long long>(d));
+    };
+
     qint64 escritos = 0;
     lxw_row_t r = static_cast<lxw_row_t>(fila);
     int rc;
@@ -166,26 +178,38 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
         ++r;
         for (int c = 0; c < n; ++c) {
             const int tipoValor = sqlite3_column_type(st, c);
-            if (tipoValor == SQLITE_NULL)
+            if (tipoValor == SQLITE_NULL) {
+                vistos[c].blancos = true;
                 continue;
+            }
             const auto col = static_cast<lxw_col_t>(c);
             const TipoCelda tipo = tipos[c];
             if (tipoValor == SQLITE_INTEGER || tipoValor == SQLITE_FLOAT) {
                 // Numbers stay numbers unless the column holds codes.
                 if (tipo != TipoCelda::Texto) {
-                    revisa(worksheet_write_number(hoja, r, col, sqlite3_column_double(st, c), nullptr),
-                           QStringLiteral("Celda"));
+                    const double d = sqlite3_column_double(st, c);
+                    numero(c, d);
+                    revisa(worksheet_write_number(hoja, r, col, d, nullptr), QStringLiteral("Celda"));
                     continue;
                 }
             }
             const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
             const int largoValor = sqlite3_column_bytes(st, c);
-            if (!v || largoValor == 0)
+            if (!v || largoValor == 0) {
+                vistos[c].blancos = true;
                 continue;
+            }
             if (tipo == TipoCelda::Fecha && largoValor >= 10) {
                 lxw_datetime dt{};
                 if (std::sscanf(v, "%4d-%2d-%2d", &dt.year, &dt.month, &dt.day) == 3
                     && QDate(dt.year, dt.month, dt.day).isValid()) {
+                    ResumenColumna& x = vistos[c];
+                    const QDate f(dt.year, dt.month, dt.day);
+                    if (!x.fechas || f < x.fechaMinima)
+                        x.fechaMinima = f;
+                    if (!x.fechas || f > x.fechaMaxima)
+                        x.fechaMaxima = f;
+                    x.fechas = true;
                     revisa(worksheet_write_datetime(hoja, r, col, &dt, fecha_), QStringLiteral("Celda"));
                     continue;
                 }
@@ -193,10 +217,12 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
                 char* fin = nullptr;
                 const double d = std::strtod(v, &fin);
                 if (fin && *fin == '\0') {
+                    numero(c, d);
                     revisa(worksheet_write_number(hoja, r, col, d, nullptr), QStringLiteral("Celda"));
                     continue;
                 }
             }
+            vistos[c].textos = true;
             if (largoValor > kMaxTextoCelda) {
                 const QByteArray corto = QString::fromUtf8(v, largoValor).left(kMaxTextoCelda).toUtf8();
                 revisa(worksheet_write_string(hoja, r, col, corto.constData(), nullptr), QStringLiteral("Celda"));
@@ -208,6 +234,8 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     }
     if (rc != SQLITE_DONE)
         throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (resumen)
+        *resumen = vistos;
     return escritos;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -23,6 +24,17 @@ enum class TipoCelda { Texto, Numero, Fecha };
 // The cell kind that suits a column's declared type (INTEGER, DOUBLE, BYTE,
 // DATE, char(11), ...). An empty declaration gives Texto.
 TipoCelda tipoPorDeclaracion(const QString& declaracion);
+
+// What a written column turned out to hold, as a pivot cache describes it.
+struct ResumenColumna {
+    bool blancos = false;    // empty cells
+    bool textos = false;
+    bool numeros = false;
+    bool enteros = true;     // every number whole
+    bool fechas = false;
+    double minimo = 0, maximo = 0;
+    QDate fechaMinima, fechaMaxima;
+};
 
 class ErrorXlsx : public std::runtime_error {
 public:
@@ -53,7 +65,8 @@ public:
     // declared types. Returns the data rows written; the cell kinds and the
     // column names go to `tipos` and `nombres` when given.
     qint64 escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila = 0,
-                        QVector<TipoCelda>* tipos = nullptr, QStringList* nombres = nullptr);
+                        QVector<TipoCelda>* tipos = nullptr, QStringList* nombres = nullptr,
+                        QVector<ResumenColumna>* resumen = nullptr);
 
     // A text cell; bold and size 0 keep the default font.
     void texto(lxw_worksheet* hoja, int fila, int col, const QString& valor, bool negrita = false,
