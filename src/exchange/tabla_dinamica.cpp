@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <optional>
 
 namespace vel::exchange {
@@ -201,8 +202,9 @@ void TablaDinamica::avisa(const QString& texto)
 QString TablaDinamica::lineaCreacion(const QDateTime& momento) const
 {
     const QLocale l = QLocale::system();
+    // The long time without its time zone, as the clock shows it.
     QString hora = l.timeFormat(QLocale::LongFormat);
-    hora.remove(QStringLiteral(" t")).remove(QLatin1Char('t'));
+    hora.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
     return QStringLiteral("*KESTROVA ") + estado_.AnoActual + QStringLiteral(" Creado el : ")
         + l.toString(momento.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + l.toString(momento.time(), hora.trimmed());
