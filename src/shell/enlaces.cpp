@@ -13,6 +13,8 @@
 #include "exchange/recepcion_ventana.h"
 #include "exchange/respaldo.h"
 #include "exchange/respaldo_ventana.h"
+#include "exchange/tabla_completa.h"
+#include "exchange/tabla_dinamica.h"
 #endif
 #ifdef VELMORIAS_CON_EMERGENCY_STATS
 #include "emergency_stats/frm_rep_velmorias.h"
@@ -82,6 +84,15 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
             w.exec();
         });
     }
+    // Year exports: the pivot workbook at once, the flat table to the target
+    // the submenu entry has just set.
+    mdi.registra(QStringLiteral("mnuHerra_14"), [&mdi] {
+        exchange::TablaDinamica(mdi.estado(), mdi.prompter()).GeneraTablaDinamica();
+    });
+    for (const char* entrada : {"mnuTablaExcel_16", "mnuTablaAcces_18"})
+        mdi.registra(QString::fromLatin1(entrada), [&mdi] {
+            exchange::TablaCompleta(mdi.estado(), mdi.prompter()).GeneraTablaCompleta();
+        });
 #endif
 }
 

@@ -75,7 +75,7 @@ std::vector<MenuPrincipal> construye()
     EntradaMenu parametros = e("mnuHerra", 10, "&Parámetros de Inicio");
     parametros.hijos = {e("mnuParaIni", 0, "&Estado y Año")};
     EntradaMenu tabla = e("mnuHerra", 15, "Generar Tabla &Completa");
-    tabla.hijos = {e("mnuTablaExcel", 16, "E&xcel"), e("mnuTabla", 17, "-"), e("mnuTablaAcces", 18, "A&ccess")};
+    tabla.hijos = {e("mnuTablaExcel", 16, "&Hoja de cálculo (*.xlsx)"), e("mnuTabla", 17, "-"), e("mnuTablaAcces", 18, "&Base de datos SQLite (*.db)")};
     menus.push_back({QStringLiteral("mnuHerramientas"), QStringLiteral("&Herramientas"),
                      {
                          e("mnuHerra", 0, "&Respaldar Base de Datos"),

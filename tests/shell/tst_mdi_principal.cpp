@@ -137,9 +137,9 @@ mnuHerramientas &Herramientas
   mnuHerra_12 -
   mnuHerra_14 Genera &Tabla Dinámica Velmorias
   mnuHerra_15 Generar Tabla &Completa
-    mnuTablaExcel_16 E&xcel
+    mnuTablaExcel_16 &Hoja de cálculo (*.xlsx)
     mnuTabla_17 -
-    mnuTablaAcces_18 A&ccess)").split(QLatin1Char('\n'));
+    mnuTablaAcces_18 &Base de datos SQLite (*.db))").split(QLatin1Char('\n'));
         QStringList arbol;
         describe(mdi.menuBar()->actions(), 0, arbol);
         QCOMPARE(arbol, esperado);

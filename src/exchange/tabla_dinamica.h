@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <exception>
+#include <stdexcept>
+
+namespace vel::db {
+class Database;
+class ProgramState;
+}
+namespace vel::ui {
+class Prompter;
+}
+
+namespace vel::exchange {
+
+// A refusal of the year exports with the text the clerk sees.
+class ErrorExportacion : public std::runtime_error {
+public:
+    explicit ErrorExportacion(const QString& mensaje);
+    QString mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+// The clerk's text for any failure of an export: the engine's, the writer's
+// or the file system's own words.
+QString textoDeError(const std::exception& e);
+
+// The hourglass for the life of an export, when there is a screen to show it on.
+class RelojEspera {
+public:
+    RelojEspera();
+    ~RelojEspera();
+    RelojEspera(const RelojEspera&) = delete;
+    RelojEspera& operator=(const RelojEspera&) = delete;
+
+private:
+    bool activo_ = false;
+};
+
+// A file attached to the year connection under an alias for the life of the
+// guard, detached on every way out so that it can be renamed or removed.
+class AdjuntoTrabajo {
+public:
+    AdjuntoTrabajo(db::Database& db, const QString& ruta, const QString& alias);
+    ~AdjuntoTrabajo();
+    AdjuntoTrabajo(const AdjuntoTrabajo&) = delete;
+    AdjuntoTrabajo& operator=(const AdjuntoTrabajo&) = delete;
+
+private:
+    db::Database& db_;
+    QString alias_;
+};
+
+// The message when a year does not fit a worksheet.
+QString mensajeDemasiadosRenglones();
+
+// The year handed to spreadsheet users as a workbook of three pivot tables:
+// first the work database Datos/DinamicaVelmorias.db (catalogue copies and
+// the four described tables), then TablaDinamicaVelmorias.xlsx in the data
+// root. Both files are written under temporary names and renamed over the
+// old ones only when complete; the year database is only read.
+class TablaDinamica {
+public:
+    TablaDinamica(db::ProgramState& estado, ui::Prompter& prompter);
+
+    // Both stages, with the status texts, the beeps and the closing message.
+    // A failure shows its error (title "Herramientas Velmorias"), empties the
+    // status panel and leaves the earlier files as they were. True when done.
+    bool GeneraTablaDinamica();
+
+    QString rutaTrabajo() const;   // <raiz>/Datos/DinamicaVelmorias.db
+    QString rutaLibro() const;     // <raiz>/TablaDinamicaVelmorias.xlsx
+
+    // The steps alone (they throw); GeneraTablaDinamica runs them in order.
+    void revisaLimites();
+    // Fills an empty (or new) file with the work database's tables.
+    void generaBaseTrabajo(const QString& ruta);
+    // Writes the workbook at `ruta` from the work database at `rutaBaseTrabajo`.
+    void generaLibro(const QString& rutaBaseTrabajo, const QString& ruta);
+
+    // The second title line of the pivot sheets at a given moment.
+    QString lineaCreacion(const QDateTime& momento) const;
+
+    // Rows a worksheet may take under its header; lowered by tests.
+    void setLimiteRenglones(qint64 limite) { limite_ = limite; }
+    void setMomento(const QDateTime& momento) { momento_ = momento; }
+
+private:
+    void avisa(const QString& texto);
+
+    db::ProgramState& estado_;
+    ui::Prompter& prompter_;
+    qint64 limite_;
+    QDateTime momento_;
+};
+
+} // namespace vel::exchange

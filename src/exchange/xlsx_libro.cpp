@@ -1,0 +1,251 @@
+#include "exchange/xlsx_libro.h"
+
+#include "db/database.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+
+namespace vel::exchange {
+
+namespace {
+
+// A sheet cell holds at most 32,767 characters.
+constexpr int kMaxTextoCelda = 32767;
+
+void revisa(lxw_error e, const QString& que)
+{
+    if (e != LXW_NO_ERROR)
+        throw ErrorXlsx(que + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(e)));
+}
+
+} // namespace
+
+ErrorXlsx::ErrorXlsx(const QString& mensaje) : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
+
+TipoCelda tipoPorDeclaracion(const QString& declaracion)
+{
+    const QString d = declaracion.trimmed().toUpper();
+    if (d.isEmpty())
+        return TipoCelda::Texto;
+    if (d.startsWith(QLatin1String("DATE")))
+        return TipoCelda::Fecha;
+    for (const char* n : {"INT", "BYTE", "DOUBLE", "REAL", "FLOAT", "NUMERIC", "DECIMAL"})
+        if (d.contains(QLatin1String(n)))
+            return TipoCelda::Numero;
+    return TipoCelda::Texto;
+}
+
+LibroXlsx::LibroXlsx(const QString& ruta) : ruta_(ruta)
+{
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = LXW_TRUE;
+    opciones.use_zip64 = LXW_TRUE;
+    const QByteArray r = ruta.toUtf8();
+    libro_ = workbook_new_opt(r.constData(), &opciones);
+    if (!libro_)
+        throw ErrorXlsx(QStringLiteral("No se pudo crear el libro %1").arg(ruta));
+    fecha_ = workbook_add_format(libro_);
+    format_set_num_format(fecha_, "dd/mm/yyyy");
+    encabezado_ = workbook_add_format(libro_);
+    format_set_bold(encabezado_);
+}
+
+LibroXlsx::~LibroXlsx()
+{
+    // A workbook never closed (a failure on the way) is freed without writing.
+    if (libro_)
+        lxw_workbook_free(libro_);
+}
+
+lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)
+{
+    const QByteArray n = nombre.toUtf8();
+    lxw_worksheet* h = workbook_add_worksheet(libro_, n.constData());
+    if (!h)
+        throw ErrorXlsx(QStringLiteral("No se pudo agregar la hoja %1").arg(nombre));
+    return h;
+}
+
+lxw_format* LibroXlsx::formato(bool negrita, double tamano)
+{
+    if (!negrita && tamano <= 0)
+        return nullptr;
+    for (const auto& f : formatos_)
+        if (f.first.first == negrita && f.first.second == tamano)
+            return f.second;
+    lxw_format* f = workbook_add_format(libro_);
+    if (negrita)
+        format_set_bold(f);
+    if (tamano > 0)
+        format_set_font_size(f, tamano);
+    formatos_.append({{negrita, tamano}, f});
+    return f;
+}
+
+void LibroXlsx::texto(lxw_worksheet* hoja, int fila, int col, const QString& valor, bool negrita, double tamano)
+{
+    const QByteArray v = valor.left(kMaxTextoCelda).toUtf8();
+    revisa(worksheet_write_string(hoja, fila, static_cast<lxw_col_t>(col), v.constData(), formato(negrita, tamano)),
+           QStringLiteral("Celda"));
+}
+
+void LibroXlsx::numero(lxw_worksheet* hoja, int fila, int col, double valor, bool negrita)
+{
+    revisa(worksheet_write_number(hoja, fila, static_cast<lxw_col_t>(col), valor, formato(negrita, 0)),
+           QStringLiteral("Celda"));
+}
+
+void LibroXlsx::combina(lxw_worksheet* hoja, int fila1, int col1, int fila2, int col2, const QString& valor,
+                        bool negrita, double tamano)
+{
+    const QByteArray v = valor.left(kMaxTextoCelda).toUtf8();
+    revisa(worksheet_merge_range(hoja, fila1, static_cast<lxw_col_t>(col1), fila2, static_cast<lxw_col_t>(col2),
+                                 v.constData(), formato(negrita, tamano)),
+           QStringLiteral("Rango combinado"));
+}
+
+void LibroXlsx::anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, double ancho)
+{
+    worksheet_set_column(hoja, static_cast<lxw_col_t>(primera), static_cast<lxw_col_t>(ultima), ancho, nullptr);
+}
+
+qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila,
+                               QVector<TipoCelda>* tiposElegidos, QStringList* nombres,
+                               QVector<ResumenColumna>* resumen)
+{
+    // Straight through the engine: the text reaches the sheet as the UTF-8
+    // the engine keeps, without a copy per cell.
+    sqlite3* h = db.handle();
+    if (!h)
+        throw ErrorXlsx(QStringLiteral("La base de datos no está abierta"));
+    const QByteArray texto = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK)
+        throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+
+    const int n = sqlite3_column_count(st);
+    QVector<TipoCelda> tipos(n, TipoCelda::Texto);
+    QStringList campos;
+    for (int c = 0; c < n; ++c) {
+        campos << QString::fromUtf8(sqlite3_column_name(st, c));
+        const QString d = QString::fromUtf8(sqlite3_column_decltype(st, c));
+        tipos[c] = tipoPorDeclaracion(d);
+        // Readable columns, as wide as their declared text length allows.
+        double ancho = tipos[c] == TipoCelda::Texto ? 14 : 11;
+        static const QRegularExpression largo(QStringLiteral("char\\((\\d+)\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = largo.match(d);
+        if (m.hasMatch())
+            ancho = qBound(10, m.captured(1).toInt(), 40);
+        anchoColumnas(hoja, c, c, qMax<double>(ancho, campos.last().size() + 2));
+    }
+    if (tiposElegidos)
+        *tiposElegidos = tipos;
+    if (nombres)
+        *nombres = campos;
+    // The header row stays in sight while scrolling.
+    worksheet_freeze_panes(hoja, static_cast<lxw_row_t>(fila + 1), 0);
+    for (int c = 0; c < n; ++c) {
+        const QByteArray t = campos[c].toUtf8();
+        revisa(worksheet_write_string(hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(c), t.constData(),
+                                      encabezado_),
+               QStringLiteral("Encabezado"));
+    }
+
+    QVector<ResumenColumna> vistos(n);
+    const auto numero = [&](int c, double d) {
+        ResumenColumna& x = vistos[c];
+        if (!x.numeros || d < x.minimo)
+            x.minimo = d;
+        if (!x.numeros || d > x.maximo)
+            x.maximo = d;
+        x.numeros = true;
+        x.enteros = x.enteros && d == static_cast<double>(static_cast<long long>(d));
+    };
+
+    qint64 escritos = 0;
+    lxw_row_t r = static_cast<lxw_row_t>(fila);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (escritos >= kMaxRenglonesDatos)
+            throw ErrorXlsx(QStringLiteral("La hoja no tiene lugar para más renglones"));
+        ++r;
+        for (int c = 0; c < n; ++c) {
+            const int tipoValor = sqlite3_column_type(st, c);
+            if (tipoValor == SQLITE_NULL) {
+                vistos[c].blancos = true;
+                continue;
+            }
+            const auto col = static_cast<lxw_col_t>(c);
+            const TipoCelda tipo = tipos[c];
+            if (tipoValor == SQLITE_INTEGER || tipoValor == SQLITE_FLOAT) {
+                // Numbers stay numbers unless the column holds codes.
+                if (tipo != TipoCelda::Texto) {
+                    const double d = sqlite3_column_double(st, c);
+                    numero(c, d);
+                    revisa(worksheet_write_number(hoja, r, col, d, nullptr), QStringLiteral("Celda"));
+                    continue;
+                }
+            }
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            const int largoValor = sqlite3_column_bytes(st, c);
+            if (!v || largoValor == 0) {
+                vistos[c].blancos = true;
+                continue;
+            }
+            if (tipo == TipoCelda::Fecha && largoValor >= 10) {
+                lxw_datetime dt{};
+                if (std::sscanf(v, "%4d-%2d-%2d", &dt.year, &dt.month, &dt.day) == 3
+                    && QDate(dt.year, dt.month, dt.day).isValid()) {
+                    ResumenColumna& x = vistos[c];
+                    const QDate f(dt.year, dt.month, dt.day);
+                    if (!x.fechas || f < x.fechaMinima)
+                        x.fechaMinima = f;
+                    if (!x.fechas || f > x.fechaMaxima)
+                        x.fechaMaxima = f;
+                    x.fechas = true;
+                    revisa(worksheet_write_datetime(hoja, r, col, &dt, fecha_), QStringLiteral("Celda"));
+                    continue;
+                }
+            } else if (tipo == TipoCelda::Numero) {
+                char* fin = nullptr;
+                const double d = std::strtod(v, &fin);
+                if (fin && *fin == '\0') {
+                    numero(c, d);
+                    revisa(worksheet_write_number(hoja, r, col, d, nullptr), QStringLiteral("Celda"));
+                    continue;
+                }
+            }
+            vistos[c].textos = true;
+            if (largoValor > kMaxTextoCelda) {
+                const QByteArray corto = QString::fromUtf8(v, largoValor).left(kMaxTextoCelda).toUtf8();
+                revisa(worksheet_write_string(hoja, r, col, corto.constData(), nullptr), QStringLiteral("Celda"));
+            } else {
+                revisa(worksheet_write_string(hoja, r, col, v, nullptr), QStringLiteral("Celda"));
+            }
+        }
+        ++escritos;
+    }
+    if (rc != SQLITE_DONE)
+        throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (resumen)
+        *resumen = vistos;
+    return escritos;
+}
+
+void LibroXlsx::cierra()
+{
+    lxw_workbook* l = libro_;
+    libro_ = nullptr;
+    const lxw_error e = workbook_close(l);
+    if (e != LXW_NO_ERROR)
+        throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, QString::fromUtf8(lxw_strerror(e))));
+}
+
+} // namespace vel::exchange

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <stdexcept>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace vel::db {
+class Database;
+}
+
+namespace vel::exchange {
+
+// What a cell of a data column holds: numbers as numbers, ISO dates as date
+// cells shown dd/mm/yyyy, everything else (codes included) as text, so that
+// leading zeros survive.
+enum class TipoCelda { Texto, Numero, Fecha };
+
+// The cell kind that suits a column's declared type (INTEGER, DOUBLE, BYTE,
+// DATE, char(11), ...). An empty declaration gives Texto.
+TipoCelda tipoPorDeclaracion(const QString& declaracion);
+
+// What a written column turned out to hold, as a pivot cache describes it.
+struct ResumenColumna {
+    bool blancos = false;    // empty cells
+    bool textos = false;
+    bool numeros = false;
+    bool enteros = true;     // every number whole
+    bool fechas = false;
+    double minimo = 0, maximo = 0;
+    QDate fechaMinima, fechaMaxima;
+};
+
+class ErrorXlsx : public std::runtime_error {
+public:
+    explicit ErrorXlsx(const QString& mensaje);
+    QString mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+// A workbook written in constant memory: each sheet's rows go to disk as
+// they are written, so a year of rows streamed from a forward-only query
+// never sits in memory. Rows of one sheet must be written top to bottom.
+class LibroXlsx {
+public:
+    // The largest number of data rows a sheet takes under its header row.
+    static constexpr qint64 kMaxRenglonesDatos = 1048575;
+
+    explicit LibroXlsx(const QString& ruta);   // throws ErrorXlsx
+    ~LibroXlsx();
+    LibroXlsx(const LibroXlsx&) = delete;
+    LibroXlsx& operator=(const LibroXlsx&) = delete;
+
+    lxw_worksheet* agregaHoja(const QString& nombre);   // throws ErrorXlsx
+
+    // Header row at `fila` (0-based) with the query's column names, then one
+    // row per row of the query, read forward only, typed by the columns'
+    // declared types. Returns the data rows written; the cell kinds and the
+    // column names go to `tipos` and `nombres` when given.
+    qint64 escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila = 0,
+                        QVector<TipoCelda>* tipos = nullptr, QStringList* nombres = nullptr,
+                        QVector<ResumenColumna>* resumen = nullptr);
+
+    // A text cell; bold and size 0 keep the default font.
+    void texto(lxw_worksheet* hoja, int fila, int col, const QString& valor, bool negrita = false,
+               double tamano = 0);
+    void numero(lxw_worksheet* hoja, int fila, int col, double valor, bool negrita = false);
+    // A merged range holding one text.
+    void combina(lxw_worksheet* hoja, int fila1, int col1, int fila2, int col2, const QString& valor,
+                 bool negrita, double tamano);
+    void anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, double ancho);
+
+    // Writes the file; the workbook can take nothing more. Throws ErrorXlsx.
+    void cierra();
+
+private:
+    lxw_format* formato(bool negrita, double tamano);
+
+    lxw_workbook* libro_ = nullptr;
+    lxw_format* fecha_ = nullptr;
+    lxw_format* encabezado_ = nullptr;
+    QVector<QPair<QPair<bool, double>, lxw_format*>> formatos_;
+    QString ruta_;
+};
+
+} // namespace vel::exchange

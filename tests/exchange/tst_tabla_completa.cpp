@@ -1,0 +1,280 @@
+#include "db/database.h"
+#include "db/program_state.h"
+#include "exchange/tabla_completa.h"
+#include "fixture.h"
+#include "ui/prompter.h"
+#include "xlsx_lectura.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace vel;
+using exchange::TablaCompleta;
+
+namespace {
+
+const QString kUnidad = QStringLiteral("MLSSA000013");
+
+void hoja(db::Database& db, const QString& folio, int mes, const QString& afecprin = QStringLiteral("A000"),
+          const QString& novek = kUnidad)
+{
+    db.exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA, EDAD, CVEEDAD, AFECPRIN, MES_ESTADISTICO, "
+                           "FECHAINGRESO, HORASESTANCIA, HORAINIATE) VALUES (?, ?, '2004-03-10', 30, '3', ?, ?, "
+                           "'2004-03-09', 12, '08')"),
+            {novek, folio, afecprin, mes});
+}
+
+void hijo(db::Database& db, const char* tabla, const char* columnas, const QString& folio, const QVariantList& valores)
+{
+    QVariantList p{kUnidad, folio};
+    p += valores;
+    db.exec(QStringLiteral("INSERT INTO %1 (NOVEK, FOLIO, FECHAALTA, %2) VALUES (?, ?, '2004-03-10', %3)")
+                .arg(QLatin1String(tabla), QLatin1String(columnas), db::placeholders(static_cast<int>(valores.size()))),
+            p);
+}
+
+void escribe(const QString& ruta, const QByteArray& datos)
+{
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+QByteArray lee(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A small year: sheet 1 with 12 conditions, 2 procedures (one covered), 11
+// medicines and 2 consulting physicians; sheet 2 with nothing and month 0;
+// sheet 3 from a unit missing from the catalogue.
+void llena(db::Database& db)
+{
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO CATCIE10 (CAUSA, NOMBRE, MORVEL) VALUES ('A000', 'X', 'F')"));
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO CATCIE9MC (CVE_PROC, DESCRIP, PROCED, MORVEL) VALUES "
+                           "('9991', 'CUBIERTO', 'Q', 'T'), ('9992', 'OTRO', 'T', 'F')"));
+    hoja(db, QStringLiteral("00000001"), 3);
+    hoja(db, QStringLiteral("00000002"), 0);
+    hoja(db, QStringLiteral("00000003"), 12, QStringLiteral("A000"), QStringLiteral("ZZSSA999999"));
+    for (int i = 1; i <= 12; ++i)
+        hijo(db, "AFECCIONES", "NUMAFEC, AFEC", QStringLiteral("00000001"), {i, QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0'))});
+    hijo(db, "PROCEDIMIENTOS", "NUMPROMED, PROMED", QStringLiteral("00000001"), {1, QStringLiteral("9992")});
+    hijo(db, "PROCEDIMIENTOS", "NUMPROMED, PROMED", QStringLiteral("00000001"), {2, QStringLiteral("9991")});
+    for (int i = 1; i <= 11; ++i)
+        hijo(db, "MEDICAMENTOS", "MEDICAPRE", QStringLiteral("00000001"), {QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'))});
+    hijo(db, "INTERCONSULTAS", "CEDULA", QStringLiteral("00000001"), {QStringLiteral("0111")});
+    hijo(db, "INTERCONSULTAS", "CEDULA", QStringLiteral("00000001"), {QStringLiteral("0222")});
+}
+
+} // namespace
+
+class TstTablaCompleta : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+
+    void columnas_data()
+    {
+        QTest::addColumn<int>("afecciones");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QStringList>("grupo");
+        QTest::addRow("none") << 0 << 40 << QStringList();
+        QTest::addRow("twelve") << 12 << 52
+                                << QStringList({"Afec01", "Afec02", "Afec03", "Afec04", "Afec05", "Afec06", "Afec07",
+                                                "Afec08", "Afec09", "Afec010", "Afec011", "Afec012"});
+    }
+
+    void columnas()
+    {
+        QFETCH(int, afecciones);
+        QFETCH(int, total);
+        QFETCH(QStringList, grupo);
+        TablaCompleta::Grupos g;
+        g.afecciones = afecciones;
+        const QStringList c = TablaCompleta::columnas(g);
+        QCOMPARE(c.size(), total);
+        QCOMPARE(c.mid(0, 6), QStringList({"CEDOCVE", "CJURCVE", "CMPOCVE", "CLOCCVE", "CTUNCVE", "NOVEK"}));
+        QCOMPARE(c.at(30), QStringLiteral("SOBRESEDA"));
+        QCOMPARE(c.mid(31, grupo.size()), grupo);
+        QCOMPARE(c.mid(31 + grupo.size()),
+                 QStringList({"FECHAINGRESO", "HORASESTANCIA", "MES_ESTADISTICO", "MES_NOMBRE", "HORAINIATE",
+                              "MININIATE", "HORATERATE", "MINTERATE", "MORVEL"}));
+    }
+
+    void gruposConTope()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        hijo(fx.db(), "AFECCIONES", "NUMAFEC, AFEC", QStringLiteral("00000001"), {21, QStringLiteral("C021")});
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        const TablaCompleta::Grupos g = t.cuentaGrupos();
+        QCOMPARE(g.afecciones, 20);
+        QCOMPARE(g.procedimientos, 2);
+        QCOMPARE(g.medicamentos, 10);
+        QCOMPARE(g.interconsultas, 2);
+        const QStringList c = TablaCompleta::columnas(g);
+        QCOMPARE(c.size(), 40 + 20 + 2 + 10 + 2);
+        QVERIFY(c.contains(QStringLiteral("Afec020")));
+        QVERIFY(!c.contains(QStringLiteral("Afec021")));
+        QVERIFY(c.contains(QStringLiteral("medicapre010")));
+    }
+
+    void aBaseDeDatos()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        escribe(t.rutaLibro(), "libro anterior");
+        fx.estado().bTablaAccess = true;
+        QVERIFY2(t.GeneraTablaCompleta(), qPrintable(p.ultimoTexto()));
+        QCOMPARE(p.textos(), QStringList{QStringLiteral("Puede revisar su tabla en: ")
+                                         + QDir::toNativeSeparators(t.rutaBase())});
+        QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("VELMORIAS"));
+        QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
+        QVERIFY(!fx.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'TABLACOMPLETA'"))
+                     .toInt());
+
+        db::Database e(QStringLiteral("export"));
+        QVERIFY(e.openPlain(t.rutaBase()));
+        QCOMPARE(e.tables(), QStringList{QStringLiteral("TablaCompletaVELMORIAS")});
+        const QStringList cols = e.columns(QStringLiteral("TablaCompletaVELMORIAS"));
+        QCOMPARE(cols.size(), 40 + 12 + 2 + 10 + 2);
+        const auto v = [&](const QString& folio, const QString& col) {
+            return e.scalar(QStringLiteral("SELECT %1 FROM TablaCompletaVELMORIAS WHERE FOLIO = ?").arg(col), {folio});
+        };
+        const QString uno = QStringLiteral("00000001"), dos = QStringLiteral("00000002"), tres = QStringLiteral("00000003");
+        QCOMPARE(e.scalar(QStringLiteral("SELECT count(*) FROM TablaCompletaVELMORIAS")).toInt(), 3);
+        QCOMPARE(v(uno, QStringLiteral("Afec010")).toString(), QStringLiteral("B010"));
+        QCOMPARE(v(uno, QStringLiteral("promed02")).toString(), QStringLiteral("9991"));
+        QCOMPARE(v(dos, QStringLiteral("Afec01")).toString(), QStringLiteral("    "));
+        // Medicines each once, in the order stored, cut at ten.
+        QStringList meds;
+        for (int i = 1; i <= 10; ++i)
+            meds << v(uno, QStringLiteral("medicapre0%1").arg(i)).toString();
+        QCOMPARE(meds, QStringList({"00001", "00002", "00003", "00004", "00005", "00006", "00007", "00008", "00009",
+                                    "00010"}));
+        QVERIFY(v(dos, QStringLiteral("medicapre01")).isNull());
+        QCOMPARE(v(dos, QStringLiteral("medicapre02")).toString(), QStringLiteral("    "));
+        QVERIFY(v(dos, QStringLiteral("CEDULA01")).isNull());
+        QCOMPARE(v(uno, QStringLiteral("CEDULA02")).toString(), QStringLiteral("0222"));
+        QCOMPARE(v(uno, QStringLiteral("MES_NOMBRE")).toString(), QStringLiteral("MARZO"));
+        QCOMPARE(v(dos, QStringLiteral("MES_NOMBRE")).toString(), QStringLiteral("           "));
+        QCOMPARE(v(tres, QStringLiteral("MES_NOMBRE")).toString(), QStringLiteral("DICIEMBRE"));
+        QCOMPARE(v(uno, QStringLiteral("MORVEL")).toString(), QStringLiteral("Si"));
+        QCOMPARE(v(dos, QStringLiteral("MORVEL")).toString(), QStringLiteral("No"));
+        QCOMPARE(v(uno, QStringLiteral("CEDOCVE")).toString(), QStringLiteral("36"));
+        QVERIFY(v(tres, QStringLiteral("CEDOCVE")).isNull());
+        QCOMPARE(v(uno, QStringLiteral("HORAINIATE")).toString(), QStringLiteral("08"));
+        QCOMPARE(e.scalar(QStringLiteral("SELECT type FROM pragma_table_info('TablaCompletaVELMORIAS') "
+                                         "WHERE name = 'FECHAALTA'")).toString(), QStringLiteral("DATE"));
+    }
+
+    void aLibro()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        escribe(t.rutaBase(), "base anterior");
+        fx.estado().bTablaAccess = false;
+        QVERIFY2(t.GeneraTablaCompleta(), qPrintable(p.ultimoTexto()));
+        QCOMPARE(p.textos(), QStringList{QStringLiteral("Puede revisar su tabla en: ")
+                                         + QDir::toNativeSeparators(t.rutaLibro())});
+        QCOMPARE(lee(t.rutaBase()), QByteArray("base anterior"));
+        if (qEnvironmentVariableIsSet("VELMORIAS_GUARDA_LIBROS"))
+            QFile::copy(t.rutaLibro(),
+                        qEnvironmentVariable("VELMORIAS_GUARDA_LIBROS") + QStringLiteral("/Tabla_CompletaVELMORIAS.xlsx"));
+        const QByteArray libro = test::parteXlsx(t.rutaLibro(), QStringLiteral("xl/workbook.xml"));
+        QCOMPARE(test::atributos(libro, QStringLiteral("sheet"), QStringLiteral("name")),
+                 QStringList{QStringLiteral("TablaCompletaVELMORIAS")});
+        const QByteArray h = test::parteXlsx(t.rutaLibro(), QStringLiteral("xl/worksheets/sheet1.xml"));
+        QCOMPARE(test::cuenta(h, QStringLiteral("row")), 4);
+        QCOMPARE(test::textoCelda(h, QStringLiteral("A1")), QStringLiteral("CEDOCVE"));
+        QCOMPARE(test::textoCelda(h, QStringLiteral("AF1")), QStringLiteral("Afec01"));
+        // Codes are text with their zeros, ages numbers, dates date cells.
+        QCOMPARE(test::tipoCelda(h, QStringLiteral("G2")), QStringLiteral("inlineStr"));
+        QCOMPARE(test::textoCelda(h, QStringLiteral("G2")), QStringLiteral("00000001"));
+        QCOMPARE(test::tipoCelda(h, QStringLiteral("N2")), QString());
+        QCOMPARE(test::textoCelda(h, QStringLiteral("N2")), QStringLiteral("30"));
+        QCOMPARE(test::tipoCelda(h, QStringLiteral("H2")), QString());
+        QCOMPARE(test::textoCelda(h, QStringLiteral("H2")), QStringLiteral("38056"));
+    }
+
+    void anoVacio()
+    {
+        test::Fixture fx;
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = true;
+        QVERIFY2(t.GeneraTablaCompleta(), qPrintable(p.ultimoTexto()));
+        db::Database e(QStringLiteral("export"));
+        QVERIFY(e.openPlain(t.rutaBase()));
+        QCOMPARE(e.columns(QStringLiteral("TablaCompletaVELMORIAS")).size(), 40);
+        QCOMPARE(e.scalar(QStringLiteral("SELECT count(*) FROM TablaCompletaVELMORIAS")).toInt(), 0);
+    }
+
+    // A failure stops the export with its error and keeps the earlier file.
+    void fallas_data()
+    {
+        QTest::addColumn<bool>("base");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("texto");
+        QTest::addRow("database file in the way") << true << "ocupado" << "TablaCompletaVELMORIAS.db";
+        QTest::addRow("workbook in the way") << false << "ocupado" << "Tabla_CompletaVELMORIAS.xlsx";
+        QTest::addRow("too many rows") << false << "renglones"
+                                       << "El año tiene más renglones de los que caben en una hoja de cálculo "
+                                          "(1,048,575); no se generó el archivo.";
+        QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
+    }
+
+    void fallas()
+    {
+        QFETCH(bool, base);
+        QFETCH(QString, caso);
+        QFETCH(QString, texto);
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = base;
+        const QString destino = base ? t.rutaBase() : t.rutaLibro();
+        if (caso == QLatin1String("ocupado"))
+            QVERIFY(QDir(fx.raiz()).mkpath(QFileInfo(destino).fileName() + QStringLiteral("/dentro")));
+        else
+            escribe(destino, "anterior");
+        if (caso == QLatin1String("renglones"))
+            t.setLimiteRenglones(2);
+        if (caso == QLatin1String("tabla"))
+            fx.db().exec(QStringLiteral("DROP TABLE MEDICAMENTOS"));
+        QVERIFY(!t.GeneraTablaCompleta());
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
+        QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("VELMORIAS"));
+        QVERIFY2(p.mensajes()[0].texto.contains(texto), qPrintable(p.mensajes()[0].texto));
+        if (caso != QLatin1String("ocupado"))
+            QCOMPARE(lee(destino), QByteArray("anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+        QVERIFY(!fx.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'TABLACOMPLETA'"))
+                     .toInt());
+    }
+
+    // The database file has no worksheet's row limit.
+    void baseSinLimite()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        t.setLimiteRenglones(2);
+        fx.estado().bTablaAccess = true;
+        QVERIFY2(t.GeneraTablaCompleta(), qPrintable(p.ultimoTexto()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTablaCompleta)
+#include "tst_tabla_completa.moc"
