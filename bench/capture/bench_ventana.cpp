@@ -99,6 +99,13 @@ double lecturaDesnuda()
 
 void BM_AbreCaptura(benchmark::State& state)
 {
+    // The first opening of a database made before the order index adds it.
+    {
+        QElapsedTimer t;
+        t.start();
+        ventana()->AbreCaptura();
+        state.counters["primera_ms"] = ms(t);
+    }
     std::vector<double> abre, desnuda;
     for (auto _ : state) {
         desnuda.push_back(lecturaDesnuda());
@@ -260,7 +267,11 @@ void BM_GrabarSiguiente(benchmark::State& state)
         h.txt(35).clear();
         h.txt(19).clear();
         h.bAlta = true;
-        w->aplicaHoja(w->hojaActual(false), h);
+        const capture::Hoja antes = w->hojaActual(false);
+        h.txtHabilitada = antes.txtHabilitada;
+        for (int i : {28, 13, 14, 29, 1, 12, 20, 21, 30})
+            h.txtHabilitada[static_cast<size_t>(i)] = !h.txt(i).isEmpty();
+        w->aplicaHoja(antes, h);
         for (const auto& a : modelo.afecciones)
             w->agregaEnLista(capture::Lista::Afecciones, {a.AFECCION});
         for (const auto& p : modelo.procedimientos)

@@ -273,6 +273,13 @@ void FrmVelmorias::construye()
     setObjectName(QStringLiteral("frmVelmorias"));
     setWindowTitle(QStringLiteral("Registro de Velmorias"));
     setFocusPolicy(Qt::StrongFocus);
+    // While browsing the frames are disabled, yet the sheet must stay
+    // readable: disabled text keeps the normal ink; closed boxes still show
+    // their grey background.
+    QPalette pal = palette();
+    for (auto rol : {QPalette::Text, QPalette::WindowText})
+        pal.setColor(QPalette::Disabled, rol, pal.color(QPalette::Active, rol));
+    setPalette(pal);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 4);

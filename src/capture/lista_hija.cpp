@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace vel::capture {
 
 namespace {
@@ -80,7 +82,11 @@ void ListaHija::muestra(const VistaLista& vista)
     for (int c = 0; c < cols.size(); ++c) {
         const bool ultima = c == cols.size() - 1;
         const int porLetra = lista_ == Lista::Medicamentos || ultima ? 300 : 180;
-        grid_->setColumnWidth(c, static_cast<int>(cols[c].size()) * porLetra / kTwipsPorPixel);
+        // The designed width, widened where a value would be cut.
+        int ancho = static_cast<int>(cols[c].size()) * porLetra / kTwipsPorPixel;
+        for (int r = 0; r < vista.filas.size(); ++r)
+            ancho = std::max(ancho, grid_->fontMetrics().horizontalAdvance(vista.filas.text(r, c)) + 12);
+        grid_->setColumnWidth(c, ancho);
         grid_->setColumnHidden(c, numerada && c == 0);
     }
     if (!vista.filas.empty())

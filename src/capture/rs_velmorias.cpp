@@ -58,6 +58,16 @@ RsVelmorias::RsVelmorias(db::Database& db) : db_(db) {}
 
 std::vector<qint64> RsVelmorias::leeOrden(Orden orden) const
 {
+    if (orden == Orden::NovekFechaFolio) {
+        // Year databases made before this index existed get it on first use,
+        // so that the menu's order is read from the index, never sorted.
+        try {
+            db_.exec(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS IX_VELMORIAS_ORDEN ON VELMORIAS (NOVEK, FECHAALTA, FOLIO)"));
+        } catch (const db::DbError&) {
+            // Without it the engine sorts; slower, same rows.
+        }
+    }
     // Read straight through the engine: a million ids in one pass.
     const QString sql = QStringLiteral("SELECT rowid FROM VELMORIAS ORDER BY ") + sqlOrden(orden);
     sqlite3* h = db_.handle();
