@@ -461,7 +461,7 @@ void FrmVelmorias::cambios()
 
 void FrmVelmorias::grabar()
 {
-    ui::CursorEspera espera;
+    std::optional<ui::CursorEspera> espera(std::in_place);
     if (listas_.algunaFallida()) {
         prompter_.aviso(QStringLiteral("No se pudieron leer las listas de la hoja; no se puede grabar hasta "
                                        "que se lean de nuevo."),
@@ -491,6 +491,7 @@ void FrmVelmorias::grabar()
             return;
         }
         const ui::LlaveHoja llave = llaveDe(h);
+        espera.reset();  // the clerk answers with the normal pointer
         if (prompter_.consulta(QStringLiteral("Velmoria Guardada, \u00bfContinuar Captura?"),
                                QStringLiteral("Atenci\u00f3n"), ui::Prompter::Icono::Pregunta)) {
             bPreguntaEstancia_ = true;

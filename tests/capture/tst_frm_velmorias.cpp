@@ -152,6 +152,105 @@ private Q_SLOTS:
         QCOMPARE(v.txt(6), QStringLiteral("00000002"));
     }
 
+    // On the bare template: nothing to show, then a first sheet stored.
+    void plantillaVacia()
+    {
+        Ventana v;
+        QVERIFY(v.w);
+        QCOMPARE(v.w->rsVelmorias().RecordCount(), 0);
+        QCOMPARE(v.txt(5), QString());
+        QCOMPARE(v.fx.estado().mensaje(), QString());
+        v.boton(5);
+        QCOMPARE(v.txt(5), QString());
+        QCOMPARE(v.msk(2), QStringLiteral("__/__/____"));
+        escribeHoja(v.w, test::hojaCompleta(), QStringLiteral("7"));
+        v.w->agregaEnLista(Lista::Afecciones, {QStringLiteral("J069")});
+        v.p.responde(false);
+        v.boton(8);
+        QCOMPARE(v.w->modo(), Modo::Consulta);
+        QCOMPARE(v.txt(6), QStringLiteral("00000007"));
+        QCOMPARE(v.w->windowTitle(),
+                 QStringLiteral("Hoja de Velmorias.  Registro: 1 de 1     Velmorias Capturadas en el d\u00eda: 1"));
+        QCOMPARE(v.w->lista(Lista::Afecciones)->filas(), 1);
+    }
+
+    // A set that cannot be opened: no window at first; later the open
+    // window keeps its sheets and says why.
+    void aperturaFallida()
+    {
+        test::Fixture fx;
+        ui::ScriptedPrompter p;
+        shell::MdiPrincipal mdi(fx.estado(), p);
+        shell::enlazaSubsistemas(mdi);
+        fx.db().exec(QStringLiteral("ALTER TABLE VELMORIAS RENAME TO VELMORIAS_X"));
+        mdi.entrada(QStringLiteral("mnuCapt_3"))->trigger();
+        QVERIFY(!mdi.ventanaUnica(QStringLiteral("frmVelmorias")));
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes().last().titulo, QStringLiteral("Velmorias"));
+        QVERIFY(p.ultimoTexto().contains(QStringLiteral(" - \n")));
+        QCOMPARE(fx.estado().mensaje(), QString());
+
+        fx.db().exec(QStringLiteral("ALTER TABLE VELMORIAS_X RENAME TO VELMORIAS"));
+        tresHojas(fx.db());
+        mdi.entrada(QStringLiteral("mnuCapt_3"))->trigger();
+        auto* w = qobject_cast<FrmVelmorias*>(mdi.ventanaUnica(QStringLiteral("frmVelmorias")));
+        QVERIFY(w);
+        w->barra()->pulsa(3);
+        fx.db().exec(QStringLiteral("ALTER TABLE VELMORIAS RENAME TO VELMORIAS_X"));
+        p.limpia();
+        mdi.entrada(QStringLiteral("mnuCapt_3"))->trigger();
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(w->rsVelmorias().RecordCount(), 3);
+        QCOMPARE(w->rsVelmorias().AbsolutePosition(), 2);
+        QCOMPARE(w->txtDatos(6)->text(), QStringLiteral("00000001"));
+        fx.db().exec(QStringLiteral("ALTER TABLE VELMORIAS_X RENAME TO VELMORIAS"));
+    }
+
+    // A change that fails keeps the mode, the typed sheet and the stored one.
+    void cambioFallido()
+    {
+        Ventana v(tresHojas);
+        v.boton(6);
+        v.w->txtDatos(59)->setText(QStringLiteral("NUEVO"));
+        v.fx.db().exec(QStringLiteral("CREATE TEMP TRIGGER falla AFTER INSERT ON AFECCIONES "
+                                      "BEGIN SELECT RAISE(ABORT, 'sin espacio'); END"));
+        v.p.limpia();
+        v.boton(8);
+        QCOMPARE(v.p.mensajes().size(), 1);
+        QVERIFY(v.p.ultimoTexto().endsWith(QStringLiteral(" -- sin espacio")));
+        QCOMPARE(v.p.mensajes().last().titulo, QStringLiteral("Hoja de Velmorias"));
+        QCOMPARE(v.w->modo(), Modo::Cambio);
+        QCOMPARE(v.txt(59), QStringLiteral("NUEVO"));
+        QCOMPARE(columna(v.fx.db(), "SELECT PATERNO FROM VELMORIAS WHERE FOLIO = '00000002'"), QStringList{"DOS"});
+        QCOMPARE(columna(v.fx.db(), "SELECT count(*) FROM PROCEDIMIENTOS"), QStringList{"1"});
+        QCOMPARE(columna(v.fx.db(), "SELECT count(*) FROM AFECCIONES WHERE FOLIO = '00000002'"), QStringList{"3"});
+    }
+
+    // Choosing a grid row puts its value into the entry box; nothing else changes.
+    void filaDeLaLista()
+    {
+        Ventana v([](db::Database& db) {
+            test::guardaHojaCompleta(db, {kNovek, "00000001", "2004-03-10", {"J069"}, {"8904", "8703", "9904"}});
+        });
+        capture::ListaHija* l = v.w->lista(Lista::Procedimientos);
+        QCOMPARE(v.txt(17), QStringLiteral("8904"));
+        l->grid()->setCurrentIndex(l->grid()->model()->index(2, 1));
+        QCOMPARE(v.txt(17), QStringLiteral("9904"));
+        QVERIFY(!v.w->listas().editada(Lista::Procedimientos));
+        QCOMPARE(l->filas(), 3);
+    }
+
+    // The toolbar works from the keyboard.
+    void atajos()
+    {
+        Ventana v(tresHojas);
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_PageDown);
+        QCOMPARE(v.txt(6), QStringLiteral("00000001"));
+        QTest::keyClick(v.w, Qt::Key_F2);
+        QCOMPARE(v.w->modo(), Modo::Alta);
+    }
+
     void navegacion_data()
     {
         QTest::addColumn<int>("hojas");
