@@ -52,7 +52,12 @@ CajaCaptura* FrmVelmorias::creaCaja(int indice, QWidget* padre)
     const int max = d ? d->max : 0;
     if (max > 0)
         c->setMaxLength(max);
-    const int ancho = c->fontMetrics().horizontalAdvance(QStringLiteral("W")) * std::max(1, std::min(max, 18)) + 14;
+    // Wide enough for a full box of its widest likely character.
+    const QChar muestra = conjuntoCaja(indice).startsWith(QLatin1String("0123456789")) &&
+                                  conjuntoCaja(indice).size() <= 10
+                              ? QLatin1Char('0')
+                              : QLatin1Char('N');
+    const int ancho = c->fontMetrics().horizontalAdvance(QString(std::max(1, std::min(max, 18)), muestra)) + 14;
     if (max > 0)
         c->setFixedWidth(std::max(ancho, 30));
     if (d && d->naranja) {
@@ -71,7 +76,7 @@ QLabel* FrmVelmorias::creaEtiqueta(int indice, bool naranja, QWidget* padre)
     l->setFrameShape(QFrame::Box);
     l->setFrameShadow(QFrame::Plain);
     l->setLineWidth(1);
-    l->setMinimumWidth(120);
+    l->setMinimumWidth(40);
     l->setMinimumHeight(l->fontMetrics().height() + 6);
     l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     colorFondo(l, naranja ? kNaranja : kAmarillo);
@@ -89,7 +94,7 @@ void FrmVelmorias::construyeCabecera(QGroupBox* marco)
     r0->addWidget(titulo(QStringLiteral("NOVEK :"), marco));
     r0->addWidget(creaCaja(5, marco));
     r0->addWidget(creaEtiqueta(52, true, marco), 1);
-    r0->addSpacing(12);
+    r0->addSpacing(8);
     r0->addWidget(titulo(QStringLiteral("M\u00e9dico Responsable :"), marco));
     r0->addWidget(creaCaja(0, marco));
     r0->addWidget(creaEtiqueta(18, true, marco), 1);
@@ -105,24 +110,24 @@ void FrmVelmorias::construyeCabecera(QGroupBox* marco)
     auto* r1 = new QHBoxLayout;
     r1->addWidget(titulo(QStringLiteral(" Folio :"), marco));
     r1->addWidget(creaCaja(6, marco));
-    r1->addSpacing(12);
+    r1->addSpacing(8);
     r1->addWidget(titulo(QStringLiteral("Fecha y hora de Ingreso:"), marco));
     r1->addWidget(fecha(0));
     r1->addWidget(creaCaja(24, marco));
     r1->addWidget(new QLabel(QStringLiteral(":"), marco));
     r1->addWidget(creaCaja(25, marco));
-    r1->addSpacing(12);
+    r1->addSpacing(8);
     r1->addWidget(titulo(QStringLiteral("Fecha y hora de Alta:"), marco));
     r1->addWidget(fecha(2));
     r1->addWidget(creaCaja(26, marco));
     r1->addWidget(new QLabel(QStringLiteral(":"), marco));
     r1->addWidget(creaCaja(27, marco));
-    r1->addSpacing(12);
+    r1->addSpacing(8);
     r1->addWidget(titulo(QStringLiteral("Horas Estancia"), marco));
     auto* horas = creaCaja(19, marco);
     horas->setFixedWidth(horas->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 14);
     r1->addWidget(horas);
-    r1->addSpacing(12);
+    r1->addSpacing(8);
     r1->addWidget(titulo(QStringLiteral("Mes Estad\u00edstico"), marco));
     auto* mes = creaCaja(35, marco);
     mes->setMinimumWidth(mes->fontMetrics().horizontalAdvance(QStringLiteral("NO ESPECIFICADO")) + 20);
