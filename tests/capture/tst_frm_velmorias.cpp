@@ -152,6 +152,52 @@ private Q_SLOTS:
         QCOMPARE(v.txt(6), QStringLiteral("00000002"));
     }
 
+    void transiciones_data()
+    {
+        QTest::addColumn<bool>("conHojas");
+        QTest::addColumn<QString>("pasos");   // toolbar buttons; "esc" = Esc answered Yes in a box
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("cabecera");
+        QTest::addColumn<bool>("datos");
+        QTest::addRow("Altas") << true << "5" << int(Modo::Alta) << true << true;
+        QTest::addRow("Cambios") << true << "6" << int(Modo::Cambio) << false << true;
+        QTest::addRow("Cambios without sheets") << false << "6" << int(Modo::Consulta) << false << false;
+        QTest::addRow("Altas on an empty table") << false << "5" << int(Modo::Alta) << true << true;
+        QTest::addRow("Altas, Cancelar") << true << "5,9" << int(Modo::Consulta) << false << false;
+        QTest::addRow("Cambios, Cancelar") << true << "6,9" << int(Modo::Consulta) << false << false;
+        QTest::addRow("Altas, Grabar refused") << true << "5,8" << int(Modo::Alta) << true << true;
+        QTest::addRow("Cambios, Grabar") << true << "6,8" << int(Modo::Consulta) << false << false;
+        QTest::addRow("Altas, Esc") << true << "5,esc" << int(Modo::Consulta) << false << false;
+        QTest::addRow("Cambios, Esc") << true << "6,esc" << int(Modo::Consulta) << false << false;
+    }
+    void transiciones()
+    {
+        QFETCH(bool, conHojas);
+        QFETCH(QString, pasos);
+        QFETCH(int, modo);
+        QFETCH(bool, cabecera);
+        QFETCH(bool, datos);
+        Ventana v(conHojas ? tresHojas : std::function<void(db::Database&)>());
+        for (const QString& paso : pasos.split(',')) {
+            if (paso == QLatin1String("esc")) {
+                v.p.responde(true);
+                QTest::keyClick(v.w->txtDatos(59), Qt::Key_Escape);
+            } else {
+                v.boton(paso.toInt());
+            }
+        }
+        QCOMPARE(int(v.w->modo()), modo);
+        QCOMPARE(v.w->findChild<QGroupBox*>(QStringLiteral("fraDatos_0"))->isEnabled(), cabecera);
+        QCOMPARE(v.w->findChild<QGroupBox*>(QStringLiteral("fraDatos_1"))->isEnabled(), datos);
+        const bool editando = modo != int(Modo::Consulta);
+        for (int b = 1; b <= 13; ++b)
+            QCOMPARE(v.w->barra()->habilitado(b), editando ? (b == 8 || b == 9) : (b != 8 && b != 9));
+        // After an edit the admission date and times follow the mode.
+        if (editando || pasos.contains(QLatin1Char(',')))
+            QCOMPARE(v.w->txtDatos(24)->isEnabledTo(v.w->findChild<QGroupBox*>(QStringLiteral("fraDatos_0"))),
+                     editando);
+    }
+
     // On the bare template: nothing to show, then a first sheet stored.
     void plantillaVacia()
     {
