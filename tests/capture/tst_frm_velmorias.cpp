@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QMenu>
 #include <QLabel>
 #include <QTableView>
 #include <QtTest>
@@ -480,13 +481,36 @@ private Q_SLOTS:
                 return QVector<ui::LlaveHoja>{{kNovek, "00000003", "2004-03-11"}};
             });
         };
-        v.w->tbrDatos_ButtonMenuClick(1);
+        int exportadas = 0;
+        ui::ganchosConsulta().exportar = [&exportadas](QWidget*) { ++exportadas; };
+        Q_EMIT v.w->barra()->menu(10)->aboutToShow();
+        QVERIFY(v.w->barra()->itemMenu(10, 1)->isEnabled());
+        QVERIFY(v.w->barra()->itemMenu(10, 3)->isEnabled());
+        v.w->barra()->pulsaMenu(10, 3);
+        QCOMPARE(exportadas, 1);
+        v.w->barra()->pulsaMenu(10, 1);
         ui::ganchosConsulta().filtrarHojas = nullptr;
+        ui::ganchosConsulta().exportar = nullptr;
         QCOMPARE(v.txt(6), QStringLiteral("00000003"));
         QVERIFY(v.w->windowTitle().contains(QStringLiteral("Registro: 1 de 1")));
         v.w->barra()->pulsaMenu(10, 2);
         QVERIFY(v.w->windowTitle().contains(QStringLiteral("Registro: 1 de 3")));
         QCOMPARE(v.w->rsVelmorias().orden(), capture::RsVelmorias::Orden::NovekCedulaFechaFolio);
+    }
+
+    // A stored row with nothing but its key, and odd values, still shows.
+    void registroEscaso()
+    {
+        Ventana v([](db::Database& db) {
+            test::guardaHoja(db, kNovek, QStringLiteral("00000001"), QStringLiteral("2004-03-10"));
+            db.exec(QStringLiteral("UPDATE VELMORIAS SET EDAD = 'x', MES_ESTADISTICO = NULL, ENVIADOA = NULL"));
+        });
+        QCOMPARE(v.p.mensajes().size(), 0);
+        QCOMPARE(v.txt(6), QStringLiteral("00000001"));
+        QCOMPARE(v.txt(8), QStringLiteral("x"));
+        QCOMPARE(v.txt(35), QStringLiteral("NO ESPECIFICADO"));
+        QCOMPARE(v.msk(0), QStringLiteral("__/__/____"));
+        QCOMPARE(v.w->lista(Lista::Afecciones)->filas(), 0);
     }
 
     // Keys while adding: the sets, Enter, Backspace, Esc.
