@@ -219,6 +219,16 @@ private Q_SLOTS:
         QCOMPARE(v.w->windowTitle(),
                  QStringLiteral("Hoja de Velmorias.  Registro: 1 de 1     Velmorias Capturadas en el d\u00eda: 1"));
         QCOMPARE(v.w->lista(Lista::Afecciones)->filas(), 1);
+
+        // Closed with "Cerrar" and opened again: the stored sheet and its list.
+        v.boton(13);
+        QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+        v.abre();
+        QVERIFY(v.w);
+        QCOMPARE(v.txt(6), QStringLiteral("00000007"));
+        QCOMPARE(v.txt(59), QStringLiteral("PEREZ"));
+        QCOMPARE(v.txt(22), QStringLiteral("J069"));
+        QCOMPARE(v.w->modo(), Modo::Consulta);
     }
 
     // A set that cannot be opened: no window at first; later the open
