@@ -16,6 +16,8 @@ CajaCaptura::CajaCaptura(int indice, AnfitrionCajas& anfitrion, QWidget* parent)
     : QLineEdit(parent), indice_(indice), anfitrion_(anfitrion)
 {
     setObjectName(QStringLiteral("txtDatos_%1").arg(indice));
+    // Composed text would arrive past the key filter.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
 void CajaCaptura::pega(const QString& texto)
@@ -58,6 +60,10 @@ void CajaCaptura::keyPressEvent(QKeyEvent* e)
     if (t.size() == 1 && (control || !t[0].isPrint())) {
         // Control characters are in no set.
         anfitrion_.beep();
+        return;
+    }
+    if (t.size() > 1) {
+        pega(t);  // several characters at once: all in the set, or none
         return;
     }
     if (t.size() == 1) {
