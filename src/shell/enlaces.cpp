@@ -19,6 +19,9 @@
 #ifdef VELMORIAS_CON_EMERGENCY_STATS
 #include "emergency_stats/frm_rep_velmorias.h"
 #endif
+#ifdef VELMORIAS_CON_CAPTURE
+#include "capture/frm_velmorias.h"
+#endif
 
 namespace vel::shell {
 
@@ -43,6 +46,23 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
 #ifdef VELMORIAS_CON_CATALOGS
 #endif
 #ifdef VELMORIAS_CON_CAPTURE
+    // Captura > Velmorias: chosen again, the open window runs its opener anew.
+    mdi.registra(QStringLiteral("mnuCapt_3"), [&mdi] {
+        const QString clave = QStringLiteral("frmVelmorias");
+        if (auto* abierta = qobject_cast<capture::FrmVelmorias*>(mdi.ventanaUnica(clave))) {
+            mdi.muestraUnica<capture::FrmVelmorias>(clave, [] { return nullptr; });
+            abierta->AbreCaptura();
+            return;
+        }
+        mdi.muestraUnica<capture::FrmVelmorias>(clave, [&mdi]() -> capture::FrmVelmorias* {
+            auto* w = new capture::FrmVelmorias(mdi.estado(), mdi.prompter());
+            if (!w->AbreCaptura()) {
+                delete w;  // a window that could not open is not left half made
+                return nullptr;
+            }
+            return w;
+        });
+    });
 #endif
 #ifdef VELMORIAS_CON_REPORTS
 #endif

@@ -1,6 +1,8 @@
 #include "ui/barra.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -330,6 +332,46 @@ bool BarraDatos::habilitado(int indice) const
 void BarraDatos::pulsa(int indice)
 {
     if (QAction* a = boton(indice); a && a->isEnabled())
+        a->trigger();
+}
+
+QMenu* BarraDatos::agregaMenu(int indice, const QStringList& items)
+{
+    QAction* a = boton(indice);
+    if (!a)
+        return nullptr;
+    auto* m = new QMenu(this);
+    m->setObjectName(QStringLiteral("tbrDatos_%1_menu").arg(indice));
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* item = m->addAction(items[i]);
+        item->setObjectName(QStringLiteral("tbrDatos_%1_%2").arg(indice).arg(i + 1));
+        connect(item, &QAction::triggered, this, [this, indice, i] { Q_EMIT menuPulsado(indice, i + 1); });
+    }
+    a->setMenu(m);
+    if (auto* b = qobject_cast<QToolButton*>(widgetForAction(a)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    return m;
+}
+
+QMenu* BarraDatos::menu(int indice) const
+{
+    QAction* a = boton(indice);
+    return a ? a->menu() : nullptr;
+}
+
+QAction* BarraDatos::itemMenu(int indice, int item) const
+{
+    QMenu* m = menu(indice);
+    if (!m)
+        return nullptr;
+    const QList<QAction*> items = m->actions();
+    return item >= 1 && item <= items.size() ? items[item - 1] : nullptr;
+}
+
+void BarraDatos::pulsaMenu(int indice, int item)
+{
+    QAction* a = itemMenu(indice, item);
+    if (a && a->isEnabled() && habilitado(indice))
         a->trigger();
 }
 

@@ -5,6 +5,7 @@
 #include <QVector>
 
 class QAction;
+class QMenu;
 
 namespace vel::ui {
 
@@ -26,8 +27,18 @@ public:
     // Presses a button as a click would, when it is enabled.
     void pulsa(int indice);
 
+    // Gives a button a drop-down of items, addressed 1-based like the buttons
+    // (object names "tbrDatos_<boton>_<item>"); a chosen item emits menuPulsado.
+    QMenu* agregaMenu(int indice, const QStringList& items);
+    QMenu* menu(int indice) const;
+    // The item of a button's drop-down; nullptr when there is none.
+    QAction* itemMenu(int indice, int item) const;
+    // Chooses an item as a click would, when it and its button are enabled.
+    void pulsaMenu(int indice, int item);
+
 Q_SIGNALS:
     void botonPulsado(int indice);
+    void menuPulsado(int indice, int item);
 
 private:
     Tipo tipo_;

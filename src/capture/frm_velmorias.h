@@ -1,0 +1,152 @@
+#pragma once
+
+#include "capture/caja_captura.h"
+#include "capture/hoja.h"
+#include "capture/listas_trabajo.h"
+#include "capture/modos.h"
+#include "capture/reglas_hoja.h"
+#include "capture/rs_velmorias.h"
+
+#include <QHash>
+#include <QWidget>
+#include <array>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+
+namespace vel::db {
+class DbError;
+class ProgramState;
+}
+namespace vel::ui {
+class BarraDatos;
+class Prompter;
+}
+
+namespace vel::capture {
+
+class ListaHija;
+
+// The attendance-sheet window. It browses the record set of sheets, shows
+// the current one in its boxes and four lists, and adds, changes and deletes
+// sheets through the toolbar. Rules and storage live in plain classes; the
+// window gathers its boxes into a Hoja, calls them and shows the outcome.
+class FrmVelmorias : public QWidget {
+    Q_OBJECT
+public:
+    FrmVelmorias(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent = nullptr);
+    ~FrmVelmorias() override;
+
+    // The menu's opener: the sheets in unit, discharge date and folio order,
+    // browsing mode, the first sheet shown. Asks first when a sheet is being
+    // edited (No keeps the edit). False when it did not open; the error was
+    // shown and a set already open stays as it was.
+    bool AbreCaptura();
+
+    // Replaces the record set; throws db::DbError and keeps the old one.
+    void AbreRsVelmorias(RsVelmorias::Orden orden);
+    void AbreRsVelmorias(ui::FuenteLlaves fuente);
+
+    void LlenaDatos();
+    void LimpiaCampos();
+    void Actualiza_Ubicacion();
+    void tbrDatos_ButtonClick(int boton);
+    void tbrDatos_ButtonMenuClick(int item);
+
+    void RefrescaGridAfecciones() { refrescaGrid(Lista::Afecciones); }
+    void RefrescaGridProcedimientos() { refrescaGrid(Lista::Procedimientos); }
+    void RefrescaGridMedicos() { refrescaGrid(Lista::Medicos); }
+    void RefrescaGridMedicamentos() { refrescaGrid(Lista::Medicamentos); }
+
+    Modo modo() const { return modo_; }
+    bool editando() const { return modo_ != Modo::Consulta; }
+    RsVelmorias& rsVelmorias() { return rs_; }
+    ListasTrabajo& listas() { return listas_; }
+    ReglasHoja& reglas() { return reglas_; }
+    ui::BarraDatos* barra() const { return barra_; }
+    ListaHija* lista(Lista l) const { return listas_w_[static_cast<size_t>(l)]; }
+    CajaCaptura* txtDatos(int i) const { return txt_.at(static_cast<size_t>(i)); }
+    FechaCaptura* mskDatos(int i) const { return msk_.at(static_cast<size_t>(i)); }
+    QLabel* lblDatos(int i) const { return lbl_.value(i); }
+
+    // The sheet as the boxes, labels, flags and work tables hold it.
+    Hoja hojaActual(bool conListas = true);
+    // Writes back what a rule changed: boxes (governing ones first), their
+    // enabled state, labels and the window's flags.
+    void aplicaHoja(const Hoja& antes, const Hoja& despues);
+
+    bool bTecleo() const { return bTecleo_; }
+    bool bPreguntaEstancia() const { return bPreguntaEstancia_; }
+
+    // The Esc question; true when the clerk chose to abandon the edit, which
+    // is then cancelled.
+    bool preguntaTerminar();
+
+    // Edits of the list buttons: the list's flag set, the work table changed,
+    // the list refreshed.
+    void agregaEnLista(Lista l, const QVariantList& valores);
+    bool reemplazaEnLista(Lista l, int fila, const QVariantList& valores);
+    bool quitaDeLista(Lista l, int fila);
+
+Q_SIGNALS:
+    // A box's text changed, by the clerk or by code.
+    void cajaCambiada(vel::capture::Caja caja);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void construye();
+    void construyeCabecera(QGroupBox* marco);
+    void construyeDatos(QGroupBox* marco);
+    void ordenTabulacion();
+    void configuraAtajos();
+    CajaCaptura* creaCaja(int indice, QWidget* padre);
+    QLabel* creaEtiqueta(int indice, bool naranja, QWidget* padre);
+
+    void ponModo(Modo modo);
+    void ponTexto(Caja caja, const QString& texto);
+    QString texto(Caja caja) const;
+    void abreDependientes();
+    void cierraDependientes();
+    void habilitaEdicionCabecera(bool activo);
+    ui::LlaveHoja llaveCajas() const;
+    void refrescaGrid(Lista l);
+    void refrescaListas(bool limpiaBanderas);
+
+    void navega(int boton);
+    void altas();
+    void cambios();
+    void grabar();
+    void cancelar();
+    void bajas();
+    void regresaAConsulta(const std::optional<ui::LlaveHoja>& guardada, const std::optional<ui::LlaveHoja>& mostrar);
+    void muestraErrorBarra(const db::DbError& e);
+    void actualizaMenuBuscar();
+
+    db::ProgramState& estado_;
+    ui::Prompter& prompter_;
+    ReglasHoja reglas_;
+    RsVelmorias rs_;
+    ListasTrabajo listas_;
+    AnfitrionCajas anfitrion_;
+
+    Modo modo_ = Modo::Consulta;
+    bool bTecleo_ = false;
+    bool bPreguntaEstancia_ = false;
+    QString sEstancia_;
+    // The sheet of this window's last "Cambios" (vMarcador), by key.
+    std::optional<ui::LlaveHoja> vMarcador_;
+    bool cerrando_ = false;
+
+    ui::BarraDatos* barra_ = nullptr;
+    std::array<CajaCaptura*, Hoja::kCajas> txt_{};
+    std::array<FechaCaptura*, 3> msk_{};
+    QHash<int, QLabel*> lbl_;
+    std::array<QGroupBox*, 2> fraDatos_{};
+    QGroupBox* frame1_ = nullptr;
+    std::array<ListaHija*, 4> listas_w_{};
+};
+
+} // namespace vel::capture
