@@ -377,7 +377,10 @@ private Q_SLOTS:
         for (const char* p : {"8904", "8904"})
             v.w->agregaEnLista(Lista::Procedimientos, {QString::fromLatin1(p)});
         v.w->agregaEnLista(Lista::Medicamentos, {QStringLiteral("01234")});
-        v.w->agregaEnLista(Lista::Medicos, {kNovek, QStringLiteral("000000001234567")});
+        // A consultant other than the responsible physician, of the sheet's unit.
+        v.fx.db().exec(QStringLiteral("INSERT OR REPLACE INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"),
+                       {kNovek, QStringLiteral("000000007654321"), QStringLiteral("DRA. INTERCONSULTA")});
+        v.w->agregaEnLista(Lista::Medicos, {kNovek, QStringLiteral("000000007654321")});
         QCOMPARE(v.w->lista(Lista::Procedimientos)->filas(), 2);
 
         v.p.limpia();
