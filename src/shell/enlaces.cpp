@@ -5,6 +5,10 @@
 #ifdef VELMORIAS_CON_REPORT
 #include "report/reporte.h"
 #endif
+#ifdef VELMORIAS_CON_REPORTS
+#include "reports/frm_rep_lista_det.h"
+#include "reports/frm_rpt_validacion.h"
+#endif
 
 namespace vel::shell {
 
@@ -31,6 +35,18 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
 #ifdef VELMORIAS_CON_CAPTURE
 #endif
 #ifdef VELMORIAS_CON_REPORTS
+    // Each choice opens a fresh modal window at its defaults; its previews
+    // stay usable while it is open and pass to the main window when it closes.
+    mdi.registra(QStringLiteral("MNUREP_0"), [&mdi] {
+        reports::FrmRepListaDetVORIX frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.carga();
+        frm.exec();
+    });
+    mdi.registra(QStringLiteral("MNUREP_19"), [&mdi] {
+        reports::FrmRptValidacion frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.carga();
+        frm.exec();
+    });
 #endif
 #ifdef VELMORIAS_CON_EMERGENCY_STATS
 #endif
