@@ -126,8 +126,9 @@ double listaDetallada(const Elecciones& el, bool cinco, const QString& pdf = {})
     GuardaTablas guarda(base().estado.cnBase);
     ExtrasSeleccion x;
     x.listaCinco = cinco;
-    GeneraTablasPaso(guarda, el, x);
-    report::ReportJob job = trabajoListaDetallada(guarda, base().estado, el, cinco);
+    // As the window runs it: the count, then one pass over the sheets.
+    cuentaSeleccion(base().estado.cnBase, el, x);
+    report::ReportJob job = trabajoListaDetallada(base().estado, el, cinco, filasListaDetallada(guarda, el, x));
     guarda.suelta();
     if (!pdf.isEmpty())
         job.toPdf(pdf);

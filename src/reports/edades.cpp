@@ -47,6 +47,36 @@ QString columnasAgregadas(const QString& alias, bool horas)
     return partes.join(QStringLiteral(", "));
 }
 
+QString consultaEdades(const ConsultaEdades& c)
+{
+    // The age column is worked out once per sheet as a grouping key; the
+    // small grouped result is then spread over the 23 columns.
+    QStringList interior, exterior, grupos;
+    for (int i = 0; i < c.claves.size(); ++i) {
+        interior << QStringLiteral("%1 AS %2").arg(c.claves[i], c.nombres[i]);
+        exterior << QStringLiteral("g.") + c.nombres[i];
+        grupos << QString::number(i + 1);
+    }
+    const int k = c.claves.size();
+    interior << letraSexo(c.sexo) + QStringLiteral(" AS IdSexo")
+             << expresionColumnaEdad(c.unidad, c.edad) + QStringLiteral(" AS GEDAD") << QStringLiteral("count(*) AS N");
+    if (!c.horas.isEmpty())
+        interior << QStringLiteral("SUM(%1) AS H").arg(c.horas);
+    grupos << QString::number(k + 1) << QString::number(k + 2);
+
+    QStringList sumas{QStringLiteral("SUM(g.N) AS Totales")};
+    const QStringList& cols = columnasEdad();
+    for (int i = 0; i < cols.size(); ++i)
+        sumas << QStringLiteral("SUM(CASE WHEN g.GEDAD = %1 THEN g.N ELSE 0 END) AS %2").arg(i).arg(cols[i]);
+    if (!c.horas.isEmpty())
+        sumas << QStringLiteral("IFNULL(SUM(g.H), 0) AS HORASESTANCIA");
+    QStringList gruposExt = exterior;
+    gruposExt << QStringLiteral("g.IdSexo");
+    return QStringLiteral("SELECT %1, g.IdSexo, %2 FROM (SELECT %3 %4 GROUP BY %5) g GROUP BY %6")
+        .arg(exterior.join(QStringLiteral(", ")), sumas.join(QStringLiteral(", ")), interior.join(QStringLiteral(", ")),
+             c.desde, grupos.join(QStringLiteral(", ")), gruposExt.join(QStringLiteral(", ")));
+}
+
 QString letraSexo(const QString& sexo)
 {
     return QStringLiteral("(CASE TRIM(%1) WHEN '1' THEN 'H' WHEN '2' THEN 'M' WHEN '9' THEN 'N' ELSE TRIM(%1) END)")

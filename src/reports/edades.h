@@ -15,10 +15,10 @@
 //               and ages no band takes (unit 3 aged 0, a missing unit)
 // Unit, age and sex are compared trimmed in every report.
 //
-// A report builds its rows as
-//     SELECT <keys>, <letraSexo("s.sexo")> AS IdSexo, <columnasAgregadas("s", true)>
-//     FROM <conIndiceEdad("PASOLISDET")> s ... GROUP BY <keys>, 2
-// and then adds the A rows with agregaAmbosSexos.
+// A report builds its rows with consultaEdades (one pass over the sheets:
+// counts per key, sex and age column, then turned into the 23 columns) and
+// then adds the A rows with agregaAmbosSexos. conIndiceEdad and
+// columnasAgregadas give the same counts in one GROUP BY, for small sources.
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +46,22 @@ QString columnasAgregadas(const QString& alias, bool horas);
 
 // The sex code as its letter: '1' H, '2' M, '9' N; another code stays as it is.
 QString letraSexo(const QString& sexo);
+
+// The age and sex rows of a source, one per key and sex letter:
+// "SELECT <nombres...>, IdSexo, Totales, EDAD0, ..., EDAD_NE[, HORASESTANCIA]".
+// `desde` is the source's FROM ... WHERE text (alias of your choice), `claves`
+// the key expressions and `nombres` their output names; unidad, edad, sexo and
+// horas name the source's columns. Bind the values of `desde` when running it.
+struct ConsultaEdades {
+    QString desde;
+    QStringList claves;
+    QStringList nombres;
+    QString unidad = QStringLiteral("s.cveedad");
+    QString edad = QStringLiteral("s.edad");
+    QString sexo = QStringLiteral("s.sexo");
+    QString horas = QStringLiteral("s.HORASESTANCIA"); // "" = no hours of stay
+};
+QString consultaEdades(const ConsultaEdades& c);
 
 // "Totales, EDAD0, ..., EDAD_NE[, HORASESTANCIA]" for INSERT column lists.
 QString listaColumnas(bool horas);

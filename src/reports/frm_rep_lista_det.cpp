@@ -217,9 +217,17 @@ ExtrasSeleccion FrmRepListaDetVORIX::extras() const
     return x;
 }
 
+// The report reads its selection once, so it aggregates straight over the
+// sheets instead of copying them into PASOLISDET first.
+qint64 FrmRepListaDetVORIX::selecciona(GuardaTablas& guarda, const Elecciones& el)
+{
+    return cuentaSeleccion(guarda.db(), el, extras());
+}
+
 report::ReportJob FrmRepListaDetVORIX::generaReporte(GuardaTablas& guarda, const Elecciones& el)
 {
-    return trabajoListaDetallada(guarda, estado_, el, optCinco_->isChecked());
+    const ExtrasSeleccion x = extras();
+    return trabajoListaDetallada(estado_, el, x.listaCinco, filasListaDetallada(guarda, el, x));
 }
 
 } // namespace vel::reports

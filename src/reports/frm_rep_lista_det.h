@@ -30,6 +30,7 @@ public:
 
 protected:
     ExtrasSeleccion extras() const override;
+    qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
 
 private:

@@ -35,7 +35,25 @@ QString sumas()
 
 } // namespace
 
-db::RowSet filasListaDetallada(GuardaTablas& guarda, bool cinco)
+namespace {
+
+// Where the base rows come from: the work table of the selection, or the
+// sheets themselves under the selection's condition.
+struct Fuente {
+    QString desde;      // FROM ... (sheet alias s or e), no WHERE
+    QString where;      // "" or " WHERE ..."
+    db::Params valores;
+    QString estado, unidad, edad, sexo, horas, causa;
+};
+
+Fuente deTablaPaso()
+{
+    return {QStringLiteral("FROM temp.PASOLISDET s"), QString(), {}, QStringLiteral("s.cedocve"),
+            QStringLiteral("s.cveedad"), QStringLiteral("s.edad"), QStringLiteral("s.sexo"),
+            QStringLiteral("s.HORASESTANCIA"), QStringLiteral("s.afecprin")};
+}
+
+db::RowSet filas(GuardaTablas& guarda, bool cinco, const Fuente& f)
 {
     db::Database& db = guarda.db();
     const QString tabla = QStringLiteral("REPLISDET");
@@ -47,30 +65,34 @@ db::RowSet filasListaDetallada(GuardaTablas& guarda, bool cinco)
     const QString cabeza = QStringLiteral("INSERT INTO temp.REPLISDET (IdEstado, DesEstado, Capitulo, DesCapitulo, %1, "
                                           "%2, IdSexo, %3, Tipo) ")
                                .arg(clave, desc, listaColumnas(true));
+    QStringList medidas;
+    for (const QString& c : listaColumnas(true).split(QStringLiteral(", ")))
+        medidas << QStringLiteral("q.") + c;
 
-    // Base rows: one per state, chapter, key and sex, in one aggregate. An
-    // establishment missing from the catalogue keeps its sheets, under no state.
-    const QString fuente = conIndiceEdad(QStringLiteral("temp.PASOLISDET"));
-    if (!cinco) {
-        db.exec(cabeza
-                + QStringLiteral("SELECT s.cedocve, est.DESCRIP, l.CAPITULO, cap.DESCRIP, l.CAUSA, l.NOMBRE, %1, %2, "
-                                 "'CAUSA' FROM %3 s JOIN CATCIE10 l ON l.CAUSA = s.afecprin "
-                                 "LEFT JOIN CATESTADOS est ON TRIM(est.EDO) = TRIM(s.cedocve) "
-                                 "LEFT JOIN CAPITULO cap ON cap.IDCAPITULO = l.CAPITULO "
-                                 "GROUP BY s.cedocve, l.CAUSA, 7")
-                      .arg(letraSexo(QStringLiteral("s.sexo")), columnasAgregadas(QStringLiteral("s"), true), fuente));
-    } else {
-        // Conditions outside List Five are left out; the entry is counted per chapter.
-        db.exec(cabeza
-                + QStringLiteral("SELECT s.cedocve, est.DESCRIP, l.CAPITULO, cap.DESCRIP, TRIM(l.LISTA5), lc.DESCRIP, "
-                                 "%1, %2, 'LISTA' FROM %3 s JOIN CATCIE10 l ON l.CAUSA = s.afecprin "
-                                 "LEFT JOIN LISTACINCO lc ON lc.LISTA5 = TRIM(l.LISTA5) "
-                                 "LEFT JOIN CATESTADOS est ON TRIM(est.EDO) = TRIM(s.cedocve) "
-                                 "LEFT JOIN CAPITULO cap ON cap.IDCAPITULO = l.CAPITULO "
-                                 "WHERE TRIM(IFNULL(l.LISTA5, '')) <> '' "
-                                 "GROUP BY s.cedocve, l.CAPITULO, TRIM(l.LISTA5), 7")
-                      .arg(letraSexo(QStringLiteral("s.sexo")), columnasAgregadas(QStringLiteral("s"), true), fuente));
-    }
+    // Base rows: one per state, chapter, key and sex. An establishment missing
+    // from the catalogue keeps its sheets, under no state. List Five leaves out
+    // the conditions outside it and counts each entry per chapter.
+    ConsultaEdades q;
+    q.desde = f.desde + QStringLiteral(" JOIN CATCIE10 l ON l.CAUSA = %1 ").arg(f.causa) + f.where;
+    if (cinco)
+        q.desde += (f.where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
+            + QStringLiteral("TRIM(IFNULL(l.LISTA5, '')) <> ''");
+    q.claves = {f.estado, QStringLiteral("l.CAPITULO"), cinco ? QStringLiteral("TRIM(l.LISTA5)") : QStringLiteral("l.CAUSA")};
+    q.nombres = {QStringLiteral("cedocve"), QStringLiteral("capitulo"), QStringLiteral("clave")};
+    q.unidad = f.unidad;
+    q.edad = f.edad;
+    q.sexo = f.sexo;
+    q.horas = f.horas;
+    const QString nombre = cinco ? QStringLiteral("LEFT JOIN LISTACINCO n ON n.LISTA5 = q.clave")
+                                 : QStringLiteral("LEFT JOIN CATCIE10 n ON n.CAUSA = q.clave");
+    db.exec(cabeza
+                + QStringLiteral("SELECT q.cedocve, est.DESCRIP, q.capitulo, cap.DESCRIP, q.clave, %1, q.IdSexo, %2, '%3' "
+                                 "FROM (%4) q LEFT JOIN CATESTADOS est ON TRIM(est.EDO) = TRIM(q.cedocve) "
+                                 "LEFT JOIN CAPITULO cap ON cap.IDCAPITULO = q.capitulo %5")
+                      .arg(cinco ? QStringLiteral("n.DESCRIP") : QStringLiteral("n.NOMBRE"),
+                           medidas.join(QStringLiteral(", ")), cinco ? QStringLiteral("LISTA") : QStringLiteral("CAUSA"),
+                           consultaEdades(q), nombre),
+            f.valores);
     const QString tipoBase = cinco ? QStringLiteral("LISTA") : QStringLiteral("CAUSA");
     agregaAmbosSexos(db, QStringLiteral("temp.REPLISDET"),
                      {QStringLiteral("IdEstado"), QStringLiteral("DesEstado"), QStringLiteral("Capitulo"),
@@ -99,7 +121,7 @@ db::RowSet filasListaDetallada(GuardaTablas& guarda, bool cinco)
                   .arg(sumas(), tipoBase));
 
     const QString orden = cinco ? QStringLiteral("IdListaCinco") : QStringLiteral("substr(Causa, 1, 3), Tipo <> 'CATEGORIA', Causa");
-    db::RowSet filas = db.rows(
+    db::RowSet leidas = db.rows(
         QStringLiteral("SELECT IdEstado, DesEstado, Capitulo, DesCapitulo, %1, %2, IdSexo, %3, Tipo, "
                        "CASE Tipo WHEN 'TOTAL' THEN 'total' WHEN 'CAPITULO' THEN 'grupo' ELSE '' END AS Clase "
                        "FROM temp.REPLISDET "
@@ -107,13 +129,43 @@ db::RowSet filasListaDetallada(GuardaTablas& guarda, bool cinco)
                        "CASE IdSexo WHEN 'H' THEN 0 WHEN 'M' THEN 1 WHEN 'N' THEN 2 WHEN 'A' THEN 3 ELSE 4 END, IdSexo")
             .arg(clave, desc, listaColumnas(true), orden));
     db.dropWorkTable(tabla);
-    return filas;
+    return leidas;
+}
+
+} // namespace
+
+db::RowSet filasListaDetallada(GuardaTablas& guarda, bool cinco)
+{
+    return filas(guarda, cinco, deTablaPaso());
+}
+
+db::RowSet filasListaDetallada(GuardaTablas& guarda, const Elecciones& el, const ExtrasSeleccion& extras)
+{
+    const Condicion c = condicionSeleccion(el, extras);
+    Fuente f{QStringLiteral("FROM VELMORIAS e LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK"), c.where(), c.valores,
+             QStringLiteral("c.CEDOCVE"), QStringLiteral("e.CVEEDAD"), QStringLiteral("e.EDAD"), QStringLiteral("e.SEXO"),
+             QStringLiteral("e.HORASESTANCIA"), QStringLiteral("e.AFECPRIN")};
+    return filas(guarda, extras.listaCinco, f);
+}
+
+qint64 cuentaSeleccion(db::Database& db, const Elecciones& el, const ExtrasSeleccion& extras)
+{
+    const Condicion c = condicionSeleccion(el, extras);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM VELMORIAS e LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK")
+                         + c.where(),
+                     c.valores)
+        .toLongLong();
 }
 
 report::ReportJob trabajoListaDetallada(GuardaTablas& guarda, db::ProgramState& estado, const Elecciones& el,
                                         bool cinco)
 {
-    const db::RowSet filas = filasListaDetallada(guarda, cinco);
+    return trabajoListaDetallada(estado, el, cinco, filasListaDetallada(guarda, cinco));
+}
+
+report::ReportJob trabajoListaDetallada(db::ProgramState& estado, const Elecciones& el, bool cinco,
+                                        const db::RowSet& filas)
+{
     report::ReportJob job = report::IniciaReporte(estado);
     job.setTemplate(cinco ? QStringLiteral("rptListaCinco") : QStringLiteral("rptListaDet"));
     job.setParam(QStringLiteral("Tipo"), QStringLiteral("MORBILIDAD"));

@@ -13,6 +13,7 @@
 
 #include "db/rowset.h"
 #include "reports/opciones.h"
+#include "reports/seleccion.h"
 
 #include <QString>
 
@@ -37,6 +38,11 @@ class GuardaTablas;
 // List Five layout IdListaCinco, DesListaCinco), IdSexo, Totales, EDAD0 ...
 // EDAD_NE, HORASESTANCIA, Tipo, Clase (the row's style: "grupo", "total" or "").
 db::RowSet filasListaDetallada(GuardaTablas& guarda, bool listaCinco);
+// The same rows straight from the sheets under the selection's condition (one
+// pass over them, no PASOLISDET).
+db::RowSet filasListaDetallada(GuardaTablas& guarda, const Elecciones& el, const ExtrasSeleccion& extras);
+// The number of sheets the selection chooses (0: nothing to report).
+qint64 cuentaSeleccion(db::Database& db, const Elecciones& el, const ExtrasSeleccion& extras);
 
 // The job: template rptListaDet or rptListaCinco, title "REPORTE DE LISTA
 // DETALLADA" or "REPORTE DE LISTA CINCO", values Tipo (MORBILIDAD), Periodo,
@@ -44,5 +50,7 @@ db::RowSet filasListaDetallada(GuardaTablas& guarda, bool listaCinco);
 // with its "Filas").
 report::ReportJob trabajoListaDetallada(GuardaTablas& guarda, db::ProgramState& estado, const Elecciones& el,
                                         bool listaCinco);
+report::ReportJob trabajoListaDetallada(db::ProgramState& estado, const Elecciones& el, bool listaCinco,
+                                        const db::RowSet& filas);
 
 } // namespace vel::reports

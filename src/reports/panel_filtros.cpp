@@ -50,6 +50,7 @@ QLineEdit* cajaFecha(const QString& nombre, QWidget* padre)
     le->setObjectName(nombre);
     le->setInputMask(QStringLiteral("00/00/0000;_"));
     le->setMaxLength(10);
+    le->setFixedWidth(le->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     le->installEventFilter(new SeleccionaAlEnfocar(le));
     return le;
 }
@@ -161,6 +162,7 @@ QWidget* PanelFiltros::construyeUnidades()
     }
     lstUnidades_ = listaMarcable(QStringLiteral("lstUnidades"), this);
     lstUnidades_->setMinimumHeight(120);
+    lstUnidades_->setMinimumWidth(440);
     chkUnidades_ = new QCheckBox(QStringLiteral("Seleccionar todo"), this);
     if (cfg_.unidades == FormaUnidades::ListaRecarga) {
         chkUnidades_->setObjectName(QStringLiteral("chkTodasUnidades"));

@@ -79,6 +79,14 @@ QString rutaGolden(const QString& nombre)
     return QDir(test::rutaFuentes()).filePath(QStringLiteral("tests/reports/golden/") + nombre + QStringLiteral(".txt"));
 }
 
+// For a look at the pages: VELMORIAS_PDF_DIR=/tmp writes each golden job as PDF too.
+void escribePdf(const report::ReportJob& job)
+{
+    const QString dir = qEnvironmentVariable("VELMORIAS_PDF_DIR");
+    if (!dir.isEmpty())
+        job.toPdf(QDir(dir).filePath(job.templateName() + QStringLiteral(".pdf")));
+}
+
 void comparaGolden(const QString& nombre, const QString& texto)
 {
     const QString ruta = rutaGolden(nombre);
@@ -176,6 +184,27 @@ private Q_SLOTS:
         const QVariantList sinEstado = m.value(cinco ? QStringLiteral("|001|M|LISTA") : QStringLiteral("|A000|M|CAUSA"));
         QCOMPARE(celda(r, sinEstado, QStringLiteral("Totales")), 1);
         QCOMPARE(celda(r, sinEstado, QStringLiteral("EDAD_NE")), 1);
+    }
+
+    // The window aggregates straight over the sheets: the same rows as through PASOLISDET.
+    void mismasFilasSinTablaDePaso_data() { sumasDeFilas_data(); }
+    void mismasFilasSinTablaDePaso()
+    {
+        QFETCH(bool, cinco);
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        bandas(fx.db());
+        const db::RowSet porTabla = corre(fx, cinco);
+        GuardaTablas guarda(fx.db());
+        ExtrasSeleccion x;
+        x.listaCinco = cinco;
+        const Elecciones el = test::eleccionesTodo(VentanaReporte::ListaDet);
+        QCOMPARE(cuentaSeleccion(fx.db(), el, x), qint64(23));
+        const db::RowSet directas = filasListaDetallada(guarda, el, x);
+        QCOMPARE(directas.columns, porTabla.columns);
+        QCOMPARE(directas.size(), porTabla.size());
+        for (int i = 0; i < directas.size(); ++i)
+            QCOMPARE(directas.rows[size_t(i)], porTabla.rows[size_t(i)]);
     }
 
     void ordenDeFilas()
@@ -294,6 +323,7 @@ private Q_SLOTS:
         QCOMPARE(job.param(QStringLiteral("Unidad")), QStringLiteral("DVSSA000020  HOSPITAL GENERAL SAN ISIDRO"));
         QCOMPARE(job.param(QStringLiteral("Periodo")), QStringLiteral("2004"));
         comparaGolden(QStringLiteral("rptValidacionSDEF"), job.toText());
+        escribePdf(job);
     }
 
     void golden_data()
@@ -322,6 +352,7 @@ private Q_SLOTS:
         QCOMPARE(job.param(QStringLiteral("Derechohabiencia")), QStringLiteral("Derechohabiencia : IMSS"));
         QCOMPARE(job.title(), cinco ? QStringLiteral("REPORTE DE LISTA CINCO") : QStringLiteral("REPORTE DE LISTA DETALLADA"));
         comparaGolden(job.templateName(), job.toText());
+        escribePdf(job);
         guarda.suelta();
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt(), 0);
     }
