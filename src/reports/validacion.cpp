@@ -10,26 +10,31 @@ namespace vel::reports {
 
 namespace {
 
-const QString kHoja = QStringLiteral("x.NOVEK = e.NOVEK AND x.FOLIO = e.FOLIO AND x.FECHAALTA = e.FECHAALTA");
+const QString kUne = QStringLiteral("e.NOVEK = x.NOVEK AND e.FOLIO = x.FOLIO AND e.FECHAALTA = x.FECHAALTA");
 
-QString porNumero(const QString& tabla, const QString& columna, const QString& numero, int n)
+// The entries numbered 1 to n of a child table, one row per chosen sheet.
+QString porNumero(const QString& tabla, const QString& columna, const QString& numero, int n, const QString& where)
 {
-    return QStringLiteral("IFNULL((SELECT x.%2 FROM %1 x WHERE %3 AND x.%4 = %5 ORDER BY x.rowid LIMIT 1), '')")
-        .arg(tabla, columna, kHoja, numero)
-        .arg(n);
+    QStringList cols;
+    for (int i = 1; i <= n; ++i)
+        cols << QStringLiteral("MAX(CASE WHEN x.%1 = %2 THEN x.%3 END) AS V%2").arg(numero).arg(i).arg(columna);
+    return QStringLiteral("SELECT x.NOVEK, x.FOLIO, x.FECHAALTA, %1 FROM %2 x JOIN VELMORIAS e ON %3 %4 GROUP BY 1, 2, 3")
+        .arg(cols.join(QStringLiteral(", ")), tabla, kUne, where);
 }
 
-QString primero(const QString& tabla, const QString& columna)
+// The first two distinct entries of a child table without a number, in the
+// order they were stored.
+QString primerosDos(const QString& tabla, const QString& columna, const QString& where)
 {
-    return QStringLiteral("(SELECT x.%2 FROM %1 x WHERE %3 AND TRIM(IFNULL(x.%2, '')) <> '' ORDER BY x.rowid LIMIT 1)")
-        .arg(tabla, columna, kHoja);
-}
-
-QString segundo(const QString& tabla, const QString& columna, const QString& primera)
-{
-    return QStringLiteral("IFNULL((SELECT x.%2 FROM %1 x WHERE %3 AND TRIM(IFNULL(x.%2, '')) <> '' "
-                          "AND TRIM(x.%2) <> TRIM(IFNULL(%4, '')) ORDER BY x.rowid LIMIT 1), '')")
-        .arg(tabla, columna, kHoja, primera);
+    const QString distintos =
+        QStringLiteral("SELECT x.NOVEK, x.FOLIO, x.FECHAALTA, TRIM(x.%1) AS V, MIN(x.rowid) AS R FROM %2 x "
+                       "JOIN VELMORIAS e ON %3 %4 %5 TRIM(IFNULL(x.%1, '')) <> '' GROUP BY 1, 2, 3, 4")
+            .arg(columna, tabla, kUne, where, where.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"));
+    return QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, MAX(CASE WHEN N = 1 THEN V END) AS V1, "
+                          "MAX(CASE WHEN N = 2 THEN V END) AS V2 FROM (SELECT d.*, ROW_NUMBER() OVER "
+                          "(PARTITION BY d.NOVEK, d.FOLIO, d.FECHAALTA ORDER BY d.R) AS N FROM (%1) d) "
+                          "WHERE N <= 2 GROUP BY 1, 2, 3")
+        .arg(distintos);
 }
 
 QString fecha(const QString& c)
@@ -37,43 +42,49 @@ QString fecha(const QString& c)
     return QStringLiteral("IFNULL(strftime('%d/%m/%Y', %1), IFNULL(%1, ''))").arg(c);
 }
 
+QString une(const QString& alias)
+{
+    return QStringLiteral("LEFT JOIN %1 ON %1.NOVEK = e.NOVEK AND %1.FOLIO = e.FOLIO AND %1.FECHAALTA = e.FECHAALTA")
+        .arg(alias);
+}
+
 } // namespace
 
 db::RowSet filasValidacion(db::Database& db, const Elecciones& el)
 {
     const Condicion c = condicionSeleccion(el);
-    // The first medicine and consultant are read once, then the second one
-    // that differs from them.
-    const QString interior =
-        QStringLiteral("SELECT e.*, %1 AS MED1, %2 AS CED1 FROM VELMORIAS e")
-            .arg(primero(QStringLiteral("MEDICAMENTOS"), QStringLiteral("MEDICAPRE")),
-                 primero(QStringLiteral("INTERCONSULTAS"), QStringLiteral("CEDULA")))
-        + c.where();
+    const QString w = c.where();
+    // Each child table is read once for the chosen sheets, not once per sheet.
     const QString horas = QStringLiteral(
         "CASE WHEN e.HORASESTANCIA IS NULL THEN '' WHEN typeof(e.HORASESTANCIA) = 'integer' "
         "THEN CAST(e.HORASESTANCIA AS TEXT) "
         "ELSE rtrim(rtrim(printf('%.3f', e.HORASESTANCIA), '0'), '.') END");
     const QString sql =
-        QStringLiteral("SELECT e.NOVEK AS novek, e.FOLIO AS folio, %1 AS FECHAALTA, %2 AS FECHAINGRESO, "
+        QStringLiteral("WITH af AS (%1), pr AS (%2), md AS (%3), ic AS (%4) "
+                       "SELECT e.NOVEK AS novek, e.FOLIO AS folio, %5 AS FECHAALTA, %6 AS FECHAINGRESO, "
                        "e.CEDULARESP AS cedularesp, e.PATERNO AS paterno, e.MATERNO AS materno, e.NOMBRE AS nombre, "
                        "e.CVEEDAD AS cveedad, e.EDAD AS edad, e.SEXO AS sexo, e.ENTRESIDENCIA AS entresidencia, "
                        "e.MUNRESIDENCIA AS munresidencia, e.DERHAB AS derhab, e.TIPOVELMORIA AS tipovelmoria, "
                        "e.MOTATE AS motate, e.TIPOCAMA AS tipocama, e.AFECPRIN AS afecprin, e.ENVIADOA AS enviadoa, "
-                       "%3 AS horasestancia, e.MES_ESTADISTICO AS mes_estadistico, "
-                       "%4 AS afec01, %5 AS afec02, %6 AS afec03, %7 AS promed01, %8 AS promed02, "
-                       "IFNULL(e.CED1, '') AS cedula01, %9 AS cedula02, "
-                       "IFNULL(e.MED1, '') AS medicapre01, %10 AS medicapre02 "
-                       "FROM (%11) e ORDER BY e.NOVEK, e.FOLIO, e.FECHAALTA")
-            .arg(fecha(QStringLiteral("e.FECHAALTA")), fecha(QStringLiteral("e.FECHAINGRESO")), horas,
-                 porNumero(QStringLiteral("AFECCIONES"), QStringLiteral("AFEC"), QStringLiteral("NUMAFEC"), 1),
-                 porNumero(QStringLiteral("AFECCIONES"), QStringLiteral("AFEC"), QStringLiteral("NUMAFEC"), 2),
-                 porNumero(QStringLiteral("AFECCIONES"), QStringLiteral("AFEC"), QStringLiteral("NUMAFEC"), 3),
-                 porNumero(QStringLiteral("PROCEDIMIENTOS"), QStringLiteral("PROMED"), QStringLiteral("NUMPROMED"), 1),
-                 porNumero(QStringLiteral("PROCEDIMIENTOS"), QStringLiteral("PROMED"), QStringLiteral("NUMPROMED"), 2),
-                 segundo(QStringLiteral("INTERCONSULTAS"), QStringLiteral("CEDULA"), QStringLiteral("e.CED1")))
-            .arg(segundo(QStringLiteral("MEDICAMENTOS"), QStringLiteral("MEDICAPRE"), QStringLiteral("e.MED1")),
-                 interior);
-    return db.rows(sql, c.valores);
+                       "%7 AS horasestancia, e.MES_ESTADISTICO AS mes_estadistico, "
+                       "IFNULL(af.V1, '') AS afec01, IFNULL(af.V2, '') AS afec02, IFNULL(af.V3, '') AS afec03, "
+                       "IFNULL(pr.V1, '') AS promed01, IFNULL(pr.V2, '') AS promed02, "
+                       "IFNULL(ic.V1, '') AS cedula01, IFNULL(ic.V2, '') AS cedula02, "
+                       "IFNULL(md.V1, '') AS medicapre01, IFNULL(md.V2, '') AS medicapre02 "
+                       "FROM VELMORIAS e %8 %9 ")
+            .arg(porNumero(QStringLiteral("AFECCIONES"), QStringLiteral("AFEC"), QStringLiteral("NUMAFEC"), 3, w),
+                 porNumero(QStringLiteral("PROCEDIMIENTOS"), QStringLiteral("PROMED"), QStringLiteral("NUMPROMED"), 2, w),
+                 primerosDos(QStringLiteral("MEDICAMENTOS"), QStringLiteral("MEDICAPRE"), w),
+                 primerosDos(QStringLiteral("INTERCONSULTAS"), QStringLiteral("CEDULA"), w),
+                 fecha(QStringLiteral("e.FECHAALTA")), fecha(QStringLiteral("e.FECHAINGRESO")), horas,
+                 une(QStringLiteral("af")) + QLatin1Char(' ') + une(QStringLiteral("pr")) + QLatin1Char(' ')
+                     + une(QStringLiteral("md")) + QLatin1Char(' ') + une(QStringLiteral("ic")),
+                 w)
+        + QStringLiteral("ORDER BY e.NOVEK, e.FOLIO, e.FECHAALTA");
+    db::Params valores;
+    for (int i = 0; i < 5; ++i)
+        valores += c.valores;
+    return db.rows(sql, valores);
 }
 
 report::ReportJob trabajoValidacion(db::ProgramState& estado, const Elecciones& el, db::RowSet filas)
