@@ -126,8 +126,7 @@ double listaDetallada(const Elecciones& el, bool cinco, const QString& pdf = {})
     GuardaTablas guarda(base().estado.cnBase);
     ExtrasSeleccion x;
     x.listaCinco = cinco;
-    // As the window runs it: the count, then one pass over the sheets.
-    cuentaSeleccion(base().estado.cnBase, el, x);
+    // As the window runs it: one pass over the sheets.
     report::ReportJob job = trabajoListaDetallada(base().estado, el, cinco, filasListaDetallada(guarda, el, x));
     guarda.suelta();
     if (!pdf.isEmpty())
@@ -235,6 +234,10 @@ void BM_ValidacionMesPdf(benchmark::State& st)
 void BM_AbreVentanas(benchmark::State& st)
 {
     PrompterMudo p;
+    {
+        // Qt's first widget (fonts, styles) is not the window's cost.
+        FrmRptValidacion calienta(base().estado, p);
+    }
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();

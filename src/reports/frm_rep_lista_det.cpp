@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vel::reports {
 
@@ -218,16 +219,18 @@ ExtrasSeleccion FrmRepListaDetVORIX::extras() const
 }
 
 // The report reads its selection once, so it aggregates straight over the
-// sheets instead of copying them into PASOLISDET first.
+// sheets instead of copying them into PASOLISDET first. A List Five report
+// whose sheets have no entry has no rows either: the clerk is told there is
+// nothing to report rather than shown a blank report.
 qint64 FrmRepListaDetVORIX::selecciona(GuardaTablas& guarda, const Elecciones& el)
 {
-    return cuentaSeleccion(guarda.db(), el, extras());
+    filas_ = filasListaDetallada(guarda, el, extras());
+    return filas_.size();
 }
 
-report::ReportJob FrmRepListaDetVORIX::generaReporte(GuardaTablas& guarda, const Elecciones& el)
+report::ReportJob FrmRepListaDetVORIX::generaReporte(GuardaTablas&, const Elecciones& el)
 {
-    const ExtrasSeleccion x = extras();
-    return trabajoListaDetallada(estado_, el, x.listaCinco, filasListaDetallada(guarda, el, x));
+    return trabajoListaDetallada(estado_, el, optCinco_->isChecked(), std::exchange(filas_, {}));
 }
 
 } // namespace vel::reports

@@ -5,6 +5,7 @@
 // chapters or chosen codes / entries) with its two lists and transfer
 // buttons.
 
+#include "db/rowset.h"
 #include "reports/frm_reporte.h"
 
 class QListWidget;
@@ -45,6 +46,7 @@ private:
     QRadioButton* optCausa_ = nullptr;
     QListWidget* lstOrigen_ = nullptr;
     QListWidget* lstSeleccion_ = nullptr;
+    db::RowSet filas_;
 };
 
 } // namespace vel::reports
