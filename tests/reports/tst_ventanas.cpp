@@ -365,6 +365,36 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // A List Five report whose sheets belong to no entry has no rows: the
+    // clerk is told so instead of getting a blank report. By location keys,
+    // the unit heading is empty.
+    void sinFilasYFiltros()
+    {
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        ui::ScriptedPrompter p;
+        Captura cap;
+        FrmRepListaDetVORIX frm(fx.estado(), p);
+        frm.carga();
+        fx.db().exec(QStringLiteral("UPDATE CATCIE10 SET LISTA5 = NULL"));
+        hijo<QRadioButton>(&frm, "optCinco")->click();
+        QVERIFY(!frm.cmdImprimir_Click());
+        QCOMPARE(p.textos(), QStringList{"No existe información para generar el Reporte con las opciones elegidas......"});
+        QCOMPARE(cap.veces, 0);
+
+        hijo<QRadioButton>(&frm, "optDet")->click();
+        hijo<QRadioButton>(&frm, "optTorqa")->click();
+        hijo<QLineEdit>(&frm, "txtEdo")->setText(QStringLiteral("9"));
+        QVERIFY(frm.cmdImprimir_Click());
+        QCOMPARE(cap.job.param(QStringLiteral("Unidad")), QString());
+        QCOMPARE(cap.job.templateName(), QStringLiteral("rptListaDet"));
+        // State 09 only: F01, F02, F03, F04, F08, F10, F11.
+        const auto* estados = std::get_if<QVariantList>(cap.job.data(QStringLiteral("Estados")));
+        QVERIFY(estados);
+        QCOMPARE(estados->size(), 1);
+        QCOMPARE(estados->first().toMap().value(QStringLiteral("IdEstado")).toString(), QStringLiteral("09"));
+    }
+
     void catalogoVacio()
     {
         test::Fixture fx;
