@@ -138,6 +138,41 @@ private Q_SLOTS:
         // The choices read back as the defaults.
         ui::ScriptedPrompter q;
         QVERIFY(ValidaOpciones(panel.opciones(), q).ok);
+
+        // Every list keeps its select-all box in step.
+        const QVector<QPair<QListWidget*, QCheckBox*>> listas = {
+            {panel.lstUnidades(), panel.findChild<QCheckBox*>(QStringLiteral("chkTodasUnidades"))},
+            {panel.lstUnidades(), panel.findChild<QCheckBox*>(QStringLiteral("chkSelAllUnidades"))},
+            {panel.lstDerechohabiencia(), panel.findChild<QCheckBox*>(QStringLiteral("chkAllDerechohabiencia"))},
+            {panel.lstGpoEdades(), panel.findChild<QCheckBox*>(QStringLiteral("chkSelectAll"))}};
+        for (const auto& [lista, caja] : listas) {
+            if (!lista || !caja)
+                continue;
+            const int ultimo = lista->count() - 1;
+            lista->item(ultimo)->setCheckState(Qt::Unchecked);
+            QVERIFY(!caja->isChecked());
+            QCOMPARE(marcados(lista), ultimo);
+            caja->click(); // not every item was ticked: the box ticks them all
+            QCOMPARE(marcados(lista), lista->count());
+            lista->item(0)->setCheckState(Qt::Unchecked);
+            lista->item(0)->setCheckState(Qt::Checked);
+            QVERIFY(caja->isChecked());
+            caja->click();
+            QCOMPARE(marcados(lista), 0);
+            QVERIFY(!caja->isChecked());
+            caja->click();
+            QVERIFY(todosMarcados(lista));
+        }
+
+        // FILTROS hands the choice to the key boxes; UNIDAD takes it back.
+        if (cfg.claves) {
+            panel.eligeFiltros();
+            QVERIFY(hijo<QLineEdit>(&panel, "txtTun")->isEnabled());
+            QVERIFY(!panel.opciones().porUnidad);
+            panel.eligeUnidad();
+            QVERIFY(!hijo<QLineEdit>(&panel, "txtTun")->isEnabled());
+            QVERIFY(panel.opciones().porUnidad);
+        }
     }
 
     void seleccionarTodo()
