@@ -22,6 +22,10 @@
 #ifdef VELMORIAS_CON_CAPTURE
 #include "capture/frm_velmorias.h"
 #endif
+#ifdef VELMORIAS_CON_REPORTS
+#include "reports/frm_rep_lista_det.h"
+#include "reports/frm_rpt_validacion.h"
+#endif
 
 namespace vel::shell {
 
@@ -65,6 +69,18 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
     });
 #endif
 #ifdef VELMORIAS_CON_REPORTS
+    // Each choice opens a fresh modal window at its defaults; its previews
+    // stay usable while it is open and pass to the main window when it closes.
+    mdi.registra(QStringLiteral("MNUREP_0"), [&mdi] {
+        reports::FrmRepListaDetVORIX frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.carga();
+        frm.exec();
+    });
+    mdi.registra(QStringLiteral("MNUREP_19"), [&mdi] {
+        reports::FrmRptValidacion frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.carga();
+        frm.exec();
+    });
 #endif
 #ifdef VELMORIAS_CON_EMERGENCY_STATS
     // A fresh window each time, modal over the main window only: the sheet's

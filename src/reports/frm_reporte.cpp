@@ -1,0 +1,143 @@
+#include "reports/frm_reporte.h"
+
+#include "db/program_state.h"
+#include "report/reporte.h"
+#include "reports/panel_filtros.h"
+#include "ui/espera.h"
+#include "ui/prompter.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace vel::reports {
+
+namespace {
+
+// The previews of a run open over the report window while it runs.
+class PadreVistaPrevia {
+public:
+    explicit PadreVistaPrevia(QWidget* ventana) : anterior_(report::previewParent())
+    {
+        report::setPreviewParent(ventana);
+    }
+    ~PadreVistaPrevia() { report::setPreviewParent(anterior_); }
+
+private:
+    QPointer<QWidget> anterior_;
+};
+
+} // namespace
+
+FrmReporte::FrmReporte(VentanaReporte ventana, db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), estado_(estado), prompter_(prompter), principal_(report::previewParent() ? report::previewParent() : parent)
+{
+    const ConfigVentana& cfg = configVentana(ventana);
+    setObjectName(cfg.nombre);
+    setWindowTitle(cfg.titulo);
+
+    panel_ = new PanelFiltros(ventana, estado.cnBase, prompter, this);
+    auto* raiz = new QVBoxLayout(this);
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(panel_, 1);
+    zona_ = new QVBoxLayout;
+    arriba->addLayout(zona_);
+    raiz->addLayout(arriba, 1);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    cmdImprimir_ = new QPushButton(QStringLiteral("Pre&liminar"), this);
+    cmdImprimir_->setObjectName(QStringLiteral("cmdImprimir"));
+    cmdImprimir_->setAutoDefault(false);
+    cmdsalir_ = new QPushButton(QStringLiteral("&Salir"), this);
+    cmdsalir_->setObjectName(QStringLiteral("cmdsalir"));
+    cmdsalir_->setAutoDefault(false);
+    botones->addWidget(cmdImprimir_);
+    botones->addWidget(cmdsalir_);
+    raiz->addLayout(botones);
+
+    connect(cmdImprimir_, &QPushButton::clicked, this, [this] { cmdImprimir_Click(); });
+    connect(cmdsalir_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+FrmReporte::~FrmReporte()
+{
+    entregaVistasPrevias();
+}
+
+void FrmReporte::carga()
+{
+    panel_->carga();
+}
+
+void FrmReporte::done(int r)
+{
+    entregaVistasPrevias();
+    QDialog::done(r);
+}
+
+void FrmReporte::entregaVistasPrevias()
+{
+    QWidget* destino = principal_ ? principal_.data() : nullptr;
+    const auto hijos = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : hijos) {
+        if (!w->isWindow() || w->inherits("QDialog"))
+            continue;
+        const bool visible = w->isVisible();
+        w->setParent(destino, w->windowFlags() | Qt::Window);
+        if (visible)
+            w->show();
+    }
+}
+
+bool FrmReporte::cmdImprimir_Click()
+{
+    std::optional<ui::CursorEspera> espera(std::in_place);
+    estado_.setMensaje(QStringLiteral("Generando Reporte......"));
+    struct LimpiaMensaje {
+        db::ProgramState& e;
+        ~LimpiaMensaje() { e.setMensaje(QString()); }
+    } limpia{estado_};
+
+    auto informa = [&](const QString& texto, const QString& titulo) {
+        espera.reset();
+        prompter_.aviso(texto, titulo, ui::Prompter::Icono::Informacion);
+    };
+
+    ResultadoValidacion v = ValidaOpciones(panel_->opciones(), prompter_);
+    if (v.ok)
+        v.rechazo = validaPropias();
+    if (!v.ok || !v.rechazo.mensaje.isEmpty()) {
+        informa(v.rechazo.mensaje, v.rechazo.titulo);
+        panel_->enfoca(v.rechazo.foco);
+        if (QWidget* w = findChild<QWidget*>(v.rechazo.foco))
+            w->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+    try {
+        std::optional<report::ReportJob> job;
+        {
+            GuardaTablas guarda(estado_.cnBase);
+            if (selecciona(guarda, v.elecciones) == 0) {
+                guarda.suelta();
+                informa(mensajeSinDatos(), tituloAplicacion());
+                cmdImprimir_->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+            job = generaReporte(guarda, v.elecciones);
+        }
+        const PadreVistaPrevia padre(this);
+        job->run();
+        return true;
+    } catch (const db::DbError& e) {
+        espera.reset();
+        muestraErrorBase(prompter_, e);
+    } catch (const report::ReportError& e) {
+        informa(e.message(), QStringLiteral("Velmorias"));
+    }
+    return false;
+}
+
+} // namespace vel::reports
