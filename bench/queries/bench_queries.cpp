@@ -33,13 +33,24 @@ QTemporaryDir& carpeta()
     return d;
 }
 
+// A working copy of the cached database (the cache itself is read-only).
+QString copia(int hojas)
+{
+    static std::map<int, QString> copias;
+    QString& c = copias[hojas];
+    if (c.isEmpty())
+        c = sintetico::copiaBase(sintetico::baseEnCache(hojas),
+                                 QDir(carpeta().path()).filePath(QStringLiteral("base%1.db").arg(hojas)));
+    return c;
+}
+
 db::Database& base(int hojas)
 {
     static std::map<int, std::unique_ptr<db::Database>> bases;
     auto& b = bases[hojas];
     if (!b) {
         b = std::make_unique<db::Database>(QStringLiteral("bench%1").arg(hojas));
-        const auto r = b->openPlain(sintetico::baseEnCache(hojas));
+        const auto r = b->openPlain(copia(hojas));
         if (!r)
             qFatal("cannot open the benchmark database: %s", qPrintable(r.detail));
     }
@@ -85,7 +96,7 @@ void filtro(benchmark::State& st, const QString& criterio)
         sql.replace(i, 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
     }
     st.counters["filas"] = double(n);
-    st.counters["sqlite3_s"] = tiempoCli(sintetico::baseEnCache(1000000), sql + QLatin1Char(';'));
+    st.counters["sqlite3_s"] = tiempoCli(copia(1000000), sql + QLatin1Char(';'));
 }
 
 void construye(db::Database& db, const QStringList& campos, const QString& criterio)
@@ -177,6 +188,20 @@ int main(int argc, char** argv)
         filtro(s, QStringLiteral("A.AFEC = '%1'").arg(codigoFrecuente()));
     })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
     benchmark::RegisterBenchmark("Filtro/or_mixto", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("U.SEXO = '1' Or A.AFEC = '%1'").arg(codigoFrecuente()));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Indices/codigos_hijos", [](benchmark::State& s) {
+        for (auto _ : s)
+            base(1000000).execScript(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS IX_B_AFEC ON AFECCIONES (AFEC);"
+                "CREATE INDEX IF NOT EXISTS IX_B_PROMED ON PROCEDIMIENTOS (PROMED);"
+                "CREATE INDEX IF NOT EXISTS IX_B_CEDULA ON INTERCONSULTAS (CEDULA);"
+                "CREATE INDEX IF NOT EXISTS IX_B_MEDICAPRE ON MEDICAMENTOS (MEDICAPRE);"));
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/afec_frecuente_con_indice", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("A.AFEC = '%1'").arg(codigoFrecuente()));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/or_mixto_con_indice", [](benchmark::State& s) {
         filtro(s, QStringLiteral("U.SEXO = '1' Or A.AFEC = '%1'").arg(codigoFrecuente()));
     })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
     benchmark::RegisterBenchmark("GenConsul/1M", BM_GenConsul1M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -277,6 +277,16 @@ QVariant valorPara(const Campo& campo, const Operando& v)
     return {};
 }
 
+// A date range usually spans much of the year: reading the table straight
+// through beats a lookup per row through the date index, so the term is kept
+// off the index (the unary plus). Dates are digits, so no collation is lost.
+QString columnaComparada(const Campo& c, const QString& op)
+{
+    if (c.clase == Clase::Fecha && op != QLatin1String("=") && op != QLatin1String("<>"))
+        return QLatin1Char('+') + c.sql();
+    return c.sql();
+}
+
 class Analizador {
 public:
     Analizador(QVector<Token> t, Modo modo) : t_(std::move(t)), modo_(modo) {}
@@ -397,11 +407,11 @@ private:
         }
         if (izq.k == Operando::K::Campo) {
             c_.valores << valorPara(*izq.campo, der);
-            return QStringLiteral("%1 %2 ?").arg(izq.campo->sql(), op);
+            return QStringLiteral("%1 %2 ?").arg(columnaComparada(*izq.campo, op), op);
         }
         if (der.k == Operando::K::Campo) {
             c_.valores << valorPara(*der.campo, izq);
-            return QStringLiteral("%1 %2 ?").arg(der.campo->sql(), espejo(op));
+            return QStringLiteral("%1 %2 ?").arg(columnaComparada(*der.campo, op), espejo(op));
         }
         throw Rechazo{QStringLiteral("la comparación debe nombrar un campo"), izq.pos};
     }
@@ -558,7 +568,7 @@ ResultadoCriterio compilaTermino(Modo modo, const QString& campo, const QString&
             numeroDe(valor, &esNum);
             v.k = (c->clase == Clase::Numero && esNum) ? Operando::K::Numero : Operando::K::Texto;
             cond.valores << valorPara(*c, v);
-            cond.sql = QStringLiteral("%1 %2 ?").arg(c->sql(), op);
+            cond.sql = QStringLiteral("%1 %2 ?").arg(columnaComparada(*c, op), op);
         }
     } catch (const Rechazo& e) {
         r.error.mensaje = e.mensaje;

@@ -45,8 +45,8 @@ private Q_SLOTS:
                                      << "(((U.\"SEXO\" = ? OR U.\"SEXO\" = ?)) AND U.\"EDAD\" >= ?)" << "t:1|t:2|n:18";
         QTest::addRow("not") << "Not U.SEXO = '1'" << H << "(NOT U.\"SEXO\" = ?)" << "t:1";
         QTest::addRow("cdate both sides") << "CDATE(U.FECHAALTA) >= CDATE('01/03/2004')" << H
-                                          << "U.\"FECHAALTA\" >= ?" << "t:2004-03-01";
-        QTest::addRow("hash date") << "U.FECHAINGRESO < #2004/3/1#" << H << "U.\"FECHAINGRESO\" < ?" << "t:2004-03-01";
+                                          << "+U.\"FECHAALTA\" >= ?" << "t:2004-03-01";
+        QTest::addRow("hash date") << "U.FECHAINGRESO < #2004/3/1#" << H << "+U.\"FECHAINGRESO\" < ?" << "t:2004-03-01";
         QTest::addRow("quoted date on date field") << "U.FECHAALTA = '05/03/2004'" << H << "U.\"FECHAALTA\" = ?"
                                                    << "t:2004-03-05";
         QTest::addRow("literal first mirrors") << "18 < U.EDAD" << H << "U.\"EDAD\" > ?" << "n:18";
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::addRow("text as typed") << "U.PATERNO" << "=" << "O'BRIEN' Or '1'='1" << "U.\"PATERNO\" = ?"
                                        << "t:O'BRIEN' Or '1'='1";
         QTest::addRow("number") << "U.EDAD" << ">=" << "18" << "U.\"EDAD\" >= ?" << "n:18";
-        QTest::addRow("date") << "U.FECHAALTA" << "<" << "01/03/2004" << "U.\"FECHAALTA\" < ?" << "t:2004-03-01";
+        QTest::addRow("date") << "U.FECHAALTA" << "<" << "01/03/2004" << "+U.\"FECHAALTA\" < ?" << "t:2004-03-01";
         QTest::addRow("like") << "A.AFEC" << "Like" << "J1*" << "A.\"AFEC\" LIKE ? ESCAPE '\\'" << "t:J1%";
         QTest::addRow("bad number") << "U.EDAD" << "=" << "x" << "" << "";
         QTest::addRow("bad date") << "U.FECHAALTA" << "=" << "31/02/2004" << "" << "";

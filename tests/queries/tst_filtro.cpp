@@ -82,6 +82,28 @@ private Q_SLOTS:
                      .contains(QLatin1String("JOIN")));
     }
 
+    // The order is the engine's NOCASE order, nulls first, whatever the case.
+    void ordenComoElMotor()
+    {
+        test::Fixture f;
+        const QStringList cedulas = {QString(), QStringLiteral("abc"), QStringLiteral("ABD"), QStringLiteral("Ab"),
+                                     QStringLiteral("ñ"), QStringLiteral("Z"), QString(), QStringLiteral("a_c")};
+        int n = 0;
+        for (const QString& ced : cedulas) {
+            test::HojaPrueba h;
+            h.novek = n % 3 ? QStringLiteral("novekA") : QStringLiteral("NOVEKa");
+            h.folio = QStringLiteral("%1").arg(8 - n, 8, 10, QLatin1Char('0'));
+            h.fechaAlta = QStringLiteral("2004-01-0%1").arg(1 + n % 2);
+            h.cedulaResp = ced;
+            test::insertaHoja(f.db(), h);
+            if (ced.isNull())
+                f.db().exec(QStringLiteral("UPDATE VELMORIAS SET CEDULARESP = NULL WHERE FOLIO = ?"), {h.folio});
+            ++n;
+        }
+        const Condicion todas;
+        QCOMPARE(llavesFiltradas(f.db(), todas), referencia(f.db(), todas));
+    }
+
     void modoCie10_data()
     {
         QTest::addColumn<QString>("criterio");
