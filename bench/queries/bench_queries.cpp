@@ -44,10 +44,15 @@ QString copia(int hojas)
     return c;
 }
 
+std::map<int, std::unique_ptr<db::Database>>& bases()
+{
+    static std::map<int, std::unique_ptr<db::Database>> b;
+    return b;
+}
+
 db::Database& base(int hojas)
 {
-    static std::map<int, std::unique_ptr<db::Database>> bases;
-    auto& b = bases[hojas];
+    auto& b = bases()[hojas];
     if (!b) {
         b = std::make_unique<db::Database>(QStringLiteral("bench%1").arg(hojas));
         const auto r = b->openPlain(copia(hojas));
@@ -211,5 +216,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Exporta/Dbf_100k", BM_ExportaDbf100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bases().clear(); // connections close before the application object goes
     return 0;
 }

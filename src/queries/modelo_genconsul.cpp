@@ -72,7 +72,11 @@ const QVector<QVariantList>& ModeloGenConsul::pagina(int n) const
 
 QVariant ModeloGenConsul::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
+        return {};
+    if (role == Qt::TextAlignmentRole && clases_.value(index.column()) == Clase::Numero)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole)
         return {};
     const auto& p = pagina(index.row() / kPagina);
     const int r = index.row() % kPagina;
