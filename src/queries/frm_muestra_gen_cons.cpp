@@ -4,6 +4,7 @@
 #include "db/program_state.h"
 #include "db/reemplazo.h"
 #include "queries/modelo_genconsul.h"
+#include "queries/panel_criterio.h"
 #include "ui/barra.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
@@ -164,8 +165,11 @@ bool FrmMuestraGenCons::AsignaDatos()
                                                   filtroFormato(formato_));
     if (ruta.isEmpty())
         return false;
+    const QString elegido = ruta;
     if (QFileInfo(ruta).suffix().isEmpty())
         ruta += QLatin1Char('.') + ext;
+    if (!confirmaReemplazo(prompter_, elegido, ruta, QStringLiteral("Exportar Datos")))
+        return false;
     try {
         ui::CursorEspera espera;
         ExportadorConsulta(db_, protegidos_).exporta(formato_, ruta);

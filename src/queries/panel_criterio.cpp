@@ -25,6 +25,14 @@ QString textoMuestraError(const QString& descripcion, int numero)
     return QStringLiteral("The following Error occurred:\n\n%1\nNumber: %2").arg(descripcion).arg(numero);
 }
 
+bool confirmaReemplazo(ui::Prompter& prompter, const QString& elegido, const QString& ruta, const QString& titulo)
+{
+    if (ruta == elegido || !QFileInfo::exists(ruta))
+        return true;
+    return prompter.consulta(QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta)),
+                             titulo, ui::Prompter::Icono::Exclamacion, false);
+}
+
 PanelCriterio::PanelCriterio(QWidget* ventana, Modo modo, db::Database& db, ui::Prompter& prompter)
     : QObject(ventana), ventana_(ventana), modo_(modo), db_(db), prompter_(prompter)
 {
@@ -191,6 +199,8 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
         informa(error);
         return false;
     }
+    if (!confirmaReemplazo(prompter_, elegido, ruta, QStringLiteral("Exportar Datos")))
+        return false;
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(cod.bytes) != cod.bytes.size() || !f.commit()) {
         informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(f.errorString()));

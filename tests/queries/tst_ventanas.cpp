@@ -179,6 +179,15 @@ private Q_SLOTS:
         QCOMPARE(f.panel()->cboField->currentText(), QStringLiteral("U.PATERNO"));
         QCOMPARE(f.panel()->cboValue->currentText(), QStringLiteral("NÚÑEZ"));
 
+        // A name typed without extension that names an existing file: asked, No keeps it.
+        selector_->responde(ruta);
+        f.cmdEdicion_Click(0);
+        QCOMPARE(pr.entradas().last().tipo, ui::ScriptedPrompter::Tipo::Pregunta);
+        QVERIFY(pr.ultimoTexto().contains(QLatin1String("ya existe")));
+        QFile otraVez(ruta + QStringLiteral(".sql"));
+        QVERIFY(otraVez.open(QIODevice::ReadOnly));
+        QVERIFY(otraVez.readAll().contains("U.PATERNO = 'N\xDA\xD1" "EZ'"));
+
         // Wrong extension.
         selector_->responde(QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("x.txt")));
         f.cmdEdicion_Click(0);
