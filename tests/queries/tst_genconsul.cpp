@@ -157,6 +157,19 @@ private Q_SLOTS:
         QCOMPARE(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toInt(), 0);
     }
 
+    // A failure while the slots are filled leaves no half-built table.
+    void fallaSinTablaAMedias()
+    {
+        db::Database& db = fx_->db();
+        // A temporary table of the same name hides the conditions from the fill.
+        db.exec(QStringLiteral("CREATE TEMP TABLE AFECCIONES (X TEXT)"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 GeneradorConsulta(db).ejecuta(peticion({QStringLiteral("EDAD"), QStringLiteral("AFEC")})));
+        db.exec(QStringLiteral("DROP TABLE temp.AFECCIONES"));
+        QVERIFY(db.columns(QStringLiteral("GENCONSUL")).isEmpty());
+        QCOMPARE(db.transactionDepth(), 0);
+    }
+
     void valorDeLaCajaNoEsSintaxis()
     {
         const ResultadoConsulta r = GeneradorConsulta(fx_->db()).ejecuta(
