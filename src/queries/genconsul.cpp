@@ -44,31 +44,27 @@ void llenaGrupo(db::Database& db, const QString& grupo)
     }
     valor = grupo;
 
+    // One lookup per sheet through the child table's key index; cheaper
+    // than grouping the whole child table when most sheets are chosen.
+    const QString llave = QStringLiteral("p.NOVEK = g.NOVEK AND p.FOLIO = g.FOLIO AND p.FECHAALTA = g.FECHAALTA");
     QString numerados;
     if (porNumero) {
-        numerados = QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, %1 AS v, %2 AS n FROM %3")
-                        .arg(valor, orden, tabla);
+        numerados = QStringLiteral("SELECT p.%1 AS v, p.%2 AS n FROM %3 AS p WHERE %4").arg(valor, orden, tabla, llave);
     } else {
-        numerados = QStringLiteral(
-                        "SELECT NOVEK, FOLIO, FECHAALTA, v, ROW_NUMBER() OVER (PARTITION BY NOVEK, FOLIO, FECHAALTA "
-                        "ORDER BY primera) AS n FROM (SELECT NOVEK, FOLIO, FECHAALTA, MIN(%1) AS v, MIN(rowid) AS primera "
-                        "FROM %2 WHERE trim(%1) <> '' GROUP BY NOVEK, FOLIO, FECHAALTA, trim(%1) COLLATE NOCASE)")
-                        .arg(valor, tabla);
+        numerados = QStringLiteral("SELECT v, ROW_NUMBER() OVER (ORDER BY primera) AS n FROM (SELECT MIN(p.%1) AS v, "
+                                   "MIN(p.rowid) AS primera FROM %2 AS p WHERE %3 AND trim(p.%1) <> '' "
+                                   "GROUP BY trim(p.%1) COLLATE NOCASE)")
+                        .arg(valor, tabla, llave);
     }
-    QStringList sets, pivotes, destinos;
+    QStringList valores, destinos;
     for (int n = 1; n <= 6; ++n) {
-        pivotes << QStringLiteral("MAX(CASE WHEN n = %1 THEN v END) AS s%1").arg(n);
         destinos << nombreSlot(grupo, n);
+        const QString v = QStringLiteral("MAX(CASE WHEN n = %1 THEN v END)").arg(n);
         // Slot 01 of physicians and medicines stays null for a sheet without any.
-        sets << QStringLiteral("COALESCE(p.s%1, '    ')").arg(n);
+        valores << ((n == 1 && !porNumero) ? v : QStringLiteral("COALESCE(%1, '    ')").arg(v));
     }
-    const QString sql = QStringLiteral(
-                            "UPDATE temp.GENCONSUL AS g SET (%1) = (%2) FROM (SELECT NOVEK, FOLIO, FECHAALTA, %3 "
-                            "FROM (%4) WHERE n BETWEEN 1 AND 6 GROUP BY NOVEK, FOLIO, FECHAALTA) AS p "
-                            "WHERE p.NOVEK = g.NOVEK AND p.FOLIO = g.FOLIO AND p.FECHAALTA = g.FECHAALTA")
-                            .arg(destinos.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")),
-                                 pivotes.join(QStringLiteral(", ")), numerados);
-    db.exec(sql);
+    db.exec(QStringLiteral("UPDATE temp.GENCONSUL AS g SET (%1) = (SELECT %2 FROM (%3))")
+                .arg(destinos.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")), numerados));
 }
 
 } // namespace
