@@ -30,28 +30,25 @@ QString sqlLlavesFiltradas(const Condicion& c)
 namespace {
 
 // SQLite's NOCASE over UTF-8 bytes: ASCII letters folded, the rest by byte.
-int comparaNocase(std::string_view x, std::string_view y)
-{
-    const size_t n = std::min(x.size(), y.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char a = static_cast<unsigned char>(x[i]), b = static_cast<unsigned char>(y[i]);
-        if (a >= 'A' && a <= 'Z')
-            a += 32;
-        if (b >= 'A' && b <= 'Z')
-            b += 32;
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
-
-// The four keys of a row, kept in one shared buffer: a million rows stay a
-// few tens of megabytes and sort without touching the allocator.
+// A row's sort key: its four keys with SQLite's NOCASE folding (ASCII
+// letters only) joined by zero bytes, so that one byte comparison orders
+// rows as the engine's ORDER BY would; a null CEDULARESP sorts first.
 struct Fila {
-    quint32 inicio;
-    quint8 largo[4];
-    bool cedulaNula;
+    quint32 clave;     // offset of the sort key in claves
+    quint32 largoClave;
+    quint32 texto;     // offset of NOVEK, FECHAALTA, FOLIO as stored
+    quint8 largo[3];
 };
+
+void agregaPlegado(std::string& destino, const char* t, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        char c = t[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+        destino += c;
+    }
+}
 
 [[noreturn]] void falla(sqlite3* h, const QByteArray& sql)
 {
@@ -89,46 +86,46 @@ QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
             sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
     }
-    std::string texto;
+    std::string claves, texto;
     std::vector<Fila> filas;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Fila f{quint32(texto.size()), {}, sqlite3_column_type(st, 1) == SQLITE_NULL};
+        Fila f{quint32(claves.size()), 0, quint32(texto.size()), {}};
         for (int i = 0; i < 4; ++i) {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            const int n = std::min(sqlite3_column_bytes(st, i), 255);
-            if (t)
-                texto.append(t, size_t(n));
-            f.largo[i] = quint8(t ? n : 0);
+            const int n = t ? sqlite3_column_bytes(st, i) : 0;
+            if (i == 1)
+                claves += t ? '\x01' : '\x00';
+            agregaPlegado(claves, t, n);
+            claves += '\0';
+            if (i != 1) {
+                const int k = i == 0 ? 0 : i - 1; // NOVEK, FECHAALTA, FOLIO
+                const int m = std::min(n, 255);
+                texto.append(t ? t : "", size_t(m));
+                f.largo[k] = quint8(m);
+            }
         }
+        f.largoClave = quint32(claves.size()) - f.clave;
         filas.push_back(f);
     }
     if (rc != SQLITE_DONE)
         falla(h, sql);
-    const auto campo = [&texto](const Fila& f, int k) {
-        size_t desde = f.inicio;
+    const std::string_view vc(claves);
+    std::sort(filas.begin(), filas.end(), [&vc](const Fila& x, const Fila& y) {
+        return vc.substr(x.clave, x.largoClave) < vc.substr(y.clave, y.largoClave);
+    });
+    const std::string_view vt(texto);
+    const auto qtexto = [&vt](const Fila& f, int k) {
+        size_t desde = f.texto;
         for (int i = 0; i < k; ++i)
             desde += f.largo[i];
-        return std::string_view(texto).substr(desde, f.largo[k]);
-    };
-    std::sort(filas.begin(), filas.end(), [&](const Fila& x, const Fila& y) {
-        if (int d = comparaNocase(campo(x, 0), campo(y, 0)))
-            return d < 0;
-        if (x.cedulaNula != y.cedulaNula)
-            return x.cedulaNula;
-        for (int k = 1; k < 4; ++k)
-            if (int d = comparaNocase(campo(x, k), campo(y, k)))
-                return d < 0;
-        return false;
-    });
-    const auto qtexto = [&](const Fila& f, int k) {
-        const std::string_view v = campo(f, k);
+        const std::string_view v = vt.substr(desde, f.largo[k]);
         return QString::fromUtf8(v.data(), qsizetype(v.size()));
     };
     QVector<ui::LlaveHoja> r;
     r.reserve(qsizetype(filas.size()));
     for (const Fila& f : filas)
-        r.push_back({qtexto(f, 0), qtexto(f, 3), qtexto(f, 2)});
+        r.push_back({qtexto(f, 0), qtexto(f, 2), qtexto(f, 1)});
     return r;
 }
 
