@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 
+#include <QHash>
 #include <algorithm>
 #include <memory>
 #include <sqlite3.h>
@@ -124,8 +125,22 @@ QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
     };
     QVector<ui::LlaveHoja> r;
     r.reserve(qsizetype(filas.size()));
-    for (const Fila& f : filas)
-        r.push_back({qtexto(f, 0), qtexto(f, 2), qtexto(f, 1)});
+    // Units and dates repeat across sheets: their texts are shared, not copied.
+    QString novek;
+    std::string_view ultimoNovek;
+    QHash<QByteArray, QString> fechas;
+    for (const Fila& f : filas) {
+        const std::string_view n = vt.substr(f.texto, f.largo[0]);
+        if (n != ultimoNovek || novek.isNull()) {
+            novek = qtexto(f, 0);
+            ultimoNovek = n;
+        }
+        const std::string_view d = vt.substr(f.texto + f.largo[0], f.largo[1]);
+        QString& fecha = fechas[QByteArray::fromRawData(d.data(), qsizetype(d.size()))];
+        if (fecha.isNull())
+            fecha = qtexto(f, 1);
+        r.push_back({novek, qtexto(f, 2), fecha});
+    }
     return r;
 }
 
