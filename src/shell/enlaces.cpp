@@ -26,6 +26,12 @@
 #include "reports/frm_rep_lista_det.h"
 #include "reports/frm_rpt_validacion.h"
 #endif
+#ifdef VELMORIAS_CON_QUERIES
+#include "db/program_state.h"
+#include "queries/frm_gen_consultas.h"
+#include "queries/servicios.h"
+#include "ui/ganchos.h"
+#endif
 
 namespace vel::shell {
 
@@ -91,6 +97,23 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
     });
 #endif
 #ifdef VELMORIAS_CON_QUERIES
+    {
+        // The capture window and the ICD-10 list reach the query windows only
+        // through these hooks; each opening carries its own mode.
+        ui::GanchosConsulta& g = ui::ganchosConsulta();
+        g.filtrarHojas = [&mdi](QWidget* parent) {
+            return queries::filtraHojas(mdi.estado().cnBase, mdi.prompter(), parent ? parent : &mdi);
+        };
+        g.buscarCausas = [&mdi](QWidget* parent) {
+            return queries::buscaCausas(mdi.estado().cnBase, mdi.prompter(), parent ? parent : &mdi);
+        };
+        g.exportar = [&mdi](QWidget*) {
+            mdi.muestraUnica<queries::FrmGenConsultas>(QStringLiteral("frmGenConsultas"), [&mdi] {
+                return new queries::FrmGenConsultas(mdi.estado().cnBase, queries::protegidosDe(mdi.estado()),
+                                                    mdi.prompter());
+            });
+        };
+    }
 #endif
 #ifdef VELMORIAS_CON_EXCHANGE
     {

@@ -1,0 +1,221 @@
+// The query generators over the synthetic year databases: the filter to
+// ordered keys, the GENCONSUL build, the viewer's opening and the three
+// exports. Figures of the sqlite3 command-line program on the same file are
+// printed beside the filter and the SQLite export.
+#include "db/database.h"
+#include "queries/criterio.h"
+#include "queries/exportacion.h"
+#include "queries/filtro.h"
+#include "queries/genconsul.h"
+#include "queries/modelo_genconsul.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "sintetico.h"
+
+using namespace vel;
+using namespace vel::queries;
+
+namespace {
+
+QTemporaryDir& carpeta()
+{
+    static QTemporaryDir d(QDir(QStringLiteral("/work/bench-cache")).exists() ? QStringLiteral("/work/bench-cache/consultasXXXXXX")
+                                                                             : QDir::tempPath() + QStringLiteral("/consultasXXXXXX"));
+    return d;
+}
+
+// A working copy of the cached database (the cache itself is read-only).
+QString copia(int hojas)
+{
+    static std::map<int, QString> copias;
+    QString& c = copias[hojas];
+    if (c.isEmpty())
+        c = sintetico::copiaBase(sintetico::baseEnCache(hojas),
+                                 QDir(carpeta().path()).filePath(QStringLiteral("base%1.db").arg(hojas)));
+    return c;
+}
+
+std::map<int, std::unique_ptr<db::Database>>& bases()
+{
+    static std::map<int, std::unique_ptr<db::Database>> b;
+    return b;
+}
+
+db::Database& base(int hojas)
+{
+    auto& b = bases()[hojas];
+    if (!b) {
+        b = std::make_unique<db::Database>(QStringLiteral("bench%1").arg(hojas));
+        const auto r = b->openPlain(copia(hojas));
+        if (!r)
+            qFatal("cannot open the benchmark database: %s", qPrintable(r.detail));
+    }
+    return *b;
+}
+
+// Seconds the sqlite3 program takes for a script on a file.
+double tiempoCli(const QString& archivo, const QString& guion)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("sqlite3"), {archivo, guion});
+    p.waitForFinished(-1);
+    return t.nsecsElapsed() / 1e9;
+}
+
+QString codigoFrecuente()
+{
+    static QString c = base(1000000)
+                           .scalar(QStringLiteral("SELECT AFEC FROM AFECCIONES GROUP BY AFEC ORDER BY COUNT(*) DESC LIMIT 1"))
+                           .toString();
+    return c;
+}
+
+// The criteria, and the same query written out for the command-line program.
+void filtro(benchmark::State& st, const QString& criterio)
+{
+    db::Database& db = base(1000000);
+    const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
+    if (!r.ok())
+        qFatal("%s", qPrintable(r.error.texto()));
+    qsizetype n = 0;
+    for (auto _ : st) {
+        const auto llaves = llavesFiltradas(db, *r.condicion);
+        n = llaves.size();
+        benchmark::DoNotOptimize(n);
+    }
+    QString sql = sqlLlavesFiltradas(*r.condicion);
+    for (const QVariant& v : r.condicion->valores) {
+        const int i = sql.indexOf(QLatin1Char('?'));
+        sql.replace(i, 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    }
+    st.counters["filas"] = double(n);
+    st.counters["sqlite3_s"] = tiempoCli(copia(1000000), sql + QLatin1Char(';'));
+}
+
+void construye(db::Database& db, const QStringList& campos, const QString& criterio)
+{
+    PeticionConsulta p;
+    p.campos = campos;
+    p.campoCondicion = QStringLiteral("U.EDAD");
+    p.criterio = criterio;
+    const ResultadoConsulta r = GeneradorConsulta(db).ejecuta(p);
+    if (r.estado != ResultadoConsulta::Estado::Hecho)
+        qFatal("GENCONSUL: %s", qPrintable(r.mensaje));
+}
+
+const QStringList kCampos = {QStringLiteral("EDAD"), QStringLiteral("SEXO"), QStringLiteral("PATERNO"),
+                             QStringLiteral("NOMBRE"), QStringLiteral("CURP"), QStringLiteral("FECHAINGRESO"),
+                             QStringLiteral("AFECPRIN"), QStringLiteral("AFEC")};
+
+void BM_GenConsul1M(benchmark::State& st)
+{
+    db::Database& db = base(1000000);
+    for (auto _ : st)
+        construye(db, kCampos, QStringLiteral("U.EDAD >= 0"));
+    st.counters["filas"] = db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toDouble();
+}
+
+void BM_Visor1M(benchmark::State& st)
+{
+    db::Database& db = base(1000000);
+    for (auto _ : st) {
+        ModeloGenConsul m(db);
+        m.carga();
+        benchmark::DoNotOptimize(m.data(m.index(0, 0)));
+        benchmark::DoNotOptimize(m.data(m.index(m.rowCount() - 1, 3)));
+    }
+}
+
+void BM_ExportaSqlite1M(benchmark::State& st)
+{
+    db::Database& db = base(1000000);
+    const QString fuente = QDir(carpeta().path()).filePath(QStringLiteral("fuente.db"));
+    QFile::remove(fuente);
+    db.exec(QStringLiteral("ATTACH DATABASE ? AS f"), {fuente});
+    db.execScript(QStringLiteral("CREATE TABLE f.GENCONSUL AS SELECT * FROM temp.GENCONSUL ORDER BY rowid; DETACH DATABASE f;"));
+    const QString destino = QDir(carpeta().path()).filePath(QStringLiteral("exporta.db"));
+    for (auto _ : st)
+        ExportadorConsulta(db, {}).exporta(Formato::SQLite, destino);
+    const QString cli = QDir(carpeta().path()).filePath(QStringLiteral("cli.db"));
+    QFile::remove(cli);
+    st.counters["sqlite3_s"] = tiempoCli(
+        fuente, QStringLiteral("ATTACH '%1' AS x; CREATE TABLE x.t AS SELECT * FROM GENCONSUL WHERE 0; "
+                               "INSERT INTO x.t SELECT * FROM GENCONSUL ORDER BY rowid;")
+                    .arg(cli));
+}
+
+void BM_ExportaXlsx100k(benchmark::State& st)
+{
+    db::Database& db = base(100000);
+    construye(db, kCampos, QStringLiteral("U.EDAD >= 0"));
+    const QString destino = QDir(carpeta().path()).filePath(QStringLiteral("exporta.xlsx"));
+    for (auto _ : st)
+        ExportadorConsulta(db, {}).exporta(Formato::Hoja, destino);
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    st.counters["pico_MB"] = double(u.ru_maxrss) / 1024.0;
+    st.counters["filas"] = db.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toDouble();
+}
+
+void BM_ExportaDbf100k(benchmark::State& st)
+{
+    db::Database& db = base(100000);
+    construye(db, kCampos, QStringLiteral("U.EDAD >= 0"));
+    const QString destino = QDir(carpeta().path()).filePath(QStringLiteral("exporta.dbf"));
+    for (auto _ : st)
+        ExportadorConsulta(db, {}).exporta(Formato::Dbase, destino);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    // Each run in its own process gives a clean peak memory figure:
+    //   bench_queries --benchmark_filter=Xlsx
+    benchmark::RegisterBenchmark("Filtro/sexo_y_fecha", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("U.SEXO = '2' And CDATE(U.FECHAALTA) >= CDATE('01/03/2004')"));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/afec_frecuente", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("A.AFEC = '%1'").arg(codigoFrecuente()));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/or_mixto", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("U.SEXO = '1' Or A.AFEC = '%1'").arg(codigoFrecuente()));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Indices/codigos_hijos", [](benchmark::State& s) {
+        for (auto _ : s)
+            base(1000000).execScript(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS IX_B_AFEC ON AFECCIONES (AFEC);"
+                "CREATE INDEX IF NOT EXISTS IX_B_PROMED ON PROCEDIMIENTOS (PROMED);"
+                "CREATE INDEX IF NOT EXISTS IX_B_CEDULA ON INTERCONSULTAS (CEDULA);"
+                "CREATE INDEX IF NOT EXISTS IX_B_MEDICAPRE ON MEDICAMENTOS (MEDICAPRE);"));
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/afec_frecuente_con_indice", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("A.AFEC = '%1'").arg(codigoFrecuente()));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/or_mixto_con_indice", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("U.SEXO = '1' Or A.AFEC = '%1'").arg(codigoFrecuente()));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("GenConsul/1M", BM_GenConsul1M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("Visor/1M", BM_Visor1M)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Exporta/SQLite_1M", BM_ExportaSqlite1M)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("Exporta/Xlsx_100k", BM_ExportaXlsx100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RegisterBenchmark("Exporta/Dbf_100k", BM_ExportaDbf100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bases().clear(); // connections close before the application object goes
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "queries/campos.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace vel::queries {
+
+// A workbook of one sheet written row by row in constant memory: a header
+// row, then typed cells. Text stays text (codes keep their leading zeros),
+// numbers are numbers, dates (ISO text) become date cells shown dd/mm/yyyy,
+// nulls are empty cells. Errors throw db::ErrorArchivo naming the file.
+class EscritorXlsx {
+public:
+    // The most data rows a sheet holds under its header row.
+    static constexpr qint64 kMaxFilas = 1048575;
+
+    EscritorXlsx(const QString& ruta, const QString& hoja);
+    ~EscritorXlsx();
+    EscritorXlsx(const EscritorXlsx&) = delete;
+    EscritorXlsx& operator=(const EscritorXlsx&) = delete;
+
+    void encabezados(const QStringList& nombres);
+    void fila(const QVariantList& valores, const QVector<Clase>& clases);
+    // Writes the file; nothing is complete before this returns.
+    void cierra();
+
+private:
+    QString ruta_;
+    lxw_workbook* libro_ = nullptr;
+    lxw_worksheet* hoja_ = nullptr;
+    lxw_format* fecha_ = nullptr;
+    lxw_format* negrita_ = nullptr;
+    quint32 fila_ = 0;
+};
+
+} // namespace vel::queries

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "queries/campos.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vel::db {
+class Database;
+}
+
+namespace vel::queries {
+
+// The export formats of the option buttons, by their index.
+enum class Formato { SQLite = 0, Hoja = 1, Dbase = 2 };
+
+QString leyendaFormato(Formato f);   // "S Q L i t e", "H o j a  d e  c á l c u l o", "D b a s e"
+QString filtroFormato(Formato f);    // "Base de datos SQLite (*.db)", ...
+QString extensionFormato(Formato f); // "db", "xlsx", "dbf"
+
+// Files an export must never replace: the open year database, the template
+// and any year database of the data folder, compared by canonical path.
+struct Protegidos {
+    QString baseAbierta;
+    QString plantilla;
+    QString carpetaDatos;
+};
+// The refusal text for a protected target; empty when it may be written.
+QString motivoProtegido(const Protegidos& p, const QString& destino);
+
+// dBase field names: at most 10 characters, unique, a trailing number kept
+// (MEDICAPRE01 -> MEDICAPR01).
+QStringList nombresDbase(const QStringList& columnas);
+
+// Writes the whole table GENCONSUL, in the viewer's order, to a new file
+// that replaces destino only once it is complete. Every failure throws
+// db::ErrorArchivo with a message naming the file; the old file stays and no
+// temporary file is left behind.
+class ExportadorConsulta {
+public:
+    ExportadorConsulta(db::Database& db, Protegidos protegidos) : db_(db), protegidos_(std::move(protegidos)) {}
+
+    void exporta(Formato f, const QString& destino);
+
+    static QString nombreTabla(const QString& destino); // the file's base name
+
+private:
+    void aSqlite(const QString& temporal, const QString& destino);
+    void aHoja(const QString& temporal);
+    void aDbase(const QString& temporal, const QString& destino);
+
+    db::Database& db_;
+    Protegidos protegidos_;
+};
+
+} // namespace vel::queries

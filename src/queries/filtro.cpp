@@ -1,0 +1,162 @@
+#include "queries/filtro.h"
+
+#include "db/database.h"
+
+#include <QHash>
+#include <algorithm>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace vel::queries {
+
+QString dondeHojas(const Condicion& c)
+{
+    if (c.vacia())
+        return {};
+    if (!c.nombraHijos())
+        return QStringLiteral(" WHERE ") + c.sql;
+    // Joined rows of one sheet are many; a rowid set gives each sheet once.
+    return QStringLiteral(" WHERE U.rowid IN (SELECT U.rowid FROM %1 WHERE %2)").arg(desdeHojas(c), c.sql);
+}
+
+QString sqlLlavesFiltradas(const Condicion& c)
+{
+    return QStringLiteral("SELECT U.NOVEK, U.FOLIO, U.FECHAALTA FROM VELMORIAS AS U%1"
+                          " ORDER BY U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO")
+        .arg(dondeHojas(c));
+}
+
+namespace {
+
+// SQLite's NOCASE over UTF-8 bytes: ASCII letters folded, the rest by byte.
+// A row's sort key: its four keys with SQLite's NOCASE folding (ASCII
+// letters only) joined by zero bytes, so that one byte comparison orders
+// rows as the engine's ORDER BY would; a null CEDULARESP sorts first.
+struct Fila {
+    quint32 clave;     // offset of the sort key in claves
+    quint32 largoClave;
+    quint32 texto;     // offset of NOVEK, FECHAALTA, FOLIO as stored
+    quint8 largo[3];
+};
+
+void agregaPlegado(std::string& destino, const char* t, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        char c = t[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+        destino += c;
+    }
+}
+
+[[noreturn]] void falla(sqlite3* h, const QByteArray& sql)
+{
+    throw db::DbError(db::DbError::Kind::Other, sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)),
+                      QString::fromUtf8(sql));
+}
+
+} // namespace
+
+QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
+{
+    // The engine's sorter is slow on four NOCASE columns over hundreds of
+    // thousands of rows: the keys are read unsorted, straight from the
+    // engine, and ordered here the same way (a null CEDULARESP first).
+    const QByteArray sql = QStringLiteral("SELECT U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO FROM VELMORIAS AS U%1")
+                               .arg(dondeHojas(c))
+                               .toUtf8();
+    sqlite3* h = db.handle();
+    if (!h)
+        throw db::DbError(db::DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        falla(h, sql);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+    for (int i = 0; i < c.valores.size(); ++i) {
+        const QVariant& v = c.valores[i];
+        if (v.isNull()) {
+            sqlite3_bind_null(st, i + 1);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(st, i + 1, v.toDouble());
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+    }
+    std::string claves, texto;
+    std::vector<Fila> filas;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Fila f{quint32(claves.size()), 0, quint32(texto.size()), {}};
+        for (int i = 0; i < 4; ++i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            const int n = t ? sqlite3_column_bytes(st, i) : 0;
+            if (i == 1)
+                claves += t ? '\x01' : '\x00';
+            agregaPlegado(claves, t, n);
+            claves += '\0';
+            if (i != 1) {
+                const int k = i == 0 ? 0 : i - 1; // NOVEK, FECHAALTA, FOLIO
+                const int m = std::min(n, 255);
+                texto.append(t ? t : "", size_t(m));
+                f.largo[k] = quint8(m);
+            }
+        }
+        f.largoClave = quint32(claves.size()) - f.clave;
+        filas.push_back(f);
+    }
+    if (rc != SQLITE_DONE)
+        falla(h, sql);
+    const std::string_view vc(claves);
+    std::sort(filas.begin(), filas.end(), [&vc](const Fila& x, const Fila& y) {
+        return vc.substr(x.clave, x.largoClave) < vc.substr(y.clave, y.largoClave);
+    });
+    const std::string_view vt(texto);
+    const auto qtexto = [&vt](const Fila& f, int k) {
+        size_t desde = f.texto;
+        for (int i = 0; i < k; ++i)
+            desde += f.largo[i];
+        const std::string_view v = vt.substr(desde, f.largo[k]);
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    };
+    QVector<ui::LlaveHoja> r;
+    r.reserve(qsizetype(filas.size()));
+    // Units and dates repeat across sheets: their texts are shared, not copied.
+    QString novek;
+    std::string_view ultimoNovek;
+    QHash<QByteArray, QString> fechas;
+    for (const Fila& f : filas) {
+        const std::string_view n = vt.substr(f.texto, f.largo[0]);
+        if (n != ultimoNovek || novek.isNull()) {
+            novek = qtexto(f, 0);
+            ultimoNovek = n;
+        }
+        const std::string_view d = vt.substr(f.texto + f.largo[0], f.largo[1]);
+        QString& fecha = fechas[QByteArray::fromRawData(d.data(), qsizetype(d.size()))];
+        if (fecha.isNull())
+            fecha = qtexto(f, 1);
+        r.push_back({novek, qtexto(f, 2), fecha});
+    }
+    return r;
+}
+
+QString sqlCausasFiltradas(const Condicion& c)
+{
+    return QStringLiteral("SELECT CAUSA FROM CATCIE10%1 ORDER BY CAUSA").arg(dondeCondicion(c));
+}
+
+QStringList causasFiltradas(db::Database& db, const Condicion& c)
+{
+    const db::RowSet filas = db.rows(sqlCausasFiltradas(c), c.valores);
+    QStringList r;
+    r.reserve(filas.size());
+    for (const auto& f : filas.rows)
+        r << f[0].toString();
+    return r;
+}
+
+} // namespace vel::queries

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "queries/criterio.h"
+#include "ui/ganchos.h"
+
+#include <QStringList>
+#include <QVector>
+
+namespace vel::db {
+class Database;
+}
+
+namespace vel::queries {
+
+// The filter builder's run, without the window. Each sheet that satisfies
+// the condition comes once, in the capture window's order; a condition on a
+// child list matches a sheet when one of its rows does (a sheet without rows
+// in that list has only nulls there), as a LEFT JOIN over the lists would.
+QString sqlLlavesFiltradas(const Condicion& c);
+QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c);
+
+// ICD-10 mode: the matching CAUSA codes in code order.
+QString sqlCausasFiltradas(const Condicion& c);
+QStringList causasFiltradas(db::Database& db, const Condicion& c);
+
+// The rows of VELMORIAS AS U that satisfy the condition, as a WHERE clause
+// ("" for an empty condition); child lists are joined only when named.
+QString dondeHojas(const Condicion& c);
+
+} // namespace vel::queries

@@ -1,0 +1,154 @@
+#include "queries/frm_query.h"
+
+#include "db/database.h"
+#include "queries/filtro.h"
+#include "queries/panel_criterio.h"
+#include "ui/espera.h"
+#include "ui/prompter.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace vel::queries {
+
+QString& sCriterioConsulta()
+{
+    static QString criterio;
+    return criterio;
+}
+
+FrmQuery::FrmQuery(db::Database& db, Modo modo, ui::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), db_(db), modo_(modo), prompter_(prompter)
+{
+    setObjectName(QStringLiteral("frmQuery"));
+    setWindowTitle(QStringLiteral("Generador de Consultas"));
+    setModal(true);
+    panel_ = new PanelCriterio(this, modo, db, prompter);
+    panel_->txtCriteria->setPlainText(sCriterioConsulta());
+
+    lblLabels.resize(9);
+    const auto etiqueta = [&](int i, const QString& t) {
+        lblLabels[i] = new QLabel(t, this);
+        lblLabels[i]->setObjectName(QStringLiteral("lblLabels_%1").arg(i));
+        return lblLabels[i];
+    };
+    cmdRunQuery = new QPushButton(QStringLiteral("&Ejecutar"), this);
+    cmdRunQuery->setObjectName(QStringLiteral("cmdRunQuery"));
+    cmdClose = new QPushButton(QStringLiteral("&Cerrar"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdEdicion = {new QPushButton(QStringLiteral("&Grabar"), this), new QPushButton(QStringLiteral("Ca&rgar"), this)};
+    for (int i = 0; i < cmdEdicion.size(); ++i) {
+        cmdEdicion[i]->setObjectName(QStringLiteral("cmdEdicion_%1").arg(i));
+        connect(cmdEdicion[i], &QPushButton::clicked, this, [this, i] { cmdEdicion_Click(i); });
+    }
+
+    auto* rejilla = new QGridLayout;
+    rejilla->addWidget(etiqueta(0, QStringLiteral("Nombre de Campo:")), 0, 0);
+    rejilla->addWidget(etiqueta(1, QStringLiteral("Operador:")), 0, 1);
+    rejilla->addWidget(etiqueta(2, QStringLiteral("Valor:")), 0, 2);
+    rejilla->addWidget(panel_->cboField, 1, 0);
+    rejilla->addWidget(panel_->cboOperator, 1, 1);
+    rejilla->addWidget(panel_->cboValue, 1, 2);
+    rejilla->setColumnStretch(0, 2);
+    rejilla->setColumnStretch(2, 3);
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(panel_->cmdAnd);
+    botones->addWidget(panel_->cmdOr);
+    botones->addWidget(panel_->cmdGetValues);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(cmdEdicion[0]);
+    pie->addWidget(cmdEdicion[1]);
+    pie->addStretch();
+    pie->addWidget(cmdRunQuery);
+    pie->addWidget(panel_->cmdClear);
+    pie->addWidget(cmdClose);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(rejilla);
+    v->addLayout(botones);
+    v->addWidget(etiqueta(8, QStringLiteral("Criterio: ")));
+    v->addWidget(panel_->txtCriteria, 1);
+    v->addLayout(pie);
+    resize(505, 330);
+
+    connect(cmdRunQuery, &QPushButton::clicked, this, &FrmQuery::cmdRunQuery_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmQuery::done(int r)
+{
+    // Every way out keeps the criteria for the next opening.
+    sCriterioConsulta() = panel_->txtCriteria->toPlainText();
+    QDialog::done(r);
+}
+
+void FrmQuery::cmdRunQuery_Click()
+{
+    const QString texto = panel_->txtCriteria->toPlainText();
+    if (texto.trimmed().isEmpty() && !texto.contains(QLatin1Char('\n'))) {
+        prompter_.aviso(QStringLiteral("No ha creado ninguna Consulta!"), QString(), ui::Prompter::Icono::Exclamacion);
+        return;
+    }
+    const ResultadoCriterio rc = compilaCriterio(texto, modo_);
+    if (!rc.ok()) {
+        prompter_.beep();
+        prompter_.aviso(rc.error.texto(), QStringLiteral("Consultas"), ui::Prompter::Icono::Exclamacion);
+        panel_->senala(rc.error);
+        return;
+    }
+    const Condicion cond = *rc.condicion;
+    try {
+        ui::CursorEspera espera;
+        if (modo_ == Modo::Hojas) {
+            auto primera = std::make_shared<std::optional<QVector<ui::LlaveHoja>>>(llavesFiltradas(db_, cond));
+            if ((*primera)->isEmpty()) {
+                primera.reset();
+            } else {
+                db::Database* db = &db_;
+                // The first call hands over the rows already read; requeries read again.
+                fuente_ = [db, cond, primera]() {
+                    if (*primera) {
+                        QVector<ui::LlaveHoja> r = std::move(**primera);
+                        primera->reset();
+                        return r;
+                    }
+                    return llavesFiltradas(*db, cond);
+                };
+            }
+        } else {
+            QStringList c = causasFiltradas(db_, cond);
+            if (!c.isEmpty())
+                causas_ = std::move(c);
+        }
+    } catch (const db::DbError& e) {
+        prompter_.beep();
+        prompter_.aviso(textoMuestraError(e.message(), e.code()), QString(), ui::Prompter::Icono::Ninguno);
+        return;
+    }
+    if (!fuente_ && !causas_) {
+        prompter_.beep();
+        prompter_.aviso(QStringLiteral("La consulta creada no encontro registros\nque cumplan las condiciones señaladas"),
+                        QStringLiteral("Consultas"), ui::Prompter::Icono::Informacion);
+        prompter_.aviso(QStringLiteral("No hay registros que cumplan la condición establecida, verifique por favor....."),
+                        QStringLiteral("Consultas"), ui::Prompter::Icono::Informacion);
+        return;
+    }
+    accept();
+}
+
+void FrmQuery::cmdEdicion_Click(int index)
+{
+    if (index == 0) {
+        panel_->graba(panel_->consulta(ArchivoConsulta::kFiltro));
+    } else if (index == 1) {
+        if (const auto a = panel_->carga(true))
+            panel_->aplica(*a);
+    }
+}
+
+} // namespace vel::queries

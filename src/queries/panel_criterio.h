@@ -1,0 +1,77 @@
+#pragma once
+
+#include "queries/archivo_consulta.h"
+#include "queries/campos.h"
+#include "queries/criterio.h"
+
+#include <QObject>
+
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace vel::db {
+class Database;
+}
+namespace vel::ui {
+class Prompter;
+}
+
+namespace vel::queries {
+
+// The criteria builder both query windows carry: field, operator and value
+// boxes, the criteria text and the And / Or / values / Limpar buttons, plus
+// the query file's save and load. The window lays the controls out.
+class PanelCriterio : public QObject {
+    Q_OBJECT
+public:
+    PanelCriterio(QWidget* ventana, Modo modo, db::Database& db, ui::Prompter& prompter);
+
+    Modo modo() const { return modo_; }
+    QComboBox* cboField = nullptr;
+    QComboBox* cboOperator = nullptr;
+    QComboBox* cboValue = nullptr;
+    QPlainTextEdit* txtCriteria = nullptr;
+    QPushButton* cmdAnd = nullptr;
+    QPushButton* cmdOr = nullptr;
+    QPushButton* cmdGetValues = nullptr;
+    QPushButton* cmdClear = nullptr;
+
+    void cmdAnd_Click();
+    void cmdOr_Click();
+    void cmdGetValues_Click();
+    void cboField_Click();
+    void cmdClear_Click();
+
+    // Puts the cursor where a criteria text was refused.
+    void senala(const ErrorCriterio& e);
+    // The query as the boxes hold it (kind and chosen fields left to the window).
+    ArchivoConsulta consulta(int tipo) const;
+    // Puts a loaded query back: field, operator, value, criteria.
+    void aplica(const ArchivoConsulta& a);
+
+    // Saves the query to a file the clerk chooses; refusals shown as the
+    // query windows show them. Returns true when written.
+    bool graba(const ArchivoConsulta& a);
+    // Asks for a file and reads it whole for this window kind; nothing is
+    // changed unless the file is accepted.
+    std::optional<ArchivoConsulta> carga(bool ventanaFiltro);
+
+private:
+    void agrega(Conector c);
+
+    QWidget* ventana_;
+    Modo modo_;
+    db::Database& db_;
+    ui::Prompter& prompter_;
+};
+
+// When a name chosen without its extension gets one added, the dialog has
+// not asked about the file it now names: ask here. True to go on.
+bool confirmaReemplazo(ui::Prompter& prompter, const QString& elegido, const QString& ruta, const QString& titulo);
+
+// The query windows' error box for a failure of the engine.
+QString textoMuestraError(const QString& descripcion, int numero);
+
+} // namespace vel::queries

@@ -1,0 +1,30 @@
+#include "queries/servicios.h"
+
+#include "db/program_state.h"
+#include "queries/frm_query.h"
+
+namespace vel::queries {
+
+std::optional<ui::FuenteLlaves> filtraHojas(db::Database& db, ui::Prompter& prompter, QWidget* parent)
+{
+    FrmQuery f(db, Modo::Hojas, prompter, parent);
+    if (f.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return f.fuente();
+}
+
+std::optional<QStringList> buscaCausas(db::Database& db, ui::Prompter& prompter, QWidget* parent)
+{
+    FrmQuery f(db, Modo::Cie10, prompter, parent);
+    if (f.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return f.causas();
+}
+
+Protegidos protegidosDe(db::ProgramState& estado)
+{
+    return {estado.cnBase.path().isEmpty() ? estado.RutaBase() : estado.cnBase.path(), estado.rutaPlantilla(),
+            estado.RutaDatos()};
+}
+
+} // namespace vel::queries

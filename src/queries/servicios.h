@@ -1,0 +1,29 @@
+#pragma once
+
+#include "queries/exportacion.h"
+#include "ui/ganchos.h"
+
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace vel::db {
+class Database;
+class ProgramState;
+}
+namespace vel::ui {
+class Prompter;
+}
+
+namespace vel::queries {
+
+// What the query subsystem offers the capture window and the ICD-10 list
+// through the hooks: the filter builder in either mode.
+std::optional<ui::FuenteLlaves> filtraHojas(db::Database& db, ui::Prompter& prompter, QWidget* parent);
+std::optional<QStringList> buscaCausas(db::Database& db, ui::Prompter& prompter, QWidget* parent);
+
+// The files of the program state that no export may replace.
+Protegidos protegidosDe(db::ProgramState& estado);
+
+} // namespace vel::queries

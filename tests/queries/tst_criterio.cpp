@@ -1,0 +1,274 @@
+#include "fixture.h"
+#include "queries/criterio.h"
+#include "queries/filtro.h"
+#include "support_hojas.h"
+
+#include <QtTest>
+
+using namespace vel;
+using namespace vel::queries;
+
+Q_DECLARE_METATYPE(vel::queries::Modo)
+Q_DECLARE_METATYPE(vel::queries::Conector)
+
+namespace {
+QString textoValores(const db::Params& p)
+{
+    QStringList r;
+    for (const QVariant& v : p)
+        r << QStringLiteral("%1:%2").arg(v.typeId() == QMetaType::QString ? QStringLiteral("t") : QStringLiteral("n"),
+                                         v.toString());
+    return r.join(QLatin1Char('|'));
+}
+} // namespace
+
+class TstCriterio : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+
+    void compila_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<Modo>("modo");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("valores");
+        const Modo H = Modo::Hojas, C = Modo::Cie10;
+        QTest::addRow("text field") << "U.SEXO = '2'" << H << "U.\"SEXO\" = ?" << "t:2";
+        QTest::addRow("any case") << "u.sexo = '2'" << H << "U.\"SEXO\" = ?" << "t:2";
+        QTest::addRow("number on text keeps zeros") << "U.CEDULARESP = 001" << H << "U.\"CEDULARESP\" = ?" << "t:001";
+        QTest::addRow("two lines") << "U.SEXO = '2'\nAnd A.AFEC = 'J18'" << H
+                                   << "(U.\"SEXO\" = ? AND A.\"AFEC\" = ?)" << "t:2|t:J18";
+        QTest::addRow("And before Or") << "U.SEXO = '1' Or U.SEXO = '2' And U.EDAD > 5" << H
+                                       << "(U.\"SEXO\" = ? OR (U.\"SEXO\" = ? AND U.\"EDAD\" > ?))" << "t:1|t:2|n:5";
+        QTest::addRow("parentheses") << "(U.SEXO = '1' Or U.SEXO = '2') And U.EDAD >= 18" << H
+                                     << "(((U.\"SEXO\" = ? OR U.\"SEXO\" = ?)) AND U.\"EDAD\" >= ?)" << "t:1|t:2|n:18";
+        QTest::addRow("not") << "Not U.SEXO = '1'" << H << "(NOT U.\"SEXO\" = ?)" << "t:1";
+        QTest::addRow("cdate both sides") << "CDATE(U.FECHAALTA) >= CDATE('01/03/2004')" << H
+                                          << "+U.\"FECHAALTA\" >= ?" << "t:2004-03-01";
+        QTest::addRow("hash date") << "U.FECHAINGRESO < #2004/3/1#" << H << "+U.\"FECHAINGRESO\" < ?" << "t:2004-03-01";
+        QTest::addRow("quoted date on date field") << "U.FECHAALTA = '05/03/2004'" << H << "U.\"FECHAALTA\" = ?"
+                                                   << "t:2004-03-05";
+        QTest::addRow("literal first mirrors") << "18 < U.EDAD" << H << "U.\"EDAD\" > ?" << "n:18";
+        QTest::addRow("decimal") << "U.HORASESTANCIA <= 2.5" << H << "U.\"HORASESTANCIA\" <= ?" << "n:2.5";
+        QTest::addRow("negative") << "U.EDAD > -1" << H << "U.\"EDAD\" > ?" << "n:-1";
+        QTest::addRow("like") << "U.PATERNO Like 'P*r?z'" << H << "U.\"PATERNO\" LIKE ? ESCAPE '\\'" << "t:P%r_z";
+        QTest::addRow("not like") << "U.PATERNO Not Like '%z'" << H << "U.\"PATERNO\" NOT LIKE ? ESCAPE '\\'" << "t:%z";
+        QTest::addRow("is null") << "U.FECHAINGRESO Is Null" << H << "U.\"FECHAINGRESO\" IS NULL" << "";
+        QTest::addRow("is not null") << "m.medicapre is not null" << H << "M.\"MEDICAPRE\" IS NOT NULL" << "";
+        QTest::addRow("doubled apostrophe") << "U.PATERNO = 'O''BRIEN'" << H << "U.\"PATERNO\" = ?" << "t:O'BRIEN";
+        QTest::addRow("double quotes") << "U.PATERNO = \"a \"\"b\"\"\"" << H << "U.\"PATERNO\" = ?" << "t:a \"b\"";
+        QTest::addRow("injection stays one literal") << "U.SEXO = '2'' Or ''1''=''1'" << H << "U.\"SEXO\" = ?"
+                                                     << "t:2' Or '1'='1";
+        QTest::addRow("drop inside a literal") << "U.PATERNO = 'x; DROP TABLE VELMORIAS --'" << H << "U.\"PATERNO\" = ?"
+                                               << "t:x; DROP TABLE VELMORIAS --";
+        QTest::addRow("field to field") << "U.FECHAINGRESO < U.FECHAALTA" << H
+                                        << "U.\"FECHAINGRESO\" < U.\"FECHAALTA\"" << "";
+        QTest::addRow("blank and breaks") << " \n\r\n " << H << "" << "";
+        QTest::addRow("icd10") << "LSEX = '2' And a = 'T'" << C << "(\"LSEX\" = ? AND \"A\" = ?)" << "t:2|t:T";
+        QTest::addRow("icd10 like") << "CAUSA Like 'J1*'" << C << "\"CAUSA\" LIKE ? ESCAPE '\\'" << "t:J1%";
+    }
+
+    void compila()
+    {
+        QFETCH(QString, texto);
+        QFETCH(Modo, modo);
+        QFETCH(QString, sql);
+        QFETCH(QString, valores);
+        const ResultadoCriterio r = compilaCriterio(texto, modo);
+        QVERIFY2(r.ok(), qPrintable(r.error.texto()));
+        QCOMPARE(r.condicion->sql, sql);
+        QCOMPARE(textoValores(r.condicion->valores), valores);
+    }
+
+    void rechaza_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<Modo>("modo");
+        QTest::addColumn<int>("linea");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QString>("palabra"); // part of the message
+        const Modo H = Modo::Hojas, C = Modo::Cie10;
+        QTest::addRow("semicolon") << "U.SEXO = '2'; DROP TABLE VELMORIAS" << H << 1 << 13 << ";";
+        QTest::addRow("line comment") << "U.SEXO = '2' -- x" << H << 1 << 14 << "comentarios";
+        QTest::addRow("block comment") << "U.SEXO = '2' /* x */" << H << 1 << 14 << "comentarios";
+        QTest::addRow("in select") << "U.SEXO IN (SELECT SEXO FROM VELMORIAS)" << H << 1 << 8 << "IN";
+        QTest::addRow("subquery") << "U.SEXO = (SELECT 1)" << H << 1 << 10 << "(";
+        QTest::addRow("sqlite_master") << "sqlite_master.name = 'x'" << H << 1 << 1 << "desconocido";
+        QTest::addRow("select word") << "SELECT = 1" << H << 1 << 1 << "SELECT";
+        QTest::addRow("unknown field") << "U.NOEXISTE = '1'" << H << 1 << 1 << "U.NOEXISTE";
+        QTest::addRow("bare column in sheets") << "SEXO = '1'" << H << 1 << 1 << "SEXO";
+        QTest::addRow("icd field in sheets") << "CAUSA = 'A00'" << H << 1 << 1 << "VELMORIAS";
+        QTest::addRow("sheet field in icd") << "U.SEXO = '2'" << C << 1 << 1 << "CATCIE10";
+        QTest::addRow("unclosed quote") << "U.SEXO = '2" << H << 1 << 10 << "comilla";
+        QTest::addRow("unclosed paren") << "(U.SEXO = '2'" << H << 1 << 1 << "paréntesis";
+        QTest::addRow("stray paren") << "U.SEXO = '2')" << H << 1 << 13 << "paréntesis";
+        QTest::addRow("dangling and") << "U.SEXO = '2' And" << H << 1 << 14 << "And";
+        QTest::addRow("dangling or line 2") << "U.SEXO = '2'\n Or" << H << 2 << 2 << "Or";
+        QTest::addRow("number field text") << "U.EDAD = 'abc'" << H << 1 << 10 << "número";
+        QTest::addRow("number field quoted number") << "U.EDAD = '5'" << H << 1 << 10 << "número";
+        QTest::addRow("no calendar date") << "CDATE(U.FECHAALTA) > CDATE('31/02/2004')" << H << 1 << 28 << "fecha";
+        QTest::addRow("empty cdate") << "CDATE(U.FECHAALTA) = CDATE('')" << H << 1 << 28 << "fecha";
+        QTest::addRow("text on date field") << "U.FECHAALTA = 'hola'" << H << 1 << 15 << "fecha";
+        QTest::addRow("number on date field") << "U.FECHAALTA = 5" << H << 1 << 15 << "fecha";
+        QTest::addRow("bad hash date") << "U.FECHAALTA = #2004/13/01#" << H << 1 << 15 << "fecha";
+        QTest::addRow("function") << "UPPER(U.SEXO) = 'A'" << H << 1 << 1 << "funciones";
+        QTest::addRow("cdate of text field") << "CDATE(U.SEXO) = '1'" << H << 1 << 7 << "CDATE";
+        QTest::addRow("between") << "U.EDAD Between 1 And 5" << H << 1 << 8 << "Between";
+        QTest::addRow("bracket pattern") << "U.PATERNO Like '[A-C]*'" << H << 1 << 16 << "corchetes";
+        QTest::addRow("brackets") << "[U].SEXO = '1'" << H << 1 << 1 << "corchetes";
+        QTest::addRow("double equals") << "U.SEXO == '2'" << H << 1 << 9 << "=";
+        QTest::addRow("equals null") << "U.SEXO = Null" << H << 1 << 10 << "Is Null";
+        QTest::addRow("no field") << "1 = 1" << H << 1 << 1 << "campo";
+        QTest::addRow("missing connective") << "U.SEXO = '2' U.EDAD = 3" << H << 1 << 14 << "And u Or";
+        QTest::addRow("missing operator") << "U.SEXO" << H << 1 << 7 << "operador";
+        QTest::addRow("like on number") << "U.EDAD Like '1*'" << H << 1 << 1 << "texto";
+        QTest::addRow("mixed kinds") << "U.EDAD = U.SEXO" << H << 1 << 10 << "comparar";
+        QTest::addRow("other character") << "U.SEXO = '2' & 1" << H << 1 << 14 << "&";
+        QTest::addRow("leading connective") << "\nAnd U.SEXO = '1'" << H << 2 << 1 << "And";
+    }
+
+    void rechaza()
+    {
+        QFETCH(QString, texto);
+        QFETCH(Modo, modo);
+        QFETCH(int, linea);
+        QFETCH(int, columna);
+        QFETCH(QString, palabra);
+        const ResultadoCriterio r = compilaCriterio(texto, modo);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error.linea, linea);
+        QCOMPARE(r.error.columna, columna);
+        QVERIFY2(r.error.mensaje.contains(palabra, Qt::CaseInsensitive), qPrintable(r.error.mensaje));
+        QVERIFY(r.error.texto().startsWith(QStringLiteral("Línea %1, columna %2: ").arg(linea).arg(columna)));
+    }
+
+    void patron_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("salida");
+        QTest::addRow("wildcards") << "*a?b%c_" << "%a_b%c_";
+        QTest::addRow("escape char literal") << "a\\b" << "a\\\\b";
+        QTest::addRow("hash literal") << "#1" << "#1";
+    }
+    void patron()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QString, salida);
+        QCOMPARE(patronLike(entrada), salida);
+    }
+
+    // Injection attempts never reach the engine as SQL: the database keeps
+    // its tables and rows, and the accepted ones match as plain values.
+    void inyeccionNoCambiaNada()
+    {
+        test::Fixture f;
+        test::siembraHojas(f.db());
+        const auto foto = [&] {
+            return f.db().rows(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY name")).size() * 1000
+                + f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt();
+        };
+        const int antes = foto();
+        for (const QString& t : {QStringLiteral("U.SEXO = '2'; DROP TABLE VELMORIAS"),
+                                 QStringLiteral("U.SEXO = '2' -- "), QStringLiteral("U.SEXO = '2' /* */"),
+                                 QStringLiteral("U.SEXO IN (SELECT name FROM sqlite_master)"),
+                                 QStringLiteral("U.SEXO = '2'' Or ''1''=''1'"),
+                                 QStringLiteral("U.PATERNO = 'x''); DROP TABLE VELMORIAS; --'")}) {
+            const ResultadoCriterio r = compilaCriterio(t, Modo::Hojas);
+            if (r.ok())
+                QCOMPARE(llavesFiltradas(f.db(), *r.condicion).size(), 0);
+        }
+        QCOMPARE(foto(), antes);
+        const ResultadoCriterio ok = compilaCriterio(QStringLiteral("U.PATERNO = 'O''BRIEN'"), Modo::Hojas);
+        QCOMPARE(llavesFiltradas(f.db(), *ok.condicion).size(), 1);
+    }
+
+    void constructor_data()
+    {
+        QTest::addColumn<QString>("criterio");
+        QTest::addColumn<Modo>("modo");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("operador");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<Conector>("conector");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<bool>("compila");
+        const Modo H = Modo::Hojas;
+        const Conector Y = Conector::And, O = Conector::Or;
+        QTest::addRow("first term") << "" << H << "U.SEXO" << "=" << "2" << Y << "U.SEXO = '2'" << true;
+        QTest::addRow("and") << "U.SEXO = '2'  " << H << "A.AFEC" << "=" << "J18" << Y
+                             << "U.SEXO = '2'\nAnd A.AFEC = 'J18'" << true;
+        QTest::addRow("or") << "U.SEXO = '2'" << H << "A.AFEC" << "=" << "J18" << O
+                            << "U.SEXO = '2'\n Or A.AFEC = 'J18'" << true;
+        QTest::addRow("blanks only") << "   " << H << "U.SEXO" << "=" << "1" << Y << "U.SEXO = '1'" << true;
+        QTest::addRow("no field") << "U.SEXO = '1'" << H << "" << "=" << "1" << Y << "U.SEXO = '1'" << true;
+        QTest::addRow("empty text value") << "" << H << "U.SEXO" << "=" << "" << Y << "U.SEXO = ''" << true;
+        QTest::addRow("empty number value") << "" << H << "U.EDAD" << "=" << "" << Y << "U.EDAD = ''" << false;
+        QTest::addRow("empty date value") << "" << H << "U.FECHAALTA" << "=" << "" << Y
+                                          << "CDATE(U.FECHAALTA) = CDATE('')" << false;
+        QTest::addRow("apostrophe") << "" << H << "U.PATERNO" << "=" << "O'BRIEN" << Y << "U.PATERNO = 'O''BRIEN'" << true;
+        QTest::addRow("injection") << "" << H << "U.SEXO" << "=" << "2' Or '1'='1" << Y
+                                   << "U.SEXO = '2'' Or ''1''=''1'" << true;
+        QTest::addRow("date") << "" << H << "U.FECHAINGRESO" << "<" << "01/03/2004" << Y
+                              << "CDATE(U.FECHAINGRESO) < CDATE('01/03/2004')" << true;
+        QTest::addRow("number bare") << "" << H << "U.EDAD" << ">" << "18" << Y << "U.EDAD > 18" << true;
+        QTest::addRow("number not numeric") << "" << H << "U.EDAD" << ">" << "1 Or 1=1" << Y << "U.EDAD > '1 Or 1=1'" << false;
+        QTest::addRow("like") << "" << H << "U.PATERNO" << "Like" << "P*" << Y << "U.PATERNO Like 'P*'" << true;
+        QTest::addRow("icd10") << "" << Modo::Cie10 << "CAUSA" << "Like" << "J1*" << Y << "CAUSA Like 'J1*'" << true;
+    }
+
+    void constructor()
+    {
+        QFETCH(QString, criterio);
+        QFETCH(Modo, modo);
+        QFETCH(QString, campo);
+        QFETCH(QString, operador);
+        QFETCH(QString, valor);
+        QFETCH(Conector, conector);
+        QFETCH(QString, esperado);
+        QFETCH(bool, compila);
+        const QString r = agregaTermino(criterio, modo, campo, operador, valor, conector);
+        QCOMPARE(r, esperado);
+        const ResultadoCriterio c = compilaCriterio(r, modo);
+        QCOMPARE(c.ok(), compila);
+        if (!compila)
+            QVERIFY(!c.error.mensaje.isEmpty());
+    }
+
+    void terminoUnico_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("operador");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("valores");
+        QTest::addRow("text as typed") << "U.PATERNO" << "=" << "O'BRIEN' Or '1'='1" << "U.\"PATERNO\" = ?"
+                                       << "t:O'BRIEN' Or '1'='1";
+        QTest::addRow("number") << "U.EDAD" << ">=" << "18" << "U.\"EDAD\" >= ?" << "n:18";
+        QTest::addRow("date") << "U.FECHAALTA" << "<" << "01/03/2004" << "+U.\"FECHAALTA\" < ?" << "t:2004-03-01";
+        QTest::addRow("like") << "A.AFEC" << "Like" << "J1*" << "A.\"AFEC\" LIKE ? ESCAPE '\\'" << "t:J1%";
+        QTest::addRow("bad number") << "U.EDAD" << "=" << "x" << "" << "";
+        QTest::addRow("bad date") << "U.FECHAALTA" << "=" << "31/02/2004" << "" << "";
+        QTest::addRow("bad field") << "U.NADA" << "=" << "1" << "" << "";
+    }
+
+    void terminoUnico()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, operador);
+        QFETCH(QString, valor);
+        QFETCH(QString, sql);
+        QFETCH(QString, valores);
+        const ResultadoCriterio r = compilaTermino(Modo::Hojas, campo, operador, valor);
+        QCOMPARE(r.ok(), !sql.isEmpty());
+        if (r.ok()) {
+            QCOMPARE(r.condicion->sql, sql);
+            QCOMPARE(textoValores(r.condicion->valores), valores);
+        } else {
+            QVERIFY(!r.error.mensaje.isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCriterio)
+#include "tst_criterio.moc"

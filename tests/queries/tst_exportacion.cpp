@@ -1,0 +1,272 @@
+#include "fixture.h"
+#include "db/reemplazo.h"
+#include "queries/exportacion.h"
+#include "queries/genconsul.h"
+#include "queries/servicios.h"
+#include "support_hojas.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+#include <unistd.h>
+
+using namespace vel;
+using namespace vel::queries;
+
+namespace {
+QByteArray huella(const QString& ruta)
+{
+    QFile f(ruta);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList sobrantes(const QString& carpeta)
+{
+    return QDir(carpeta).entryList({QStringLiteral("*.tmp"), QStringLiteral("*-wal"), QStringLiteral("*-journal")},
+                                   QDir::Files | QDir::Hidden);
+}
+
+QString python()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                 : QStringLiteral("python3");
+}
+
+// The readers' view of GENCONSUL: text values, nulls empty, dates ISO.
+QVector<QStringList> esperado(db::Database& db, bool recortaDerecha)
+{
+    const db::RowSet r = db.rows(QStringLiteral("SELECT * FROM temp.GENCONSUL ORDER BY rowid"));
+    QVector<QStringList> v;
+    for (int i = 0; i < r.size(); ++i) {
+        QStringList f;
+        for (int c = 0; c < r.columns.size(); ++c) {
+            QString t = r.value(i, c).isNull() ? QString() : r.text(i, c);
+            if (recortaDerecha)
+                while (t.endsWith(QLatin1Char(' ')))
+                    t.chop(1);
+            f << t;
+        }
+        v << f;
+    }
+    return v;
+}
+
+QVector<QStringList> filasJson(const QJsonArray& a)
+{
+    QVector<QStringList> v;
+    for (const auto& fila : a) {
+        QStringList f;
+        for (const auto& x : fila.toArray())
+            f << x.toString();
+        v << f;
+    }
+    return v;
+}
+} // namespace
+
+class TstExportacion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        fx_ = std::make_unique<test::Fixture>();
+        test::siembraHojas(fx_->db());
+        PeticionConsulta p;
+        p.campos = {QStringLiteral("EDAD"), QStringLiteral("PATERNO"), QStringLiteral("CURP"),
+                    QStringLiteral("FECHAINGRESO"), QStringLiteral("MES_ESTADISTICO"), QStringLiteral("MEDICAPRE")};
+        p.campoCondicion = QStringLiteral("U.EDAD");
+        p.operador = QStringLiteral(">=");
+        p.valor = QStringLiteral("0");
+        QCOMPARE(int(GeneradorConsulta(fx_->db()).ejecuta(p).estado), int(ResultadoConsulta::Estado::Hecho));
+        carpeta_ = QDir(fx_->raiz()).filePath(QStringLiteral("Exportes d'Año"));
+        QDir().mkpath(carpeta_);
+    }
+    void cleanup() { fx_.reset(); }
+
+    void nombresDbase_data()
+    {
+        QTest::addColumn<QStringList>("entrada");
+        QTest::addColumn<QStringList>("salida");
+        QTest::addRow("trailing number kept") << QStringList{"MEDICAPRE01", "MEDICAPRE06"}
+                                              << QStringList{"MEDICAPR01", "MEDICAPR06"};
+        QTest::addRow("short stays") << QStringList{"FOLIO", "AFEC01"} << QStringList{"FOLIO", "AFEC01"};
+        QTest::addRow("long cut") << QStringList{"MES_ESTADISTICO", "HORASESTANCIA"} << QStringList{"MES_ESTADI", "HORASESTAN"};
+        QTest::addRow("unique") << QStringList{"ENTRESIDENCIAX", "ENTRESIDENCIAY"} << QStringList{"ENTRESIDEN", "ENTRESIDE1"};
+    }
+    void nombresDbase()
+    {
+        QFETCH(QStringList, entrada);
+        QFETCH(QStringList, salida);
+        QCOMPARE(queries::nombresDbase(entrada), salida);
+    }
+
+    void sqlite()
+    {
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.db"));
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::SQLite, destino);
+        QVERIFY(sobrantes(carpeta_).isEmpty());
+        // The sqlite3 command-line program reads it back.
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-json"), destino,
+                                            QStringLiteral("SELECT * FROM \"datos\" ORDER BY rowid")});
+        QVERIFY(p.waitForFinished(30000));
+        if (p.error() == QProcess::FailedToStart)
+            QSKIP("sqlite3 is not installed");
+        const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+        const QVector<QStringList> esp = esperado(fx_->db(), false);
+        QCOMPARE(a.size(), esp.size());
+        const QStringList cols = fx_->db().columns(QStringLiteral("GENCONSUL"));
+        for (int i = 0; i < a.size(); ++i) {
+            const QJsonObject o = a[i].toObject();
+            QCOMPARE(o.keys().size(), cols.size());
+            for (int c = 0; c < cols.size(); ++c) {
+                const QJsonValue v = o.value(cols[c]);
+                const QString t = v.isNull() ? QString() : v.isDouble() ? QString::number(v.toInteger()) : v.toString();
+                QCOMPARE(t, esp[i][c]);
+            }
+        }
+        QCOMPARE(a[0].toObject().value(QStringLiteral("CURP")).toString(), QStringLiteral("0012"));
+    }
+
+    void hojaDeCalculo()
+    {
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("resultado.xlsx"));
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino);
+        QVERIFY(sobrantes(carpeta_).isEmpty());
+        const QJsonObject o = lee(QStringLiteral("xlsx"), destino);
+        QCOMPARE(o.value(QStringLiteral("sheets")).toArray().size(), 1);
+        QCOMPARE(o.value(QStringLiteral("sheets")).toArray()[0].toString(), QStringLiteral("ExcelTabla"));
+        QStringList cols;
+        for (const auto& c : o.value(QStringLiteral("columns")).toArray())
+            cols << c.toString();
+        QCOMPARE(cols, fx_->db().columns(QStringLiteral("GENCONSUL")));
+        QCOMPARE(filasJson(o.value(QStringLiteral("rows")).toArray()), esperado(fx_->db(), false));
+        QCOMPARE(o.value(QStringLiteral("formats")).toArray()[2].toString(), QStringLiteral("dd/mm/yyyy"));
+    }
+
+    void dbase()
+    {
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("tabla.dbf"));
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Dbase, destino);
+        QVERIFY(sobrantes(carpeta_).isEmpty());
+        QCOMPARE(QDir(carpeta_).entryList(QDir::Files), QStringList{QStringLiteral("tabla.dbf")});
+        const QJsonObject o = lee(QStringLiteral("dbf"), destino);
+        QStringList cols;
+        for (const auto& c : o.value(QStringLiteral("columns")).toArray())
+            cols << c.toString();
+        QCOMPARE(cols, queries::nombresDbase(fx_->db().columns(QStringLiteral("GENCONSUL"))));
+        QVERIFY(cols.contains(QStringLiteral("MEDICAPR01")));
+        QCOMPARE(filasJson(o.value(QStringLiteral("rows")).toArray()), esperado(fx_->db(), true));
+        QStringList tipos;
+        for (const auto& t : o.value(QStringLiteral("types")).toArray())
+            tipos << t.toString();
+        QCOMPARE(tipos.mid(0, 8), (QStringList{"C8", "C11", "D8", "N3", "C7", "C4", "D8", "N2"}));
+    }
+
+    void dbaseFueraDeCp1252()
+    {
+        fx_->db().exec(QStringLiteral("UPDATE temp.GENCONSUL SET PATERNO = 'ŁÓDŹ' WHERE rowid = 2"));
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("tabla.dbf"));
+        QFile viejo(destino);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("viejo");
+        viejo.close();
+        try {
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Dbase, destino);
+            QFAIL("exported a character outside the code page");
+        } catch (const db::ErrorArchivo& e) {
+            QVERIFY2(e.mensaje().contains(QLatin1String("tabla.dbf")) && e.mensaje().contains(QChar(0x141)),
+                     qPrintable(e.mensaje()));
+        }
+        QVERIFY(viejo.open(QIODevice::ReadOnly));
+        QCOMPARE(viejo.readAll(), QByteArray("viejo"));
+        QVERIFY(sobrantes(carpeta_).isEmpty());
+    }
+
+    void destinosProtegidos_data()
+    {
+        QTest::addColumn<int>("cual");
+        QTest::addColumn<int>("formato");
+        for (int f = 0; f < 3; ++f) {
+            QTest::addRow("open year database %d", f) << 0 << f;
+            QTest::addRow("symlink to it %d", f) << 1 << f;
+            QTest::addRow("template %d", f) << 2 << f;
+            QTest::addRow("another year %d", f) << 3 << f;
+        }
+    }
+
+    void destinosProtegidos()
+    {
+        QFETCH(int, cual);
+        QFETCH(int, formato);
+        QString destino;
+        switch (cual) {
+        case 0: destino = fx_->estado().RutaBase(); break;
+        case 1:
+            destino = QDir(carpeta_).filePath(QStringLiteral("enlace.db"));
+            QVERIFY(QFile::link(fx_->estado().RutaBase(), destino));
+            break;
+        case 2: destino = fx_->estado().rutaPlantilla(); break;
+        case 3: destino = fx_->creaBase(QStringLiteral("2005"), QStringLiteral("09")); break;
+        }
+        const QString real = QFileInfo(destino).canonicalFilePath();
+        const QByteArray antes = huella(real);
+        try {
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
+            QFAIL("replaced a protected file");
+        } catch (const db::ErrorArchivo& e) {
+            QVERIFY(e.mensaje().contains(QDir::toNativeSeparators(destino)));
+        }
+        QCOMPARE(huella(real), antes);
+        QVERIFY(QDir(QFileInfo(real).absolutePath()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(QFileInfo(destino).exists());
+    }
+
+    void carpetaDeSoloLectura()
+    {
+        if (::geteuid() == 0)
+            QSKIP("permissions do not bind the superuser");
+        QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.db"));
+        for (int f = 0; f < 3; ++f)
+            QVERIFY_THROWS_EXCEPTION(db::ErrorArchivo,
+                                     ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(f), destino));
+        QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    void hojaDemasiadoGrande()
+    {
+        fx_->db().createWorkTable(QStringLiteral("GENCONSUL"), QStringLiteral("FOLIO TEXT"));
+        fx_->db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1048576) "
+                                      "INSERT INTO temp.GENCONSUL SELECT i FROM n"));
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("grande.xlsx"));
+        QVERIFY_THROWS_EXCEPTION(db::ErrorArchivo,
+                                 ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino));
+        QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+private:
+    QJsonObject lee(const QString& formato, const QString& ruta)
+    {
+        QProcess p;
+        p.start(python(), {QDir(test::rutaFuentes()).filePath(QStringLiteral("tests/queries/lee_exportacion.py")), formato, ruta});
+        if (!p.waitForFinished(60000))
+            qFatal("the reader did not finish");
+        if (p.exitCode() != 0)
+            qWarning("%s", p.readAllStandardError().constData());
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    std::unique_ptr<test::Fixture> fx_;
+    QString carpeta_;
+};
+
+QTEST_GUILESS_MAIN(TstExportacion)
+#include "tst_exportacion.moc"

@@ -1,0 +1,322 @@
+#include "fixture.h"
+#include "queries/frm_gen_consultas.h"
+#include "queries/frm_muestra_gen_cons.h"
+#include "queries/frm_query.h"
+#include "queries/modelo_genconsul.h"
+#include "queries/panel_criterio.h"
+#include "queries/servicios.h"
+#include "support_hojas.h"
+#include "ui/barra.h"
+#include "ui/prompter.h"
+#include "ui/selector_archivos.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace vel;
+using namespace vel::queries;
+
+namespace {
+template <class T> T* hijo(QWidget* w, const QString& nombre)
+{
+    T* h = w->findChild<T*>(nombre);
+    if (!h)
+        qFatal("missing control %s", qPrintable(nombre));
+    return h;
+}
+
+void eligeCampo(PanelCriterio* p, const QString& campo)
+{
+    const int i = p->cboField->findText(campo);
+    QVERIFY(i >= 0);
+    p->cboField->setCurrentIndex(i);
+    Q_EMIT p->cboField->activated(i);
+}
+
+void graba(QWidget* w, const QString& nombre)
+{
+    w->grab().save(QDir::temp().filePath(nombre));
+}
+} // namespace
+
+class TstVentanas : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        fx_ = std::make_unique<test::Fixture>();
+        test::siembraHojas(fx_->db());
+        sCriterioConsulta().clear();
+        selector_ = std::make_unique<ui::SelectorGuionado>();
+        ui::setSelectorArchivos(selector_.get());
+    }
+    void cleanup()
+    {
+        ui::setSelectorArchivos(nullptr);
+        fx_.reset();
+    }
+
+    void filtroDeHojas()
+    {
+        ui::ScriptedPrompter pr;
+        {
+            FrmQuery f(fx_->db(), Modo::Hojas, pr);
+            eligeCampo(f.panel(), QStringLiteral("U.SEXO"));
+            f.panel()->cboValue->setEditText(QStringLiteral("2"));
+            f.panel()->cmdAnd->click();
+            eligeCampo(f.panel(), QStringLiteral("A.AFEC"));
+            f.panel()->cboValue->setEditText(QStringLiteral("J18"));
+            f.panel()->cmdOr->click();
+            QCOMPARE(f.panel()->txtCriteria->toPlainText(), QStringLiteral("U.SEXO = '2'\n Or A.AFEC = 'J18'"));
+            f.show();
+            graba(&f, QStringLiteral("frmQuery.png"));
+            hijo<QPushButton>(&f, QStringLiteral("cmdRunQuery"))->click();
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+            QVERIFY(pr.textos().isEmpty());
+            const auto fuente = f.fuente();
+            QVERIFY(fuente.has_value());
+            const auto primera = (*fuente)();
+            QCOMPARE(primera.size(), 3);
+            fx_->db().exec(QStringLiteral("UPDATE VELMORIAS SET SEXO = '1' WHERE FOLIO = '00000001' AND NOVEK = 'NOVEK000002'"));
+            QCOMPARE((*fuente)().size(), 2); // a requery reads again
+        }
+        // The criteria comes back at the next opening, in either mode.
+        FrmQuery otra(fx_->db(), Modo::Cie10, pr);
+        QCOMPARE(otra.panel()->txtCriteria->toPlainText(), QStringLiteral("U.SEXO = '2'\n Or A.AFEC = 'J18'"));
+        QCOMPARE(otra.panel()->cboField->itemText(0), QStringLiteral("CAUSA"));
+    }
+
+    void filtroRechazos_data()
+    {
+        QTest::addColumn<QString>("criterio");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<int>("cursor");
+        QTest::addRow("blank") << "   " << QStringList{"No ha creado ninguna Consulta!"} << -1;
+        QTest::addRow("refused shows only its box")
+            << "U.SEXO = '2' Or" << QStringList{"Línea 1, columna 14: falta una condición después de «Or»"} << 13;
+        QTest::addRow("no rows") << "U.SEXO = '9'"
+                                 << QStringList{"La consulta creada no encontro registros\nque cumplan las condiciones señaladas",
+                                                "No hay registros que cumplan la condición establecida, verifique por favor....."}
+                                 << -1;
+    }
+
+    void filtroRechazos()
+    {
+        QFETCH(QString, criterio);
+        QFETCH(QStringList, textos);
+        QFETCH(int, cursor);
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        f.panel()->txtCriteria->setPlainText(criterio);
+        f.cmdRunQuery_Click();
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(!f.fuente());
+        QCOMPARE(pr.textos(), textos);
+        if (cursor >= 0)
+            QCOMPARE(f.panel()->txtCriteria->textCursor().position(), cursor);
+    }
+
+    void filtroCie10()
+    {
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->db(), Modo::Cie10, pr);
+        f.panel()->txtCriteria->setPlainText(QStringLiteral("CAUSA Like 'A0*'"));
+        f.cmdRunQuery_Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const QStringList c = *f.causas();
+        QVERIFY(!c.isEmpty());
+        QStringList orden = c;
+        orden.sort();
+        QCOMPARE(c, orden);
+        QVERIFY(c.first().startsWith(QLatin1String("A0")));
+    }
+
+    void archivoDeFiltro()
+    {
+        ui::ScriptedPrompter pr;
+        const QString ruta = QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("mi consulta"));
+        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        eligeCampo(f.panel(), QStringLiteral("U.PATERNO"));
+        f.panel()->cboValue->setEditText(QStringLiteral("NÚÑEZ"));
+        f.panel()->txtCriteria->setPlainText(QStringLiteral("U.PATERNO = 'NÚÑEZ'"));
+        selector_->responde(ruta);
+        f.cmdEdicion_Click(0);
+        QVERIFY(pr.textos().isEmpty());
+        QCOMPARE(QFileInfo(ruta + QStringLiteral(".sql")).size(), 1138);
+
+        // Overwrite answered No: the chooser gives nothing, the file stays.
+        f.panel()->txtCriteria->setPlainText(QStringLiteral("U.SEXO = '1'"));
+        selector_->responde(QString());
+        f.cmdEdicion_Click(0);
+        QFile leido(ruta + QStringLiteral(".sql"));
+        QVERIFY(leido.open(QIODevice::ReadOnly));
+        QVERIFY(leido.readAll().contains("U.PATERNO = 'N\xDA\xD1" "EZ'"));
+
+        // A refused load changes nothing in the window.
+        QFile ajeno(QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("corto.sql")));
+        QVERIFY(ajeno.open(QIODevice::WriteOnly));
+        ajeno.write("54U.SEXO");
+        ajeno.close();
+        f.panel()->cboValue->setEditText(QStringLiteral("sin tocar"));
+        selector_->responde(ajeno.fileName());
+        f.cmdEdicion_Click(1);
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("El archivo de consulta está incompleto o dañado, verifique por favor......"));
+        QCOMPARE(f.panel()->txtCriteria->toPlainText(), QStringLiteral("U.SEXO = '1'"));
+        QCOMPARE(f.panel()->cboValue->currentText(), QStringLiteral("sin tocar"));
+
+        // An accepted load puts the query back.
+        selector_->responde(ruta + QStringLiteral(".sql"));
+        f.cmdEdicion_Click(1);
+        QCOMPARE(f.panel()->txtCriteria->toPlainText(), QStringLiteral("U.PATERNO = 'NÚÑEZ'"));
+        QCOMPARE(f.panel()->cboField->currentText(), QStringLiteral("U.PATERNO"));
+        QCOMPARE(f.panel()->cboValue->currentText(), QStringLiteral("NÚÑEZ"));
+
+        // A name typed without extension that names an existing file: asked, No keeps it.
+        selector_->responde(ruta);
+        f.cmdEdicion_Click(0);
+        QCOMPARE(pr.entradas().last().tipo, ui::ScriptedPrompter::Tipo::Pregunta);
+        QVERIFY(pr.ultimoTexto().contains(QLatin1String("ya existe")));
+        QFile otraVez(ruta + QStringLiteral(".sql"));
+        QVERIFY(otraVez.open(QIODevice::ReadOnly));
+        QVERIFY(otraVez.readAll().contains("U.PATERNO = 'N\xDA\xD1" "EZ'"));
+
+        // Wrong extension.
+        selector_->responde(QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("x.txt")));
+        f.cmdEdicion_Click(0);
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("Proporciono una extensión diferente a SQL, rectifique......"));
+    }
+
+    void generadorYVisor()
+    {
+        ui::ScriptedPrompter pr;
+        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        QPointer<QDialog> visor;
+        g.muestraVisor = [&](QDialog* d) { visor = d; };
+        auto* origen = hijo<QListWidget>(&g, QStringLiteral("lstOrigen"));
+        auto* sel = hijo<QListWidget>(&g, QStringLiteral("lstSeleccion"));
+
+        g.cmdRunQuery_Click();
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("Debe primero seleccionar al menos un campo de condición..."));
+        g.cmdSeleccion_Click(2);
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("No ha seleccionado nungún campo"));
+        g.cmdSeleccion_Click(0);
+        g.cmdSeleccion_Click(0);
+        QCOMPARE(sel->count(), 2);
+        origen->setCurrentRow(0);
+        g.cmdSeleccion_Click(0);
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("Ya agrego este campo: NOVEK"));
+        origen->setCurrentRow(origen->count() - 1);
+        g.cmdSeleccion_Click(0);
+        QCOMPARE(sel->item(2)->text(), QStringLiteral("MEDICAPRE"));
+        origen->setCurrentRow(8);
+        g.cmdSeleccion_Click(0);
+
+        // The value list is filled once however often the button is pressed.
+        eligeCampo(g.panel(), QStringLiteral("U.SEXO"));
+        g.panel()->cmdGetValues->click();
+        g.panel()->cmdGetValues->click();
+        QCOMPARE(g.panel()->cboValue->count(), 2);
+        g.panel()->cboValue->setEditText(QStringLiteral("2"));
+        hijo<QRadioButton>(&g, QStringLiteral("optFormato_1"))->setChecked(true);
+        g.show();
+        graba(&g, QStringLiteral("frmGenConsultas.png"));
+
+        g.cmdRunQuery_Click();
+        QVERIFY(visor);
+        auto* v = qobject_cast<FrmMuestraGenCons*>(visor.data());
+        QCOMPARE(hijo<QLabel>(v, QStringLiteral("lblTotaliza"))->text(), QStringLiteral("Total de Taspels Seleccionados 3"));
+        QCOMPARE(hijo<QLabel>(v, QStringLiteral("lblDatos_0"))->text(), QStringLiteral("H o j a   d e   c á l c u l o"));
+        QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 1 de 3"));
+        v->show();
+        graba(v, QStringLiteral("frmMuestraGenCons.png"));
+        auto* grid = hijo<QTableView>(v, QStringLiteral("dbgSeleccion"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 2 de 3"));
+        v->tbrDatos_ButtonClick(4);
+        v->tbrDatos_ButtonClick(3);
+        QCOMPARE(pr.beeps(), 1);
+        QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 3 de 3"));
+
+        // The open year database is refused; the viewer stays.
+        selector_->responde(fx_->estado().RutaBase());
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(visor);
+        QVERIFY(pr.ultimoTexto().contains(QLatin1String("no se puede reemplazar")));
+        // A cancelled dialog keeps it too; then an export closes it.
+        selector_->responde(QString());
+        QVERIFY(!v->AsignaDatos());
+        const QString destino = QDir(fx_->raiz()).filePath(QStringLiteral("Año d'ejemplo"));
+        selector_->responde(destino);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(QFileInfo::exists(destino + QStringLiteral(".xlsx")));
+        QCOMPARE(selector_->llamadas().last().filtros, QStringLiteral("Hoja de cálculo (*.xlsx)"));
+        QVERIFY(!visor || !visor->isVisible());
+    }
+
+    void visorEscCierra()
+    {
+        ui::ScriptedPrompter pr;
+        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        QPointer<QDialog> visor;
+        g.muestraVisor = [&](QDialog* d) { visor = d; d->show(); };
+        g.cmdSeleccion_Click(1);
+        eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
+        g.panel()->cboValue->setEditText(QStringLiteral("0"));
+        hijo<QComboBox>(&g, QStringLiteral("cboOperator"))->setCurrentText(QStringLiteral(">="));
+        g.cmdRunQuery_Click();
+        QVERIFY(visor);
+        QTest::keyClick(hijo<QTableView>(visor, QStringLiteral("dbgSeleccion")), Qt::Key_Escape);
+        QTRY_VERIFY(!visor);
+        QCOMPARE(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toInt(), 5);
+    }
+
+    void archivoDeExportacionConservaSuModo()
+    {
+        ui::ScriptedPrompter pr;
+        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        g.cmdEdicion_Click(0);
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("No ha seleccionado ningún campo para exportar"));
+        g.cmdSeleccion_Click(0);
+        eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
+        g.panel()->cboValue->setEditText(QStringLiteral("5"));
+        hijo<QRadioButton>(&g, QStringLiteral("optFormato_2"))->setChecked(true);
+        // A filter opened over the ICD-10 list meanwhile changes nothing here.
+        FrmQuery cie(fx_->db(), Modo::Cie10, pr);
+        const QString ruta = QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("exporta.sql"));
+        selector_->responde(ruta);
+        g.cmdEdicion_Click(0);
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        QCOMPARE(b.left(2), QByteArray("52"));
+        QVERIFY(b.endsWith("1  NOVEK,\r\n"));
+
+        hijo<QRadioButton>(&g, QStringLiteral("optFormato_0"))->setChecked(true);
+        g.cmdSeleccion_Click(3);
+        selector_->responde(ruta);
+        g.cmdEdicion_Click(1);
+        QVERIFY(hijo<QRadioButton>(&g, QStringLiteral("optFormato_2"))->isChecked());
+        QCOMPARE(hijo<QListWidget>(&g, QStringLiteral("lstSeleccion"))->count(), 1);
+        QCOMPARE(g.panel()->cboValue->currentText(), QStringLiteral("5"));
+        // The same file is refused by the filter builder.
+        selector_->responde(ruta);
+        FrmQuery filtro(fx_->db(), Modo::Hojas, pr);
+        filtro.cmdEdicion_Click(1);
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("La consulta seleccionada no corresponde a FILTROS, verifique por favor......"));
+    }
+
+private:
+    std::unique_ptr<test::Fixture> fx_;
+    std::unique_ptr<ui::SelectorGuionado> selector_;
+};
+
+QTEST_MAIN(TstVentanas)
+#include "tst_ventanas.moc"
