@@ -12,6 +12,7 @@
 #include "shell/mdi_principal.h"
 #include "ui/barra.h"
 #include "ui/general.h"
+#include "ui/ganchos.h"
 #include "ui/prompter.h"
 
 #include <QAction>
@@ -136,10 +137,10 @@ private Q_SLOTS:
         QVERIFY(!v.w->barra()->habilitado(8));
         QVERIFY(v.w->barra()->habilitado(5));
         QVERIFY(v.w->barra()->boton(5)->toolTip().contains(QStringLiteral("F2")));
-        // No query windows built in: their items stay disabled.
-        QVERIFY(!v.w->barra()->itemMenu(10, 1)->isEnabled());
+        // "Filtrar" and "Exportar" follow the query windows' hooks.
+        QCOMPARE(v.w->barra()->itemMenu(10, 1)->isEnabled(), bool(ui::ganchosConsulta().filtrarHojas));
         QVERIFY(v.w->barra()->itemMenu(10, 2)->isEnabled());
-        QVERIFY(!v.w->barra()->itemMenu(10, 3)->isEnabled());
+        QCOMPARE(v.w->barra()->itemMenu(10, 3)->isEnabled(), bool(ui::ganchosConsulta().exportar));
         for (const char* nombre : {"cmdAgregaAfec", "cmdModificaPromed", "cmdBorraMedico", "cmdAgregaMedic",
                                    "grdMedicos", "Frame1", "lblDatos_52", "mskDatos_0"})
             QVERIFY2(v.w->findChild<QWidget*>(QLatin1String(nombre)), nombre);
