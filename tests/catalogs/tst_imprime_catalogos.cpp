@@ -78,23 +78,7 @@ private Q_SLOTS:
         if (listado == Listado::Medicos)
             agregaMedicos(fx.db());
         const QString texto = catalogs::trabajoListado(listado, fx.estado()).toText();
-        const QString ruta = rutaGolden(catalogs::definicion(listado).plantilla);
-        if (qEnvironmentVariableIsSet("VELMORIAS_REGENERA_GOLDEN")) {
-            QDir().mkpath(QFileInfo(ruta).absolutePath());
-            QFile f(ruta);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(texto.toUtf8());
-            return;
-        }
-        QFile f(ruta);
-        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(ruta));
-        const QStringList esperado = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        const QStringList obtenido = texto.split(QLatin1Char('\n'));
-        for (int i = 0; i < std::min(esperado.size(), obtenido.size()); ++i)
-            QVERIFY2(esperado[i] == obtenido[i], qPrintable(QStringLiteral("line %1:\n  golden: %2\n  now:    %3")
-                                                                 .arg(i + 1)
-                                                                 .arg(esperado[i], obtenido[i])));
-        QCOMPARE(obtenido.size(), esperado.size());
+        test::comparaConGolden(rutaGolden(catalogs::definicion(listado).plantilla), texto);
     }
 
     void valoresDelListadoDeMedicos_data()

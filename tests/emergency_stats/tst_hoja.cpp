@@ -50,21 +50,7 @@ private Q_SLOTS:
     {
         const QString texto = job().toText();
         const QString ruta = QDir(test::rutaFuentes()).filePath(QStringLiteral("tests/emergency_stats/golden/rptVelmorias.txt"));
-        if (qEnvironmentVariableIsSet("VELMORIAS_REGENERA_GOLDEN")) {
-            QFile f(ruta);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(texto.toUtf8());
-            return;
-        }
-        QFile f(ruta);
-        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(ruta));
-        const QStringList esperado = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        const QStringList obtenido = texto.split(QLatin1Char('\n'));
-        for (int i = 0; i < std::min(esperado.size(), obtenido.size()); ++i)
-            QVERIFY2(esperado[i] == obtenido[i], qPrintable(QStringLiteral("line %1:\n  golden: %2\n  now:    %3")
-                                                                 .arg(i + 1)
-                                                                 .arg(esperado[i], obtenido[i])));
-        QCOMPARE(obtenido.size(), esperado.size());
+        test::comparaConGolden(ruta, texto);
     }
 
     // Every figure of the sheet shows once, and the sheet is landscape.

@@ -89,22 +89,7 @@ void escribePdf(const report::ReportJob& job)
 
 void comparaGolden(const QString& nombre, const QString& texto)
 {
-    const QString ruta = rutaGolden(nombre);
-    if (qEnvironmentVariableIsSet("VELMORIAS_REGENERA_GOLDEN")) {
-        QDir().mkpath(QFileInfo(ruta).absolutePath());
-        QFile f(ruta);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-        return;
-    }
-    QFile f(ruta);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(ruta));
-    const QStringList esperado = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList obtenido = texto.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::min(esperado.size(), obtenido.size()); ++i)
-        QVERIFY2(esperado[i] == obtenido[i],
-                 qPrintable(QStringLiteral("line %1:\n  golden: %2\n  now:    %3").arg(i + 1).arg(esperado[i], obtenido[i])));
-    QCOMPARE(obtenido.size(), esperado.size());
+    test::comparaConGolden(rutaGolden(nombre), texto);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QKeyEvent>
@@ -24,6 +25,28 @@ QString rutaFuentes()
 QString rutaDatosCompartidos()
 {
     return QDir(rutaFuentes()).absoluteFilePath(QStringLiteral("../shared/data"));
+}
+
+void comparaConGolden(const QString& ruta, const QString& texto)
+{
+    if (qEnvironmentVariableIsSet("VELMORIAS_REGENERA_GOLDEN")) {
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        QFile f(ruta);
+        QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(ruta));
+        f.write(texto.toUtf8());
+        return;
+    }
+    QFile f(ruta);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(ruta));
+    const QStringList esperado = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList obtenido = texto.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(esperado.size(), obtenido.size()); ++i)
+        QVERIFY2(esperado[i] == obtenido[i],
+                 qPrintable(QStringLiteral("%1, line %2:\n  golden: %3\n  now:    %4")
+                                .arg(QFileInfo(ruta).fileName())
+                                .arg(i + 1)
+                                .arg(esperado[i], obtenido[i])));
+    QCOMPARE(obtenido.size(), esperado.size());
 }
 
 void teclea(QWidget* w, const QString& texto)

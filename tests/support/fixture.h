@@ -38,6 +38,11 @@ private:
     std::unique_ptr<db::ProgramState> estado_;
 };
 
+// Compares a rendering with its golden file, line by line, naming the first
+// line that differs. With VELMORIAS_REGENERA_GOLDEN set it writes the file
+// instead. Records a QtTest failure; check QTest::currentTestFailed() after.
+void comparaConGolden(const QString& ruta, const QString& texto);
+
 // Types a text into a widget key by key, accented letters included
 // (QTest::keyClicks only takes ASCII).
 void teclea(QWidget* w, const QString& texto);
