@@ -5,6 +5,9 @@
 #ifdef VELMORIAS_CON_REPORT
 #include "report/reporte.h"
 #endif
+#ifdef VELMORIAS_CON_CATALOGS
+#include "catalogs/abridores.h"
+#endif
 
 namespace vel::shell {
 
@@ -27,6 +30,19 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
     report::setPreviewParent(&mdi);
 #endif
 #ifdef VELMORIAS_CON_CATALOGS
+    {
+        catalogs::Anfitrion anfitrion;
+        anfitrion.abierta = [&mdi](const QString& clave) { return mdi.ventanaUnica(clave); };
+        anfitrion.muestra = [&mdi](const QString& clave, const std::function<QWidget*()>& fabrica) -> QWidget* {
+            return mdi.muestraUnica<QWidget>(clave, [&fabrica]() -> QWidget* { return fabrica ? fabrica() : nullptr; });
+        };
+        for (const catalogs::ConfigCatalogo& c : catalogs::configuraciones()) {
+            const catalogs::Catalogo id = c.id;
+            mdi.registra(c.menu, [&mdi, id, anfitrion] {
+                catalogs::MuestraCatalogo(id, mdi.estado(), mdi.prompter(), anfitrion);
+            });
+        }
+    }
 #endif
 #ifdef VELMORIAS_CON_CAPTURE
 #endif
