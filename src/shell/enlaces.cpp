@@ -7,6 +7,7 @@
 #endif
 #ifdef VELMORIAS_CON_CATALOGS
 #include "catalogs/abridores.h"
+#include "catalogs/frm_cat_gpo_edad.h"
 #include "catalogs/frm_medicos.h"
 #endif
 
@@ -43,6 +44,9 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
                 catalogs::MuestraCatalogo(id, mdi.estado(), mdi.prompter(), anfitrion);
             });
         }
+        mdi.registra(QStringLiteral("mnuCat_11"), [&mdi, anfitrion] {
+            catalogs::MuestraCatGpoEdad(mdi.estado(), mdi.prompter(), anfitrion);
+        });
         mdi.registra(QStringLiteral("mnuCat_21"), [&mdi, anfitrion] {
             catalogs::MuestraCatMedicos(mdi.estado(), mdi.prompter(), anfitrion);
         });
