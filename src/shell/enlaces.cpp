@@ -8,6 +8,7 @@
 #ifdef VELMORIAS_CON_CATALOGS
 #include "catalogs/abridores.h"
 #include "catalogs/frm_cat_gpo_edad.h"
+#include "catalogs/frm_cat_lista_detallada.h"
 #include "catalogs/frm_medicos.h"
 #endif
 
@@ -46,6 +47,9 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
         }
         mdi.registra(QStringLiteral("mnuCat_11"), [&mdi, anfitrion] {
             catalogs::MuestraCatGpoEdad(mdi.estado(), mdi.prompter(), anfitrion);
+        });
+        mdi.registra(QStringLiteral("mnuCat_13"), [&mdi, anfitrion] {
+            catalogs::MuestraCatListaDetallada(mdi.estado(), mdi.prompter(), anfitrion);
         });
         mdi.registra(QStringLiteral("mnuCat_21"), [&mdi, anfitrion] {
             catalogs::MuestraCatMedicos(mdi.estado(), mdi.prompter(), anfitrion);

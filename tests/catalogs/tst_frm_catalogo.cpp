@@ -187,6 +187,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!abierta(mdi, cfg.objeto));
     }
 
+    void editablesYListaDesdeElMenu_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("objeto");
+        QTest::addColumn<QString>("titulo");
+        QTest::addRow("grupos de edad") << "mnuCat_11" << "frmCatGpoEdad" << "Catálogo de Grupos de Edad";
+        QTest::addRow("lista detallada") << "mnuCat_13" << "frmCatListaDetallada" << "Lista Detallada";
+        QTest::addRow("medicos") << "mnuCat_21" << "frmMedicos" << "Catálogo de Médicos";
+    }
+    void editablesYListaDesdeElMenu()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, objeto);
+        QFETCH(QString, titulo);
+        test::Fixture fx;
+        ScriptedPrompter p;
+        shell::MdiPrincipal mdi(fx.estado(), p);
+        shell::enlazaSubsistemas(mdi);
+        QVERIFY(mdi.registrada(menu));
+        mdi.entrada(menu)->trigger();
+        QWidget* w = mdi.ventanaUnica(objeto);
+        QVERIFY(w);
+        QVERIFY(w->windowTitle().startsWith(titulo));
+        mdi.entrada(menu)->trigger();
+        QCOMPARE(mdi.ventanaUnica(objeto), w);
+        QCOMPARE(p.mensajes().size(), 0);
+        QCOMPARE(mdi.area()->subWindowList().size(), 1);
+    }
+
     void tablaFaltanteNoAbreVentana()
     {
         test::Fixture fx;
