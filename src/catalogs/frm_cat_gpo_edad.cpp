@@ -147,7 +147,7 @@ void FrmCatGpoEdad::construye()
     });
     v->addWidget(grid_, 1);
     fraDatos_->setEnabled(false);
-    resize(760, 560);
+    ajustaTamano(this, barra_, 760, 560);
 }
 
 void FrmCatGpoEdad::carga(std::shared_ptr<const db::RowSet> filas)
@@ -165,7 +165,7 @@ void FrmCatGpoEdad::carga(std::shared_ptr<const db::RowSet> filas)
                              QStringLiteral("EDAD F"), QStringLiteral("Descripción")});
     const double anchos[] = {705.26, 750.05, 705.26, 750.05, 3105.07};
     for (int i = 0; i < 5; ++i)
-        grid_->setColumnWidth(i, pixeles(anchos[i]));
+        anchoColumna(grid_, i, anchos[i], modelo_->headerData(i, Qt::Horizontal).toString());
     for (int i : {4, 5, 9, 6, 7})
         cajas_[i]->clear();
     ponModo(Modo::Consulta);

@@ -150,7 +150,7 @@ void FrmCatListaDetallada::construye()
             CargaListaDetallada(CriterioCie10::deCausas(*causas));
     });
     actualizaBotones();
-    resize(720, 460);
+    ajustaTamano(this, barra_, 720, 460);
 }
 
 void FrmCatListaDetallada::actualizaBotones()

@@ -83,7 +83,13 @@ void FrmCatalogo::construye()
 
     auto* formDatos = new QFormLayout;
     formDatos->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pon(formDatos, config_.datos, config_.prefijoEtiquetas, pagina, [&](const CajaDato& c) -> QWidget* {
+    auto* formDatos2 = new QFormLayout;
+    formDatos2->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Many boxes stand in two columns; the last ones (the long names) in the second.
+    const size_t enPrimera = config_.datos.size() > 8 ? 9 : config_.datos.size();
+    std::vector<CajaDato> primeros(config_.datos.begin(), config_.datos.begin() + static_cast<long>(enPrimera));
+    std::vector<CajaDato> segundos(config_.datos.begin() + static_cast<long>(enPrimera), config_.datos.end());
+    auto creaDato = [&](const CajaDato& c) -> QWidget* {
         QWidget* w;
         if (c.multilinea) {
             auto* t = new QPlainTextEdit(pagina);
@@ -102,7 +108,9 @@ void FrmCatalogo::construye()
         w->setToolTip(c.ayuda);
         datos_.insert(c.indice, w);
         return w;
-    });
+    };
+    pon(formDatos, primeros, config_.prefijoEtiquetas, pagina, creaDato);
+    pon(formDatos2, segundos, config_.prefijoEtiquetas, pagina, creaDato);
     for (const EtiquetaDato& e : config_.etiquetas) {
         auto* l = new QLabel(pagina);
         l->setObjectName(QStringLiteral("%1_%2").arg(config_.prefijoEtiquetas).arg(e.indice));
@@ -122,7 +130,11 @@ void FrmCatalogo::construye()
             formDatos->addRow(e.rotulo, l);
         }
     }
-    v->addLayout(formDatos);
+    auto* hDatos = new QHBoxLayout;
+    hDatos->addLayout(formDatos);
+    if (!segundos.empty())
+        hDatos->addLayout(formDatos2, 1);
+    v->addLayout(hDatos);
 
     auto* fra = new QGroupBox(QStringLiteral("Buscar por : "), pagina);
     fra->setObjectName(QStringLiteral("fraBuscar"));
@@ -186,10 +198,11 @@ void FrmCatalogo::construye()
     grid_->installEventFilter(this);
     v->addWidget(grid_, 1);
 
+    grid_->setMinimumHeight(grid_->verticalHeader()->defaultSectionSize() * 8);
     int ancho = 40;
     for (const ColumnaGrid& c : config_.grid)
         ancho += pixeles(c.twips);
-    resize(std::clamp(ancho, 640, 1100), 560);
+    ajustaTamano(this, barra_, std::min(ancho, 1100), 560);
 }
 
 ui::CampoTexto* FrmCatalogo::caja(int indice) const
@@ -224,7 +237,16 @@ void FrmCatalogo::carga(std::shared_ptr<const db::RowSet> filas)
             grid_->setColumnHidden(col, false);
             modelo_->setEncabezado(col, c.titulo);
             h->moveSection(h->visualIndex(col), visual++);
-            grid_->setColumnWidth(col, pixeles(c.twips));
+            anchoColumna(grid_, col, c.twips, c.titulo);
+        }
+    }
+    if (config_.grid.empty()) {
+        // Columns under their own names: as wide as the first rows need.
+        for (int i = 0; i < rs.columns.size(); ++i) {
+            int ancho = h->fontMetrics().horizontalAdvance(rs.columns[i]) + 16;
+            for (int f = 0; f < std::min(rs.size(), 50); ++f)
+                ancho = std::max(ancho, grid_->fontMetrics().horizontalAdvance(rs.text(f, i)) + 12);
+            grid_->setColumnWidth(i, std::min(ancho, 320));
         }
     }
     for (int i = 1; i <= 4; ++i)

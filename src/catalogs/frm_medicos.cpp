@@ -135,7 +135,7 @@ void FrmMedicos::construye()
         connect(cajas_[i], &QLineEdit::textEdited, this, [this, i] { enBusqueda(i); });
     v->addWidget(fraBuscar_);
     fraDatos_->setEnabled(false);
-    resize(pixeles(1605 + 6450 + 1695) + 80, 600);
+    ajustaTamano(this, barra_, pixeles(1605 + 6450 + 1695) + 80, 600);
 }
 
 void FrmMedicos::carga(std::shared_ptr<const db::RowSet> filas)
@@ -148,9 +148,9 @@ void FrmMedicos::carga(std::shared_ptr<const db::RowSet> filas)
     nav_.carga(filas);
     modelo_->setRowSet(filas);
     modelo_->setEncabezados({QStringLiteral("NOVEK"), QStringLiteral("MEDICO"), QStringLiteral("CEDULA")});
-    grid_->setColumnWidth(0, pixeles(1605));
-    grid_->setColumnWidth(1, pixeles(6450));
-    grid_->setColumnWidth(2, pixeles(1695));
+    anchoColumna(grid_, 0, 1605, QStringLiteral("NOVEK"), 11);
+    anchoColumna(grid_, 1, 6450, QStringLiteral("MEDICO"));
+    anchoColumna(grid_, 2, 1695, QStringLiteral("CEDULA"), 15);
     for (int i : {10, 19, 20})
         cajas_[i]->clear();
     ponModo(Modo::Consulta);

@@ -103,6 +103,22 @@ void preparaGrid(QTableView* grid)
     grid->setWordWrap(false);
 }
 
+void anchoColumna(QTableView* grid, int columna, double twips, const QString& titulo, int caracteres)
+{
+    const QFontMetrics fm = grid->horizontalHeader()->fontMetrics();
+    int ancho = std::max(static_cast<int>(twips / 15.0 + 0.5), fm.horizontalAdvance(titulo) + 16);
+    if (caracteres > 0)
+        ancho = std::max(ancho, grid->fontMetrics().horizontalAdvance(QString(caracteres, QLatin1Char('0'))) + 12);
+    grid->setColumnWidth(columna, ancho);
+}
+
+void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMinimo)
+{
+    const QSize h = ventana->sizeHint();
+    ventana->resize(std::max({anchoMinimo, barra->sizeHint().width() + 16, h.width()}),
+                    std::max(altoMinimo, h.height()));
+}
+
 MensajeTemporal::MensajeTemporal(db::ProgramState& estado, const QString& texto) : estado_(estado)
 {
     estado_.setMensaje(texto);

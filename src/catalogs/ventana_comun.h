@@ -31,6 +31,13 @@ void cierraVentana(QWidget* ventana);
 // A grid as the catalogue windows show it: whole rows selected, fixed row height.
 void preparaGrid(QTableView* grid);
 
+// Sets a grid column's width from the layout's twips, never narrower than its
+// caption (nor than `caracteres` digits, when given).
+void anchoColumna(QTableView* grid, int columna, double twips, const QString& titulo, int caracteres = 0);
+
+// Sizes a window to its contents, wide enough for its whole toolbar.
+void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMinimo);
+
 // Writes a text into status panel 1 for the life of an operation and empties
 // the panel on every way out.
 class MensajeTemporal {
