@@ -367,8 +367,13 @@ void FrmCatGpoEdad::saleDeCaja(int indice)
         }
     }
     validando_ = false;
-    if (refoca)
-        QTimer::singleShot(0, c, [c] { c->setFocus(); });
+    if (refoca) {
+        regreso_ = c;
+        QTimer::singleShot(0, c, [this, c] {
+            c->setFocus();
+            regreso_ = nullptr;
+        });
+    }
 }
 
 bool FrmCatGpoEdad::eventFilter(QObject* o, QEvent* e)
@@ -378,7 +383,7 @@ bool FrmCatGpoEdad::eventFilter(QObject* o, QEvent* e)
             continue;
         const int i = it.key();
         const bool edicion = i == 0 || i == 1 || i == 2 || i == 3 || i == 8;
-        if (edicion && e->type() == QEvent::FocusOut) {
+        if (edicion && e->type() == QEvent::FocusOut && (!regreso_ || regreso_ == o)) {
             // A window closing or a box disabled by the program is no leaving.
             if (isVisible() && fraDatos_->isEnabled() && !(i == 1 || i == 2 ? it.value()->text().isEmpty() : false))
                 saleDeCaja(i);

@@ -72,6 +72,9 @@ private:
     QMap<int, QLabel*> etiquetas_;
     bool sincronizando_ = false;
     bool validando_ = false;
+    // The box the focus is being sent back to: the box it briefly reached
+    // is not checked on the way back.
+    ui::CampoTexto* regreso_ = nullptr;
 };
 
 QWidget* MuestraCatGpoEdad(db::ProgramState& estado, ui::Prompter& prompter, const Anfitrion& anfitrion);

@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QPointer>
 #include <QtTest>
 
 using namespace vel;
@@ -340,6 +341,27 @@ private Q_SLOTS:
         QCOMPARE(desc->text(), QStringLiteral("SAN MI"));
         QCOMPARE(frm->navegador().cuenta(), 1);
         frm->pulsa(13);
+    }
+
+    void novekTituloYEscEnGrid()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        auto* frm = qobject_cast<FrmCatalogo*>(catalogs::MuestraCatNOVEK(fx.estado(), p, catalogs::anfitrionSuelto()));
+        const int total = frm->navegador().total();
+        test::teclea(frm->caja(24), QStringLiteral("hospital"));
+        const int n = frm->navegador().cuenta();
+        QVERIFY(n < total);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("Catálogo de NOVEK.  Registro: 1 de %1").arg(n));
+        frm->pulsa(3);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("Catálogo de NOVEK.  Registro: 2 de %1").arg(n));
+        // Emptying a box by hand keeps the filter.
+        frm->caja(24)->selectAll();
+        QTest::keyClick(frm->caja(24), Qt::Key_Backspace);
+        QCOMPARE(frm->navegador().cuenta(), n);
+        QPointer<QWidget> vigia(frm);
+        QTest::keyClick(frm->grid(), Qt::Key_Escape);
+        QTRY_VERIFY(!vigia);
     }
 
     void ventanaGrandeEnCero()

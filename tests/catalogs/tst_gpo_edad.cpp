@@ -180,6 +180,31 @@ private Q_SLOTS:
         frm->close();
     }
 
+    void alSalirDeLaEdad()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(5);
+        frm->caja(0)->setText(QStringLiteral("0"));
+        frm->caja(1)->setFocus();
+        test::teclea(frm->caja(1), QStringLiteral("24"));
+        frm->caja(8)->setFocus();
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("Valor incorrecto para clave de edad en H O R A S, verifique por favor....."));
+        QTRY_COMPARE(QApplication::focusWidget(), frm->caja(1));
+        p.limpia();
+        frm->caja(1)->setText(QStringLiteral("97"));
+        frm->caja(8)->setFocus();
+        QCOMPARE(p.mensajes().size(), 0);
+        p.responde(true);
+        QTest::keyClick(frm->caja(8), Qt::Key_Escape);
+        QCOMPARE(p.mensajes().front().texto,
+                 QStringLiteral("Esta usted en modo de Alta o Edición de un registro.\n\n¿Desea cancelar esta operación?"));
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
+        frm->close();
+    }
+
     void busqueda()
     {
         test::Fixture fx;

@@ -188,6 +188,30 @@ private Q_SLOTS:
         frm->close();
     }
 
+    void busquedas()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        const QString n = unaNovek(fx.db());
+        agregaMedico(fx.db(), n, QStringLiteral("000000000001234"), QStringLiteral("ALBA PEÑA"));
+        agregaMedico(fx.db(), n, QStringLiteral("120000000000000"), QStringLiteral("BETO"));
+        agregaMedico(fx.db(), n, QStringLiteral("000000000000012"), QStringLiteral("CALO"));
+        auto* frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        test::teclea(frm->caja(20), QStringLiteral("12"));
+        QCOMPARE(frm->navegador().cuenta(), 1);
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("BETO"));
+        frm->pulsa(7);
+        test::teclea(frm->caja(19), QStringLiteral("ña"));
+        QCOMPARE(frm->caja(19)->text(), QStringLiteral("ÑA"));
+        QCOMPARE(frm->navegador().cuenta(), 1);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("Catálogo de Médicos.  Registro: 1 de 1"));
+        test::teclea(frm->caja(19), QStringLiteral("x"));
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("No se encontro ningun registro...."));
+        QCOMPARE(frm->caja(19)->text(), QString());
+        QCOMPARE(frm->navegador().cuenta(), 3);
+        frm->close();
+    }
+
     void conexionCerradaRestauraPunteroYEstado()
     {
         test::Fixture fx;
