@@ -343,6 +343,47 @@ private Q_SLOTS:
         frm->pulsa(13);
     }
 
+    void textosDeLasCajas_data()
+    {
+        QTest::addColumn<Catalogo>("id");
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("condicion"); // over the window's statement, one bound value
+        QTest::addColumn<QString>("valor");
+        QTest::addRow("edad inicial 05") << Catalogo::ProdMed << 19 << "05" << "EDAD_II LIKE ? || '%'" << "5";
+        QTest::addRow("edad final 05") << Catalogo::ProdMed << 21 << "05" << "EDAD_FF LIKE ? || '%'" << "5";
+        QTest::addRow("medicamento 12") << Catalogo::Medicamentos << 2 << "12" << "IdMedicamento LIKE '%' || ? || '%'" << "12";
+        QTest::addRow("apostrofo") << Catalogo::PrincCausas << 4 << "'" << "instr(DESCRIP, ?) > 0" << "'";
+        QTest::addRow("porcentaje") << Catalogo::PrincCausas << 4 << "%" << "instr(DESCRIP, ?) > 0" << "%";
+        QTest::addRow("guion bajo") << Catalogo::PrincCausas << 4 << "_" << "instr(DESCRIP, ?) > 0" << "_";
+    }
+    void textosDeLasCajas()
+    {
+        QFETCH(Catalogo, id);
+        QFETCH(int, caja);
+        QFETCH(QString, texto);
+        QFETCH(QString, condicion);
+        QFETCH(QString, valor);
+        test::Fixture fx;
+        ScriptedPrompter p;
+        // Literal characters must find only their own rows.
+        fx.db().exec(QStringLiteral("INSERT INTO PRINCAU (PRINCIPAL, DESCRIP, CIE10) VALUES ('Z1', 'CIEN % O''NEIL', 'X'), ('Z2', 'A_B', 'Y')"));
+        fx.db().exec(QStringLiteral("INSERT INTO CATCIE9MC (CVE_PROC, CAPITULO, DESCRIP, EDAD_I, EDAD_F) VALUES "
+                                    "('9991', '99', 'UNO', 5, 50), ('9992', '99', 'DOS', 55, 5), ('9993', '99', 'TRES', 15, 15)"));
+        fx.db().exec(QStringLiteral("INSERT OR REPLACE INTO CatMedicamento (IdMedicamento, DESCRIP) VALUES "
+                                    "('00123', 'A'), ('12000', 'B'), ('10200', 'C')"));
+        auto* frm = qobject_cast<FrmCatalogo*>(catalogs::MuestraCatalogo(id, fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        const int esperadas = fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) WHERE %2")
+                                                 .arg(catalogs::configuracion(id).sentencia, condicion), {valor}).toInt();
+        QVERIFY(esperadas > 0);
+        test::teclea(frm->caja(caja), texto);
+        QCOMPARE(frm->caja(caja)->text(), texto);
+        QCOMPARE(frm->navegador().cuenta(), esperadas);
+        QCOMPARE(p.mensajes().size(), 0);
+        frm->close();
+    }
+
     void novekTituloYEscEnGrid()
     {
         test::Fixture fx;
