@@ -102,7 +102,9 @@ void FrmCatalogo::construye()
             auto* t = creaCaja(pagina, c.indice, c.largo, QString(), prompter_);
             t->setReadOnly(true);
             t->setMaxLength(32767); // shows the stored value whole
-            t->setEnterAvanza(false);
+            t->setEnterAvanza(config_.enterAvanza);
+            if (!config_.enterAvanza)
+                connect(t, &ui::CampoTexto::enterPulsado, this, [this] { prompter_.beep(); });
             w = t;
         }
         w->setToolTip(c.ayuda);
