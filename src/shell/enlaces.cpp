@@ -32,6 +32,13 @@
 #include "queries/servicios.h"
 #include "ui/ganchos.h"
 #endif
+#ifdef VELMORIAS_CON_CATALOGS
+#include "catalogs/abridores.h"
+#include "catalogs/frm_cat_gpo_edad.h"
+#include "catalogs/frm_cat_lista_detallada.h"
+#include "catalogs/frm_listadet.h"
+#include "catalogs/frm_medicos.h"
+#endif
 
 namespace vel::shell {
 
@@ -54,6 +61,33 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
     report::setPreviewParent(&mdi);
 #endif
 #ifdef VELMORIAS_CON_CATALOGS
+    {
+        catalogs::Anfitrion anfitrion;
+        anfitrion.abierta = [&mdi](const QString& clave) { return mdi.ventanaUnica(clave); };
+        anfitrion.muestra = [&mdi](const QString& clave, const std::function<QWidget*()>& fabrica) -> QWidget* {
+            return mdi.muestraUnica<QWidget>(clave, [&fabrica]() -> QWidget* { return fabrica ? fabrica() : nullptr; });
+        };
+        for (const catalogs::ConfigCatalogo& c : catalogs::configuraciones()) {
+            const catalogs::Catalogo id = c.id;
+            mdi.registra(c.menu, [&mdi, id, anfitrion] {
+                catalogs::MuestraCatalogo(id, mdi.estado(), mdi.prompter(), anfitrion);
+            });
+        }
+        mdi.registra(QStringLiteral("mnuCat_11"), [&mdi, anfitrion] {
+            catalogs::MuestraCatGpoEdad(mdi.estado(), mdi.prompter(), anfitrion);
+        });
+        mdi.registra(QStringLiteral("mnuCat_13"), [&mdi, anfitrion] {
+            catalogs::MuestraCatListaDetallada(mdi.estado(), mdi.prompter(), anfitrion);
+        });
+        mdi.registra(QStringLiteral("mnuCat_21"), [&mdi, anfitrion] {
+            catalogs::MuestraCatMedicos(mdi.estado(), mdi.prompter(), anfitrion);
+        });
+        // The detailed list's "&Tabla" opens the picker with no target: it
+        // only shows the codes, accepting writes nothing.
+        catalogs::FrmCatListaDetallada::setAbreTabla([&mdi](QWidget* padre) {
+            catalogs::MuestraListadet(catalogs::kListaDetSinDestino, mdi.estado(), mdi.prompter(), padre);
+        });
+    }
 #endif
 #ifdef VELMORIAS_CON_CAPTURE
     // Captura > Velmorias: chosen again, the open window runs its opener anew.

@@ -1,0 +1,224 @@
+#include "fixture.h"
+
+#include "catalogs/abridores.h"
+#include "catalogs/frm_cat_gpo_edad.h"
+#include "catalogs/gpo_edad.h"
+#include "db/database.h"
+#include "ui/barra.h"
+#include "ui/campo.h"
+#include "ui/prompter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+#include <QtTest>
+
+using namespace vel;
+using catalogs::FrmCatGpoEdad;
+using catalogs::GrupoEdad;
+using ui::ScriptedPrompter;
+
+namespace {
+
+QString volcado(db::Database& db)
+{
+    QStringList r;
+    for (const QVariantList& f :
+         db.rows(QStringLiteral("SELECT CVEDADI, EDADINI, CVEDADF, EDADFIN, AGRUPACION FROM CATGPOEDAD ORDER BY 5")).rows) {
+        QStringList c;
+        for (const QVariant& v : f)
+            c << v.toString();
+        r << c.join(QLatin1Char('|'));
+    }
+    return r.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TstGpoEdad : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+
+    void valida_data()
+    {
+        QTest::addColumn<QStringList>("grupo"); // cvedadi, edadini, cvedadf, edadfin, agrupacion
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<int>("caja");
+        const QString blanco = QStringLiteral("Este campo no puede ir en blanco");
+        const QString existe = QStringLiteral("Este Grupo de Edad ya existe, por favor verifique por favor....");
+        const QString nombre = QStringLiteral("Ya existe un Grupo de Edad con esa descripción, verifique por favor....");
+        QTest::addRow("todo en blanco") << QStringList{"", "", "", "", ""} << "" << blanco << 0;
+        QTest::addRow("falta edad inicial") << QStringList{"3", " ", "", "", ""} << "" << blanco << 1;
+        QTest::addRow("falta edad final") << QStringList{"3", "1", "", "", ""} << "" << blanco << 2;
+        QTest::addRow("falta nombre") << QStringList{"3", "1", "", "4", ""} << "" << blanco << 3;
+        QTest::addRow("falta unidad final") << QStringList{"3", "1", "", "4", "X"} << "" << blanco << 8;
+        QTest::addRow("nombre con apostrofo") << QStringList{"3", "1", "3", "4", "O'NEIL"} << ""
+                                              << "El campo Descripción admite hasta 25 caracteres de los permitidos, verifique por favor....." << 3;
+        QTest::addRow("edad de cuatro cifras") << QStringList{"3", "1000", "3", "4", "X"} << ""
+                                               << "El campo Edad Inicial admite hasta 3 caracteres de los permitidos, verifique por favor....." << 1;
+        QTest::addRow("unidad inexistente") << QStringList{"5", "1", "5", "4", "X"} << "" << "Cve. Inexistente" << 0;
+        QTest::addRow("97 horas") << QStringList{"0", "97", "0", "97", "NOVENTA Y SIETE"} << "" << "" << -1;
+        QTest::addRow("24 horas") << QStringList{"0", "0", "0", "24", "X"} << ""
+                                  << "Valor incorrecto para clave de edad en H O R A S, verifique por favor....." << 2;
+        QTest::addRow("0 dias") << QStringList{"1", "0", "1", "5", "X"} << ""
+                                << "Valor incorrecto para clave de edad en D I A S, verifique por favor....." << 1;
+        QTest::addRow("unidad 9 con 998") << QStringList{"9", "999", "9", "998", "X"} << ""
+                                          << "Valor incorrecto para clave de edad  NO ESPECIFICADA, verifique por favor....." << 2;
+        QTest::addRow("unidad 9 con 999") << QStringList{"9", "999", "9", "999", "NO ESPECIFICADA"} << "" << existe << 0;
+        QTest::addRow("limites iguales en alta") << QStringList{"3", "05", "3", "9", "OTRO"} << "" << existe << 0;
+        QTest::addRow("limites iguales en cambio") << QStringList{"3", "5", "3", "9", "OTRO"} << "01 A 04 AÑOS" << existe << 0;
+        QTest::addRow("el mismo grupo cambiado") << QStringList{"3", "5", "3", "9", "CINCO A NUEVE"} << "05 A 09 AÑOS" << "" << -1;
+        QTest::addRow("nombre repetido") << QStringList{"3", "5", "3", "8", "10 A 14 AÑOS"} << "" << nombre << 3;
+        QTest::addRow("unidades al reves") << QStringList{"3", "1", "2", "11", "X"} << ""
+                                           << "La clave de la edad inicial no puede ser mayor que la clave de la edad final" << 8;
+        QTest::addRow("edades al reves") << QStringList{"3", "5", "3", "2", "X"} << ""
+                                         << "La edad inicial no puede ser mayor que la edad final" << 2;
+        QTest::addRow("meses a anios") << QStringList{"2", "2", "3", "1", "DOS MESES A UN AÑO"} << "" << "" << -1;
+    }
+    void valida()
+    {
+        QFETCH(QStringList, grupo);
+        QFETCH(QString, original);
+        QFETCH(QString, mensaje);
+        QFETCH(int, caja);
+        test::Fixture fx;
+        const QString antes = volcado(fx.db());
+        const auto r = catalogs::ValidaGpoEdad(fx.db(), GrupoEdad{grupo[0], grupo[1], grupo[2], grupo[3], grupo[4]}, original);
+        QCOMPARE(r ? r->mensaje : QString(), mensaje);
+        QCOMPARE(r ? r->caja : -1, caja);
+        QCOMPARE(volcado(fx.db()), antes);
+    }
+
+    void consultaFallidaNiega()
+    {
+        test::Fixture fx;
+        fx.db().exec(QStringLiteral("DROP TABLE CATGPOEDAD"));
+        const auto r = catalogs::ValidaGpoEdad(fx.db(), GrupoEdad{"3", "1", "3", "4", "X"}, QString());
+        QVERIFY(r);
+    }
+
+    void bajaSoloLaFilaActual()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        // Two groups with the same bounds (stored before the duplicate test existed).
+        fx.db().exec(QStringLiteral("INSERT INTO CATGPOEDAD VALUES ('3', 1, '3', 4, 'GEMELO')"));
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        QVERIFY(frm->navegador().irALlave({QStringLiteral("GEMELO")}));
+        const int total = frm->navegador().total();
+        p.responde(true);
+        frm->pulsa(11);
+        QCOMPARE(p.mensajes().front().titulo, QStringLiteral("Atención"));
+        QCOMPARE(frm->navegador().total(), total - 1);
+        QVERIFY(fx.db().exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = '01 A 04 AÑOS'")));
+        QVERIFY(!fx.db().exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = 'GEMELO'")));
+        frm->close();
+    }
+
+    void altaYCambioEnVentana()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        frm->pulsa(5);
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Alta);
+        QCOMPARE(frm->findChild<QLabel*>(QStringLiteral("lblDatos_10"))->text(), QStringLiteral("CVE INEXISTENTE"));
+        frm->caja(0)->setText(QStringLiteral("3"));
+        QCOMPARE(frm->findChild<QLabel*>(QStringLiteral("lblDatos_10"))->text(), QStringLiteral("AÑOS"));
+        frm->caja(1)->setText(QStringLiteral("70"));
+        frm->caja(8)->setText(QStringLiteral("3"));
+        frm->caja(2)->setText(QStringLiteral("79"));
+        frm->caja(3)->setText(QStringLiteral("70 A 79"));
+
+        // A store that fails in a trigger keeps the edit and the table.
+        fx.db().exec(QStringLiteral("CREATE TRIGGER no_altas BEFORE INSERT ON CATGPOEDAD BEGIN SELECT RAISE(ABORT, 'sin grupos'); END"));
+        const QString antes = volcado(fx.db());
+        frm->pulsa(8);
+        QVERIFY(p.ultimoTexto().contains(QStringLiteral("sin grupos")));
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Alta);
+        QCOMPARE(frm->caja(3)->text(), QStringLiteral("70 A 79"));
+        QCOMPARE(volcado(fx.db()), antes);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        fx.db().exec(QStringLiteral("DROP TRIGGER no_altas"));
+        frm->pulsa(8);
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
+        QVERIFY(fx.db().exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = '70 A 79' AND EDADINI = 70")));
+
+        // Change: renamed, addressed by its old name.
+        QVERIFY(frm->navegador().irALlave({QStringLiteral("70 A 79")}));
+        frm->grid()->selectRow(frm->navegador().actual());
+        QCOMPARE(frm->caja(3)->text(), QStringLiteral("70 A 79"));
+        frm->pulsa(6);
+        frm->caja(3)->setText(QStringLiteral("SETENTAS"));
+        frm->pulsa(8);
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
+        QCOMPARE(frm->navegador().llaveActual(), QStringList{QStringLiteral("SETENTAS")});
+        QVERIFY(!fx.db().exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = '70 A 79'")));
+        frm->close();
+    }
+
+    void sinFilasPitaYBuscaSinRomper()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        fx.db().exec(QStringLiteral("DELETE FROM CATGPOEDAD"));
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(!frm->barra()->habilitado(i));
+        frm->pulsa(6);
+        frm->pulsa(11);
+        QCOMPARE(p.beeps(), 2);
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
+        test::teclea(frm->caja(4), QStringLiteral("3"));
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("No se encontro ningun registro...."));
+        QCOMPARE(frm->caja(4)->text(), QString());
+        frm->close();
+    }
+
+    void alSalirDeLaEdad()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(5);
+        frm->caja(0)->setText(QStringLiteral("0"));
+        frm->caja(1)->setFocus();
+        test::teclea(frm->caja(1), QStringLiteral("24"));
+        frm->caja(8)->setFocus();
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("Valor incorrecto para clave de edad en H O R A S, verifique por favor....."));
+        QTRY_COMPARE(QApplication::focusWidget(), frm->caja(1));
+        p.limpia();
+        frm->caja(1)->setText(QStringLiteral("97"));
+        frm->caja(8)->setFocus();
+        QCOMPARE(p.mensajes().size(), 0);
+        p.responde(true);
+        QTest::keyClick(frm->caja(8), Qt::Key_Escape);
+        QCOMPARE(p.mensajes().front().texto,
+                 QStringLiteral("Esta usted en modo de Alta o Edición de un registro.\n\n¿Desea cancelar esta operación?"));
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
+        frm->close();
+    }
+
+    void busqueda()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        test::teclea(frm->caja(7), QStringLiteral("adelante"));
+        QCOMPARE(frm->navegador().cuenta(), 1);
+        QCOMPARE(frm->caja(3)->text(), QStringLiteral("DE 65 AÑOS EN ADELANTE"));
+        frm->pulsa(7);
+        QCOMPARE(frm->caja(7)->text(), QString());
+        QCOMPARE(frm->navegador().cuenta(), frm->navegador().total());
+        frm->close();
+    }
+};
+
+QTEST_MAIN(TstGpoEdad)
+#include "tst_gpo_edad.moc"

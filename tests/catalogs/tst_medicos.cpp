@@ -1,0 +1,230 @@
+#include "fixture.h"
+
+#include "catalogs/abridores.h"
+#include "catalogs/frm_medicos.h"
+#include "catalogs/medicos.h"
+#include "db/database.h"
+#include "ui/barra.h"
+#include "ui/campo.h"
+#include "ui/prompter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QtTest>
+
+using namespace vel;
+using catalogs::DatosMedico;
+using catalogs::FrmMedicos;
+using ui::ScriptedPrompter;
+
+namespace {
+
+QString unaNovek(db::Database& db) { return db.scalar(QStringLiteral("SELECT MIN(NOVEK) FROM CATNOVEK")).toString(); }
+
+QString volcado(db::Database& db)
+{
+    QStringList r;
+    for (const QVariantList& f : db.rows(QStringLiteral("SELECT NOVEK, CEDULA, NOMBREMED FROM Medicos ORDER BY 1, 2")).rows)
+        r << f[0].toString() + QLatin1Char('|') + f[1].toString() + QLatin1Char('|') + f[2].toString();
+    return r.join(QLatin1Char('\n'));
+}
+
+void agregaMedico(db::Database& db, const QString& novek, const QString& cedula, const QString& nombre)
+{
+    db.exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"), {novek, cedula, nombre});
+}
+
+} // namespace
+
+class TstMedicos : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+
+    void checaDatos_data()
+    {
+        QTest::addColumn<QString>("novek");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("cedula");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<int>("caja");
+        const QString ok = QStringLiteral("@");
+        QTest::addRow("sin novek") << "  " << "" << "" << "No ha capturado la clave NOVEK de la Unidad, verifique por favor....." << 0;
+        QTest::addRow("novek inexistente") << "ABC" << "" << "" << "La NOVEK no es correcta, verifique por favor....." << 0;
+        QTest::addRow("novek con apostrofo") << "A'B" << "X" << "1" << "El campo NOVEK admite hasta 11 caracteres de los permitidos, verifique por favor....." << 0;
+        QTest::addRow("sin nombre") << ok << " " << "" << "El nombre del Médico no puede ir sin datos, verifique por favor...." << 5;
+        QTest::addRow("sin cedula") << ok << "PEREZ" << " " << "El Número de Cédula no puede ir sin datos, verifique por favor...." << 6;
+        QTest::addRow("acento en nombre") << ok << "JOSÉ" << "1" << "El campo MEDICO admite hasta 60 caracteres de los permitidos, verifique por favor....." << 5;
+        QTest::addRow("cedula larga") << ok << "PEREZ" << QString(16, QLatin1Char('1')) << "El campo CEDULA admite hasta 15 caracteres de los permitidos, verifique por favor....." << 6;
+        QTest::addRow("duplicada") << ok << "OTRO" << "1234" << "Ya existe un Médico con esa cédula en la Unidad, verifique por favor....." << 6;
+        QTest::addRow("enie en nombre") << ok << "NUÑEZ PEÑA" << "999" << "" << -1;
+    }
+    void checaDatos()
+    {
+        QFETCH(QString, novek);
+        QFETCH(QString, nombre);
+        QFETCH(QString, cedula);
+        QFETCH(QString, mensaje);
+        QFETCH(int, caja);
+        test::Fixture fx;
+        const QString n = unaNovek(fx.db());
+        if (novek == QStringLiteral("@"))
+            novek = n;
+        agregaMedico(fx.db(), n, catalogs::rellenaCedula(QStringLiteral("1234")), QStringLiteral("PRIMERO"));
+        const QString antes = volcado(fx.db());
+        const auto r = catalogs::ChecaDatosMedicos(fx.db(), DatosMedico{novek, nombre, cedula}, true);
+        QCOMPARE(r ? r->mensaje : QString(), mensaje);
+        QCOMPARE(r ? r->caja : -1, caja);
+        QCOMPARE(volcado(fx.db()), antes);
+    }
+
+    void guardaYBorra()
+    {
+        test::Fixture fx;
+        const QString n = unaNovek(fx.db());
+        const QStringList llave = catalogs::GuardaMedico(fx.db(), DatosMedico{n + QLatin1Char(' '), QStringLiteral(" ANA "), QStringLiteral("1234")}, true);
+        QCOMPARE(llave, (QStringList{n, QStringLiteral("000000000001234")}));
+        QCOMPARE(volcado(fx.db()), n + QStringLiteral("|000000000001234|ANA"));
+        catalogs::GuardaMedico(fx.db(), DatosMedico{n, QStringLiteral("ANA MARIA"), QString()}, false, llave);
+        QCOMPARE(volcado(fx.db()), n + QStringLiteral("|000000000001234|ANA MARIA"));
+
+        // Named in a stored sheet, as responsible or consulting: kept.
+        fx.db().exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA, CEDULARESP) VALUES (?, '1', '2004-01-02', ?)"), {n, llave[1]});
+        QCOMPARE(catalogs::BorraMedico(fx.db(), n, llave[1]), catalogs::ResultadoBorrado::EnUso);
+        fx.db().exec(QStringLiteral("UPDATE VELMORIAS SET CEDULARESP = 'OTRA'"));
+        fx.db().exec(QStringLiteral("INSERT INTO INTERCONSULTAS (NOVEK, FOLIO, FECHAALTA, CEDULA) VALUES (?, '1', '2004-01-02', ?)"), {n, llave[1]});
+        QCOMPARE(catalogs::BorraMedico(fx.db(), n, llave[1]), catalogs::ResultadoBorrado::EnUso);
+        QVERIFY(!volcado(fx.db()).isEmpty());
+        fx.db().exec(QStringLiteral("DELETE FROM INTERCONSULTAS"));
+        QCOMPARE(catalogs::BorraMedico(fx.db(), n, llave[1]), catalogs::ResultadoBorrado::Borrado);
+        QCOMPARE(volcado(fx.db()), QString());
+    }
+
+    void ventanaAltaRellenaYGuarda()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        const QString n = unaNovek(fx.db());
+        agregaMedico(fx.db(), n, QStringLiteral("000000000000005"), QStringLiteral("ZETA"));
+        auto* frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        QCOMPARE(frm->windowTitle(), QStringLiteral("Catálogo de Médicos.  Registro: 1 de 1"));
+        frm->pulsa(5);
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
+        test::teclea(frm->caja(0), n.toLower());
+        QCOMPARE(frm->findChild<QLabel*>(QStringLiteral("lblDatos_0"))->text().isEmpty(), false);
+        frm->caja(5)->setFocus();
+        test::teclea(frm->caja(5), QStringLiteral("ñu x"));
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("ÑU X"));
+        frm->caja(6)->setFocus();
+        test::teclea(frm->caja(6), QStringLiteral("1234"));
+        QTest::keyClick(frm->caja(6), Qt::Key_Tab);
+        QCOMPARE(frm->caja(6)->text(), QStringLiteral("000000000001234"));
+        QVERIFY(QApplication::focusWidget() != frm->caja(6));
+        QVERIFY(QApplication::focusWidget() != frm->caja(0)); // one box on, not two
+        // Reopening during the add leaves it alone.
+        catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto());
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("ÑU X"));
+        frm->pulsa(8);
+        QCOMPARE(p.mensajes().size(), 0);
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
+        QCOMPARE(frm->navegador().llaveActual(), (QStringList{n, QStringLiteral("000000000001234")}));
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("ÑU X"));
+
+        // A duplicate is refused and the add goes on with what was typed.
+        frm->pulsa(5);
+        frm->caja(0)->setText(n);
+        frm->caja(5)->setText(QStringLiteral("OTRO"));
+        frm->caja(6)->setText(QStringLiteral("000000000001234"));
+        const QString antes = volcado(fx.db());
+        frm->pulsa(8);
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("Ya existe un Médico con esa cédula en la Unidad, verifique por favor....."));
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("OTRO"));
+        // A store the engine refuses keeps the edit too.
+        fx.db().exec(QStringLiteral("CREATE TRIGGER no_altas BEFORE INSERT ON Medicos BEGIN SELECT RAISE(ABORT, 'sin altas'); END"));
+        frm->caja(6)->setText(QStringLiteral("77"));
+        frm->pulsa(8);
+        QVERIFY(p.ultimoTexto().contains(QStringLiteral("sin altas")));
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
+        QVERIFY(frm->barra()->habilitado(8));
+        QCOMPARE(volcado(fx.db()), antes);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        p.responde(true);
+        QTest::keyClick(frm->caja(5), Qt::Key_Escape);
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
+        frm->close();
+    }
+
+    void cambiosYBajasSinFilasPitan()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        auto* frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        frm->pulsa(6);
+        frm->pulsa(11);
+        QCOMPARE(p.beeps(), 2);
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
+        QCOMPARE(p.mensajes().size(), 0);
+        frm->close();
+    }
+
+    void bajaEnUsoSeNiega()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        const QString n = unaNovek(fx.db());
+        agregaMedico(fx.db(), n, QStringLiteral("000000000000005"), QStringLiteral("ZETA"));
+        fx.db().exec(QStringLiteral("INSERT INTO INTERCONSULTAS (NOVEK, FOLIO, FECHAALTA, CEDULA) VALUES (?, '1', '2004-01-02', '000000000000005')"), {n});
+        auto* frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        p.responde(true);
+        frm->pulsa(11);
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("El médico no se puede borrar, ya que tiene velmorias registradas, verifique por favor...."));
+        QCOMPARE(frm->navegador().total(), 1);
+        frm->close();
+    }
+
+    void busquedas()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        const QString n = unaNovek(fx.db());
+        agregaMedico(fx.db(), n, QStringLiteral("000000000001234"), QStringLiteral("ALBA PEÑA"));
+        agregaMedico(fx.db(), n, QStringLiteral("120000000000000"), QStringLiteral("BETO"));
+        agregaMedico(fx.db(), n, QStringLiteral("000000000000012"), QStringLiteral("CALO"));
+        auto* frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        test::teclea(frm->caja(20), QStringLiteral("12"));
+        QCOMPARE(frm->navegador().cuenta(), 1);
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("BETO"));
+        frm->pulsa(7);
+        test::teclea(frm->caja(19), QStringLiteral("ña"));
+        QCOMPARE(frm->caja(19)->text(), QStringLiteral("ÑA"));
+        QCOMPARE(frm->navegador().cuenta(), 1);
+        QCOMPARE(frm->windowTitle(), QStringLiteral("Catálogo de Médicos.  Registro: 1 de 1"));
+        test::teclea(frm->caja(19), QStringLiteral("x"));
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("No se encontro ningun registro...."));
+        QCOMPARE(frm->caja(19)->text(), QString());
+        QCOMPARE(frm->navegador().cuenta(), 3);
+        frm->close();
+    }
+
+    void conexionCerradaRestauraPunteroYEstado()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        fx.db().close();
+        QWidget* w = catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto());
+        QVERIFY(!w);
+        QCOMPARE(p.mensajes().size(), 1);
+        QVERIFY(p.ultimoTexto().startsWith(QStringLiteral("No se pudo leer el catálogo: ")));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(fx.estado().mensaje(), QString());
+    }
+};
+
+QTEST_MAIN(TstMedicos)
+#include "tst_medicos.moc"
