@@ -51,10 +51,9 @@ QString consultaEdades(const ConsultaEdades& c)
 {
     // The age column is worked out once per sheet as a grouping key; the
     // small grouped result is then spread over the 23 columns.
-    QStringList interior, exterior, grupos;
+    QStringList interior, grupos;
     for (int i = 0; i < c.claves.size(); ++i) {
         interior << QStringLiteral("%1 AS %2").arg(c.claves[i], c.nombres[i]);
-        exterior << QStringLiteral("g.") + c.nombres[i];
         grupos << QString::number(i + 1);
     }
     const int k = c.claves.size();
@@ -64,17 +63,29 @@ QString consultaEdades(const ConsultaEdades& c)
         interior << QStringLiteral("SUM(%1) AS H").arg(c.horas);
     grupos << QString::number(k + 1) << QString::number(k + 2);
 
+    QStringList exterior, gruposExt;
+    if (c.clavesFinales.isEmpty()) {
+        for (const QString& n : c.nombres) {
+            exterior << QStringLiteral("g.") + n;
+            gruposExt << QStringLiteral("g.") + n;
+        }
+    } else {
+        for (int i = 0; i < c.clavesFinales.size(); ++i) {
+            exterior << QStringLiteral("%1 AS %2").arg(c.clavesFinales[i], c.nombresFinales[i]);
+            gruposExt << c.clavesFinales[i];
+        }
+    }
+    gruposExt << QStringLiteral("g.IdSexo");
+
     QStringList sumas{QStringLiteral("SUM(g.N) AS Totales")};
     const QStringList& cols = columnasEdad();
     for (int i = 0; i < cols.size(); ++i)
         sumas << QStringLiteral("SUM(CASE WHEN g.GEDAD = %1 THEN g.N ELSE 0 END) AS %2").arg(i).arg(cols[i]);
     if (!c.horas.isEmpty())
         sumas << QStringLiteral("IFNULL(SUM(g.H), 0) AS HORASESTANCIA");
-    QStringList gruposExt = exterior;
-    gruposExt << QStringLiteral("g.IdSexo");
-    return QStringLiteral("SELECT %1, g.IdSexo, %2 FROM (SELECT %3 %4 GROUP BY %5) g GROUP BY %6")
+    return QStringLiteral("SELECT %1, g.IdSexo AS IdSexo, %2 FROM (SELECT %3 %4 GROUP BY %5) g %6 GROUP BY %7")
         .arg(exterior.join(QStringLiteral(", ")), sumas.join(QStringLiteral(", ")), interior.join(QStringLiteral(", ")),
-             c.desde, grupos.join(QStringLiteral(", ")), gruposExt.join(QStringLiteral(", ")));
+             c.desde, grupos.join(QStringLiteral(", ")), c.puente, gruposExt.join(QStringLiteral(", ")));
 }
 
 QString letraSexo(const QString& sexo)

@@ -60,6 +60,12 @@ struct ConsultaEdades {
     QString edad = QStringLiteral("s.edad");
     QString sexo = QStringLiteral("s.sexo");
     QString horas = QStringLiteral("s.HORASESTANCIA"); // "" = no hours of stay
+    // Optional: the first grouping's rows (alias g) joined with catalogues
+    // ("JOIN CATCIE10 l ON l.CAUSA = g.causa WHERE ...") and grouped again by
+    // these keys, so the catalogue is read per key instead of per sheet.
+    QString puente;
+    QStringList clavesFinales;
+    QStringList nombresFinales;
 };
 QString consultaEdades(const ConsultaEdades& c);
 

@@ -72,17 +72,22 @@ db::RowSet filas(GuardaTablas& guarda, bool cinco, const Fuente& f)
     // Base rows: one per state, chapter, key and sex. An establishment missing
     // from the catalogue keeps its sheets, under no state. List Five leaves out
     // the conditions outside it and counts each entry per chapter.
+    // Sheets are grouped by their principal condition first; the catalogue is
+    // then read once per condition, not once per sheet.
     ConsultaEdades q;
-    q.desde = f.desde + QStringLiteral(" JOIN CATCIE10 l ON l.CAUSA = %1 ").arg(f.causa) + f.where;
-    if (cinco)
-        q.desde += (f.where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND "))
-            + QStringLiteral("TRIM(IFNULL(l.LISTA5, '')) <> ''");
-    q.claves = {f.estado, QStringLiteral("l.CAPITULO"), cinco ? QStringLiteral("TRIM(l.LISTA5)") : QStringLiteral("l.CAUSA")};
-    q.nombres = {QStringLiteral("cedocve"), QStringLiteral("capitulo"), QStringLiteral("clave")};
+    q.desde = f.desde + QLatin1Char(' ') + f.where;
+    q.claves = {f.estado, f.causa};
+    q.nombres = {QStringLiteral("cedocve"), QStringLiteral("causa")};
     q.unidad = f.unidad;
     q.edad = f.edad;
     q.sexo = f.sexo;
     q.horas = f.horas;
+    q.puente = QStringLiteral("JOIN CATCIE10 l ON l.CAUSA = g.causa");
+    if (cinco)
+        q.puente += QStringLiteral(" WHERE TRIM(IFNULL(l.LISTA5, '')) <> ''");
+    q.clavesFinales = {QStringLiteral("g.cedocve"), QStringLiteral("l.CAPITULO"),
+                       cinco ? QStringLiteral("TRIM(l.LISTA5)") : QStringLiteral("l.CAUSA")};
+    q.nombresFinales = {QStringLiteral("cedocve"), QStringLiteral("capitulo"), QStringLiteral("clave")};
     const QString nombre = cinco ? QStringLiteral("LEFT JOIN LISTACINCO n ON n.LISTA5 = q.clave")
                                  : QStringLiteral("LEFT JOIN CATCIE10 n ON n.CAUSA = q.clave");
     db.exec(cabeza

@@ -10,31 +10,34 @@ namespace vel::reports {
 
 namespace {
 
-const QString kUne = QStringLiteral("e.NOVEK = x.NOVEK AND e.FOLIO = x.FOLIO AND e.FECHAALTA = x.FECHAALTA");
+// The listing's condition names only the unit and the discharge date, which
+// the child tables carry as well: each child table is filtered by it directly
+// (under the alias e), with no join back to the sheets.
 
 // The entries numbered 1 to n of a child table, one row per chosen sheet.
 QString porNumero(const QString& tabla, const QString& columna, const QString& numero, int n, const QString& where)
 {
     QStringList cols;
     for (int i = 1; i <= n; ++i)
-        cols << QStringLiteral("MAX(CASE WHEN x.%1 = %2 THEN x.%3 END) AS V%2").arg(numero).arg(i).arg(columna);
-    return QStringLiteral("SELECT x.NOVEK, x.FOLIO, x.FECHAALTA, %1 FROM %2 x JOIN VELMORIAS e ON %3 %4 GROUP BY 1, 2, 3")
-        .arg(cols.join(QStringLiteral(", ")), tabla, kUne, where);
+        cols << QStringLiteral("MAX(CASE WHEN e.%1 = %2 THEN e.%3 END) AS V%2").arg(numero).arg(i).arg(columna);
+    return QStringLiteral("SELECT e.NOVEK, e.FOLIO, e.FECHAALTA, %1 FROM %2 e %3 GROUP BY 1, 2, 3")
+        .arg(cols.join(QStringLiteral(", ")), tabla, where);
 }
 
 // The first two distinct entries of a child table without a number, in the
-// order they were stored.
+// order they were stored: the first is the one with the lowest rowid (SQLite
+// takes a bare column from the row MIN picks), the second the next one that
+// differs from it.
 QString primerosDos(const QString& tabla, const QString& columna, const QString& where)
 {
-    const QString distintos =
-        QStringLiteral("SELECT x.NOVEK, x.FOLIO, x.FECHAALTA, TRIM(x.%1) AS V, MIN(x.rowid) AS R FROM %2 x "
-                       "JOIN VELMORIAS e ON %3 %4 %5 TRIM(IFNULL(x.%1, '')) <> '' GROUP BY 1, 2, 3, 4")
-            .arg(columna, tabla, kUne, where, where.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"));
-    return QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, MAX(CASE WHEN N = 1 THEN V END) AS V1, "
-                          "MAX(CASE WHEN N = 2 THEN V END) AS V2 FROM (SELECT d.*, ROW_NUMBER() OVER "
-                          "(PARTITION BY d.NOVEK, d.FOLIO, d.FECHAALTA ORDER BY d.R) AS N FROM (%1) d) "
-                          "WHERE N <= 2 GROUP BY 1, 2, 3")
-        .arg(distintos);
+    const QString primero =
+        QStringLiteral("SELECT e.NOVEK, e.FOLIO, e.FECHAALTA, TRIM(e.%1) AS V1, MIN(e.rowid) AS R FROM %2 e "
+                       "%3 %4 TRIM(IFNULL(e.%1, '')) <> '' GROUP BY 1, 2, 3")
+            .arg(columna, tabla, where, where.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"));
+    return QStringLiteral("SELECT p.NOVEK, p.FOLIO, p.FECHAALTA, p.V1, (SELECT TRIM(x.%1) FROM %2 x "
+                          "WHERE x.NOVEK = p.NOVEK AND x.FOLIO = p.FOLIO AND x.FECHAALTA = p.FECHAALTA "
+                          "AND TRIM(IFNULL(x.%1, '')) NOT IN ('', p.V1) ORDER BY x.rowid LIMIT 1) AS V2 FROM (%3) p")
+        .arg(columna, tabla, primero);
 }
 
 QString fecha(const QString& c)

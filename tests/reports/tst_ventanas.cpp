@@ -138,6 +138,41 @@ private Q_SLOTS:
         // The choices read back as the defaults.
         ui::ScriptedPrompter q;
         QVERIFY(ValidaOpciones(panel.opciones(), q).ok);
+
+        // Every list keeps its select-all box in step.
+        const QVector<QPair<QListWidget*, QCheckBox*>> listas = {
+            {panel.lstUnidades(), panel.findChild<QCheckBox*>(QStringLiteral("chkTodasUnidades"))},
+            {panel.lstUnidades(), panel.findChild<QCheckBox*>(QStringLiteral("chkSelAllUnidades"))},
+            {panel.lstDerechohabiencia(), panel.findChild<QCheckBox*>(QStringLiteral("chkAllDerechohabiencia"))},
+            {panel.lstGpoEdades(), panel.findChild<QCheckBox*>(QStringLiteral("chkSelectAll"))}};
+        for (const auto& [lista, caja] : listas) {
+            if (!lista || !caja)
+                continue;
+            const int ultimo = lista->count() - 1;
+            lista->item(ultimo)->setCheckState(Qt::Unchecked);
+            QVERIFY(!caja->isChecked());
+            QCOMPARE(marcados(lista), ultimo);
+            caja->click(); // not every item was ticked: the box ticks them all
+            QCOMPARE(marcados(lista), lista->count());
+            lista->item(0)->setCheckState(Qt::Unchecked);
+            lista->item(0)->setCheckState(Qt::Checked);
+            QVERIFY(caja->isChecked());
+            caja->click();
+            QCOMPARE(marcados(lista), 0);
+            QVERIFY(!caja->isChecked());
+            caja->click();
+            QVERIFY(todosMarcados(lista));
+        }
+
+        // FILTROS hands the choice to the key boxes; UNIDAD takes it back.
+        if (cfg.claves) {
+            panel.eligeFiltros();
+            QVERIFY(hijo<QLineEdit>(&panel, "txtTun")->isEnabled());
+            QVERIFY(!panel.opciones().porUnidad);
+            panel.eligeUnidad();
+            QVERIFY(!hijo<QLineEdit>(&panel, "txtTun")->isEnabled());
+            QVERIFY(panel.opciones().porUnidad);
+        }
     }
 
     void seleccionarTodo()
@@ -365,6 +400,36 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // A List Five report whose sheets belong to no entry has no rows: the
+    // clerk is told so instead of getting a blank report. By location keys,
+    // the unit heading is empty.
+    void sinFilasYFiltros()
+    {
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        ui::ScriptedPrompter p;
+        Captura cap;
+        FrmRepListaDetVORIX frm(fx.estado(), p);
+        frm.carga();
+        fx.db().exec(QStringLiteral("UPDATE CATCIE10 SET LISTA5 = NULL"));
+        hijo<QRadioButton>(&frm, "optCinco")->click();
+        QVERIFY(!frm.cmdImprimir_Click());
+        QCOMPARE(p.textos(), QStringList{"No existe información para generar el Reporte con las opciones elegidas......"});
+        QCOMPARE(cap.veces, 0);
+
+        hijo<QRadioButton>(&frm, "optDet")->click();
+        hijo<QRadioButton>(&frm, "optTorqa")->click();
+        hijo<QLineEdit>(&frm, "txtEdo")->setText(QStringLiteral("9"));
+        QVERIFY(frm.cmdImprimir_Click());
+        QCOMPARE(cap.job.param(QStringLiteral("Unidad")), QString());
+        QCOMPARE(cap.job.templateName(), QStringLiteral("rptListaDet"));
+        // State 09 only: F01, F02, F03, F04, F08, F10, F11.
+        const auto* estados = std::get_if<QVariantList>(cap.job.data(QStringLiteral("Estados")));
+        QVERIFY(estados);
+        QCOMPARE(estados->size(), 1);
+        QCOMPARE(estados->first().toMap().value(QStringLiteral("IdEstado")).toString(), QStringLiteral("09"));
+    }
+
     void catalogoVacio()
     {
         test::Fixture fx;
@@ -463,6 +528,29 @@ private Q_SLOTS:
             QVERIFY(vista->isWindow());
             QCOMPARE(vista->parentWidget(), frm);
             QVERIFY(vista->isVisible());
+            // A click reaches the preview through the window system while the
+            // modal window is open; a window of the main one is blocked.
+            auto clics = [](QWidget* ventana) {
+                auto* b = new QPushButton(QStringLiteral("x"), ventana);
+                b->setGeometry(0, 0, 40, 20);
+                b->show();
+                b->raise();
+                int n = 0;
+                QObject::connect(b, &QPushButton::clicked, b, [&n] { ++n; });
+                QCoreApplication::processEvents();
+                QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, QPoint(20, 10));
+                QCoreApplication::processEvents();
+                delete b;
+                return n;
+            };
+            QMainWindow otra(&principal);
+            otra.setWindowFlag(Qt::Window);
+            otra.resize(200, 100);
+            otra.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&otra));
+            QVERIFY(QTest::qWaitForWindowExposed(vista.data()));
+            QCOMPARE(clics(&otra), 0);
+            QCOMPARE(clics(vista.data()), 1);
             frm->reject();
             delete frm;
         }
@@ -470,6 +558,7 @@ private Q_SLOTS:
         QCOMPARE(vista->parentWidget(), &principal);
         QVERIFY(vista->isVisible());
         QCOMPARE(report::previewParent(), &principal);
+        QVERIFY(QTest::qWaitForWindowExposed(vista.data()));
         delete vista;
         report::setPreviewParent(nullptr);
     }
