@@ -175,7 +175,7 @@ const Caso& caso(int i)
         c.push_back({"notification listing", VentanaReporte::PantallaDos, {},
                      [](GuardaTablas& g, const Elecciones& el, qint64) {
                          const TiposNotificacion t{true, true, true, true};
-                         return trabajoNotificacion(base().estado, el, t, filasNotificacion(g.db(), t));
+                         return trabajoNotificacion(base().estado, el, t, filasNotificacion(g.db(), el, t));
                      },
                      [](const QString& w) {
                          return QStringLiteral("SELECT e.NOVEK, e.FOLIO, e.FECHAALTA, count(x.AFEC) %1 LEFT JOIN "
@@ -203,7 +203,8 @@ double corre(const Caso& c, const Elecciones& el, const QString& pdf)
     QElapsedTimer t;
     t.start();
     GuardaTablas guarda(base().estado.cnBase);
-    const qint64 n = GeneraTablasPaso(guarda, el, c.extras);
+    // The notification listing reads the sheets straight, as its window does.
+    const qint64 n = c.ventana == VentanaReporte::PantallaDos ? 1 : GeneraTablasPaso(guarda, el, c.extras);
     report::ReportJob job = c.genera(guarda, el, n);
     guarda.suelta();
     if (!pdf.isEmpty())

@@ -3,6 +3,7 @@
 #include "db/program_state.h"
 #include "report/reporte.h"
 #include "reports/edad_sexo.h"
+#include "reports/lista_detallada.h"
 #include "reports/lista_qz.h"
 #include "reports/notificacion.h"
 #include "reports/principales_causas.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vel::reports {
 
@@ -159,19 +161,36 @@ FrmPantallaDosVorix::FrmPantallaDosVorix(db::ProgramState& estado, ui::Prompter&
     resize(900, 600);
 }
 
+TiposNotificacion FrmPantallaDosVorix::tipos() const
+{
+    return {chkDiaria_->isChecked(), chkSemanal_->isChecked(), chkin_->isChecked(), chkSEspecial_->isChecked()};
+}
+
+// The listing reads the sheets once, with no work table. The no-data check
+// still looks at the whole selection, before the kinds are checked.
+qint64 FrmPantallaDosVorix::selecciona(GuardaTablas& guarda, const Elecciones& el)
+{
+    filas_ = {};
+    if (tipos().alguno()) {
+        filas_ = filasNotificacion(guarda.db(), el, tipos());
+        if (!filas_.empty())
+            return filas_.size();
+    }
+    return cuentaSeleccion(guarda.db(), el, {});
+}
+
 Rechazo FrmPantallaDosVorix::validaTrasSeleccion() const
 {
-    if (chkDiaria_->isChecked() || chkSemanal_->isChecked() || chkin_->isChecked() || chkSEspecial_->isChecked())
+    if (tipos().alguno())
         return {};
     return {mensajeSinTipo(), QStringLiteral("Faltan Datos"), QStringLiteral("chkDiaria")};
 }
 
-report::ReportJob FrmPantallaDosVorix::generaReporte(GuardaTablas& guarda, const Elecciones& el)
+report::ReportJob FrmPantallaDosVorix::generaReporte(GuardaTablas&, const Elecciones& el)
 {
-    const TiposNotificacion t{chkDiaria_->isChecked(), chkSemanal_->isChecked(), chkin_->isChecked(),
-                              chkSEspecial_->isChecked()};
+    const TiposNotificacion t = tipos();
     sNotificacion_ = textoNotificacion(t);
-    return trabajoNotificacion(estado_, el, t, filasNotificacion(guarda.db(), t));
+    return trabajoNotificacion(estado_, el, t, std::exchange(filas_, {}));
 }
 
 // ---- Age and sex; folios

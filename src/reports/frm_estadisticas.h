@@ -8,6 +8,7 @@
 // of its two reports it makes).
 
 #include "reports/frm_reporte.h"
+#include "reports/notificacion.h"
 #include "reports/procedimientos.h"
 
 class QCheckBox;
@@ -65,11 +66,15 @@ public:
     // The kinds of the last run ("Diaria , Inmediata").
     QString sNotificacion() const { return sNotificacion_; }
 
+    TiposNotificacion tipos() const;
+
 protected:
+    qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     Rechazo validaTrasSeleccion() const override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
 
 private:
+    db::RowSet filas_;
     QCheckBox* chkDiaria_ = nullptr;
     QCheckBox* chkSemanal_ = nullptr;
     QCheckBox* chkin_ = nullptr;

@@ -4,6 +4,7 @@
 #include "db/program_state.h"
 #include "report/reporte.h"
 #include "reports/encabezados.h"
+#include "reports/seleccion.h"
 
 namespace vel::reports {
 
@@ -35,43 +36,43 @@ QString mensajeSinTipo()
     return QStringLiteral("Debe seleccionar al menos un Tipo de Notificación. Verifique por favor");
 }
 
-db::RowSet filasNotificacion(db::Database& db, const TiposNotificacion& t)
+db::RowSet filasNotificacion(db::Database& db, const Elecciones& el, const TiposNotificacion& t)
 {
     // Flag columns come from this fixed list only.
     QStringList terminos;
     if (t.diaria)
-        terminos << QStringLiteral("TRIM(c.NOTDIARIA) = 'T'");
+        terminos << QStringLiteral("TRIM(l.NOTDIARIA) = 'T'");
     if (t.semanal)
-        terminos << QStringLiteral("TRIM(c.NOTSEMANAL) = 'T'");
+        terminos << QStringLiteral("TRIM(l.NOTSEMANAL) = 'T'");
     if (t.inmediata)
-        terminos << QStringLiteral("TRIM(c.NIN) = 'T'");
+        terminos << QStringLiteral("TRIM(l.NIN) = 'T'");
     if (t.especial)
-        terminos << QStringLiteral("TRIM(c.NINMTOBS) = 'T'");
+        terminos << QStringLiteral("TRIM(l.NINMTOBS) = 'T'");
     if (terminos.isEmpty())
         terminos << QStringLiteral("0");
+    Condicion c = condicionSeleccion(el);
+    c.agrega(QStringLiteral("(") + terminos.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
 
-    // The first three distinct codes of each listed sheet, by condition number.
-    const QString afec = QStringLiteral(
-        "SELECT novek, folio, FECHAALTA, MAX(CASE WHEN n = 1 THEN afec END) AS A1, "
-        "MAX(CASE WHEN n = 2 THEN afec END) AS A2, MAX(CASE WHEN n = 3 THEN afec END) AS A3 FROM ("
-        "SELECT novek, folio, FECHAALTA, afec, row_number() OVER (PARTITION BY novek, folio, FECHAALTA "
-        "ORDER BY primero) AS n FROM (SELECT a.novek, a.folio, a.FECHAALTA, TRIM(a.afec) AS afec, "
-        "MIN(a.NUMAFEC) AS primero FROM temp.PASOAFEC a WHERE EXISTS (SELECT 1 FROM elegidas x WHERE "
-        "x.novek = a.novek AND x.folio = a.folio AND x.FECHAALTA = a.FECHAALTA) "
-        "GROUP BY a.novek, a.folio, a.FECHAALTA, TRIM(a.afec))) WHERE n <= 3 GROUP BY novek, folio, FECHAALTA");
+    // The n-th distinct condition of the sheet, by its first number; read
+    // through the conditions' index for the listed sheets only.
+    auto afec = [](int n) {
+        return QStringLiteral("IFNULL((SELECT TRIM(a.AFEC) FROM AFECCIONES a WHERE a.NOVEK = e.NOVEK AND a.FOLIO = e.FOLIO "
+                              "AND a.FECHAALTA = e.FECHAALTA GROUP BY TRIM(a.AFEC) ORDER BY MIN(a.NUMAFEC), TRIM(a.AFEC) "
+                              "LIMIT 1 OFFSET %1), '') AS AFEC0%2")
+            .arg(n - 1)
+            .arg(n);
+    };
     const QString sql = QStringLiteral(
-        "WITH elegidas AS (SELECT e.*, c.NOMBRE AS nombre FROM temp.PASO e JOIN CATCIE10 c ON c.CAUSA = e.afecprin "
-        "WHERE %1) "
-        "SELECT e.novek AS Unidad, e.folio AS Folio, '' AS EXPEDIENTE, %2 AS FECHAALTA, %3 AS FECHAINGRESO, "
-        "e.ENVIADOA, e.afecprin AS AFECPRIN, e.nombre AS DESCRIPCION, IFNULL(f.A1, '') AS AFEC01, "
-        "IFNULL(f.A2, '') AS AFEC02, IFNULL(f.A3, '') AS AFEC03, "
-        "IFNULL(CAST(e.edad AS TEXT), '') || '  ' || CASE TRIM(e.cveedad) WHEN '0' THEN ' Horas' WHEN '1' THEN 'Dias' "
-        "WHEN '2' THEN 'Meses' WHEN '3' THEN 'Años' ELSE IFNULL(TRIM(e.cveedad), '') END AS EDAD, "
-        "CASE TRIM(e.sexo) WHEN '1' THEN 'M' WHEN '2' THEN 'F' WHEN '3' THEN 'I' WHEN '9' THEN 'NE' ELSE e.sexo END AS SEXO "
-        "FROM elegidas e LEFT JOIN (%4) f ON f.novek = e.novek AND f.folio = e.folio AND f.FECHAALTA = e.FECHAALTA "
-        "ORDER BY e.novek, e.folio, e.FECHAALTA");
-    return db.rows(sql.arg(QStringLiteral("(") + terminos.join(QStringLiteral(" OR ")) + QStringLiteral(")"),
-                           fecha(QStringLiteral("e.FECHAALTA")), fecha(QStringLiteral("e.FECHAINGRESO")), afec));
+        "SELECT e.NOVEK AS Unidad, e.FOLIO AS Folio, '' AS EXPEDIENTE, %1 AS FECHAALTA, %2 AS FECHAINGRESO, "
+        "TRIM(e.ENVIADOA) AS ENVIADOA, e.AFECPRIN AS AFECPRIN, l.NOMBRE AS DESCRIPCION, %3, %4, %5, "
+        "IFNULL(CAST(e.EDAD AS TEXT), '') || '  ' || CASE TRIM(e.CVEEDAD) WHEN '0' THEN ' Horas' WHEN '1' THEN 'Dias' "
+        "WHEN '2' THEN 'Meses' WHEN '3' THEN 'Años' ELSE IFNULL(TRIM(e.CVEEDAD), '') END AS EDAD, "
+        "CASE TRIM(e.SEXO) WHEN '1' THEN 'M' WHEN '2' THEN 'F' WHEN '3' THEN 'I' WHEN '9' THEN 'NE' ELSE TRIM(e.SEXO) END "
+        "AS SEXO FROM VELMORIAS e LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK JOIN CATCIE10 l ON l.CAUSA = e.AFECPRIN "
+        "%6 ORDER BY e.NOVEK, e.FOLIO, e.FECHAALTA");
+    return db.rows(sql.arg(fecha(QStringLiteral("e.FECHAALTA")), fecha(QStringLiteral("e.FECHAINGRESO")), afec(1),
+                           afec(2), afec(3), c.where()),
+                   c.valores);
 }
 
 report::ReportJob trabajoNotificacion(db::ProgramState& estado, const Elecciones& el, const TiposNotificacion& t,

@@ -1,9 +1,10 @@
 #pragma once
 
-// The notification listing (frmPantallaDosVorix), computed from temp.PASO and
-// temp.PASOAFEC without widgets: one line per chosen sheet whose principal
-// condition carries one of the ticked notification flags of CATCIE10, in
-// unit, folio and date order, with its first three distinct conditions.
+// The notification listing (frmPantallaDosVorix), computed without widgets:
+// one line per chosen sheet whose principal condition carries one of the
+// ticked notification flags of CATCIE10, in unit, folio and date order, with
+// its first three distinct conditions. It reads the sheets once, under the
+// selection's condition, with no work table.
 
 #include "db/rowset.h"
 #include "reports/opciones.h"
@@ -35,7 +36,7 @@ QString mensajeSinTipo();
 // Columns: Unidad, Folio, EXPEDIENTE (empty), FECHAALTA, FECHAINGRESO (dd/mm/yyyy),
 // ENVIADOA, AFECPRIN, DESCRIPCION, AFEC01, AFEC02, AFEC03, EDAD ("25  Años",
 // "10   Horas", "999  9"), SEXO (M, F, I, NE). Throws db::DbError.
-db::RowSet filasNotificacion(db::Database& db, const TiposNotificacion& t);
+db::RowSet filasNotificacion(db::Database& db, const Elecciones& el, const TiposNotificacion& t);
 
 // Template rptNotOI, title "REPORTE DE NOTIFICACION INMEDIATA OBLIGATORIA",
 // values Noti ("Notificación : DIARIA , ..."), Periodo, Unidad, Sexo,

@@ -508,11 +508,9 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         test::Fixture fx;
         hojasNoti(fx.db());
-        GuardaTablas guarda(fx.db());
-        QVERIFY(GeneraTablasPaso(guarda, test::eleccionesTodo(VentanaReporte::PantallaDos)) > 0);
         const TiposNotificacion t{d, s, i, e};
         QCOMPARE(textoNotificacion(t), texto);
-        const db::RowSet r = filasNotificacion(fx.db(), t);
+        const db::RowSet r = filasNotificacion(fx.db(), test::eleccionesTodo(VentanaReporte::PantallaDos), t);
         QStringList vistas;
         for (int k = 0; k < r.size(); ++k)
             vistas << r.text(k, QStringLiteral("AFECPRIN"));
@@ -526,9 +524,8 @@ private Q_SLOTS:
     {
         test::Fixture fx;
         const HojasNoti h = hojasNoti(fx.db());
-        GuardaTablas guarda(fx.db());
-        QVERIFY(GeneraTablasPaso(guarda, test::eleccionesTodo(VentanaReporte::PantallaDos)) > 0);
-        const db::RowSet r = filasNotificacion(fx.db(), {true, true, true, true});
+        const db::RowSet r =
+            filasNotificacion(fx.db(), test::eleccionesTodo(VentanaReporte::PantallaDos), {true, true, true, true});
         QHash<QString, int> fila;
         for (int k = 0; k < r.size(); ++k)
             fila.insert(r.text(k, QStringLiteral("AFECPRIN")), k);
@@ -678,9 +675,8 @@ private Q_SLOTS:
             QCOMPARE(job->param(QStringLiteral("Tipo")), QStringLiteral("VELMORIAS MÉDICAS"));
         } else if (plantilla == QLatin1String("rptNotOI")) {
             el.ventana = VentanaReporte::PantallaDos;
-            QVERIFY(GeneraTablasPaso(guarda, el) > 0);
             const TiposNotificacion t{true, false, true, false};
-            job = trabajoNotificacion(fx.estado(), el, t, filasNotificacion(db, t));
+            job = trabajoNotificacion(fx.estado(), el, t, filasNotificacion(db, el, t));
         } else {
             el.ventana = VentanaReporte::PantallaUno;
             const bool folios = plantilla == QLatin1String("rptFoliosD");
