@@ -137,7 +137,7 @@ const Caso& caso(int i)
         c.push_back({"procedures, detailed", VentanaReporte::ProcMed, {},
                      [](GuardaTablas& g, const Elecciones& el, qint64) {
                          return trabajoProcedimientos(base().estado, el, LayoutProc::Detallado, TipoProced::Todos,
-                                                      filasProcedimientos(g, LayoutProc::Detallado));
+                                                      filasProcedimientos(g, el, LayoutProc::Detallado, TipoProced::Todos));
                      },
                      [](const QString& w) {
                          return QStringLiteral("SELECT c.CEDOCVE, x.PROMED, e.SEXO, count(*) FROM PROCEDIMIENTOS x JOIN "
@@ -203,8 +203,9 @@ double corre(const Caso& c, const Elecciones& el, const QString& pdf)
     QElapsedTimer t;
     t.start();
     GuardaTablas guarda(base().estado.cnBase);
-    // The notification listing reads the sheets straight, as its window does.
-    const qint64 n = c.ventana == VentanaReporte::PantallaDos ? 1 : GeneraTablasPaso(guarda, el, c.extras);
+    // The procedures and notification windows read the sheets straight.
+    const bool directo = c.ventana == VentanaReporte::PantallaDos || c.ventana == VentanaReporte::ProcMed;
+    const qint64 n = directo ? 1 : GeneraTablasPaso(guarda, el, c.extras);
     report::ReportJob job = c.genera(guarda, el, n);
     guarda.suelta();
     if (!pdf.isEmpty())

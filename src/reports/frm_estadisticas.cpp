@@ -96,12 +96,22 @@ ExtrasSeleccion FrmRepProcMedVorix::extras() const
     return x;
 }
 
-report::ReportJob FrmRepProcMedVorix::generaReporte(GuardaTablas& guarda, const Elecciones& el)
+// The report reads the procedure lines once, straight from the sheets. With
+// none of the chosen kind the report is empty (or the blank row alone); with
+// no procedure at all there is nothing to report.
+qint64 FrmRepProcMedVorix::selecciona(GuardaTablas& guarda, const Elecciones& el)
 {
     const LayoutProc l = layout();
-    const db::RowSet filas =
-        l == LayoutProc::Principales ? filasProcPrincipales(guarda.db()) : filasProcedimientos(guarda, l);
-    return trabajoProcedimientos(estado_, el, l, tipo(), filas);
+    filas_ = l == LayoutProc::Principales ? filasProcPrincipales(guarda.db(), el, tipo())
+                                          : filasProcedimientos(guarda, el, l, tipo());
+    if (filas_.size() > (l == LayoutProc::Principales ? 1 : 0))
+        return filas_.size();
+    return cuentaProcedimientos(guarda.db(), el);
+}
+
+report::ReportJob FrmRepProcMedVorix::generaReporte(GuardaTablas&, const Elecciones& el)
+{
+    return trabajoProcedimientos(estado_, el, layout(), tipo(), std::exchange(filas_, {}));
 }
 
 // ---- National tabulation list

@@ -25,9 +25,11 @@ public:
 
 protected:
     ExtrasSeleccion extras() const override;
+    qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
 
 private:
+    db::RowSet filas_;
     QRadioButton* optDet_ = nullptr;
     QRadioButton* optCap_ = nullptr;
     QRadioButton* optPrin_ = nullptr;

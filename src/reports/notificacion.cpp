@@ -53,26 +53,40 @@ db::RowSet filasNotificacion(db::Database& db, const Elecciones& el, const Tipos
     Condicion c = condicionSeleccion(el);
     c.agrega(QStringLiteral("(") + terminos.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
 
-    // The n-th distinct condition of the sheet, by its first number; read
-    // through the conditions' index for the listed sheets only.
-    auto afec = [](int n) {
-        return QStringLiteral("IFNULL((SELECT TRIM(a.AFEC) FROM AFECCIONES a WHERE a.NOVEK = e.NOVEK AND a.FOLIO = e.FOLIO "
-                              "AND a.FECHAALTA = e.FECHAALTA GROUP BY TRIM(a.AFEC) ORDER BY MIN(a.NUMAFEC), TRIM(a.AFEC) "
-                              "LIMIT 1 OFFSET %1), '') AS AFEC0%2")
-            .arg(n - 1)
-            .arg(n);
-    };
+    // The sheet's conditions in number order, in one look-up through their
+    // index; the first three distinct codes are picked below.
     const QString sql = QStringLiteral(
         "SELECT e.NOVEK AS Unidad, e.FOLIO AS Folio, '' AS EXPEDIENTE, %1 AS FECHAALTA, %2 AS FECHAINGRESO, "
-        "TRIM(e.ENVIADOA) AS ENVIADOA, e.AFECPRIN AS AFECPRIN, l.NOMBRE AS DESCRIPCION, %3, %4, %5, "
+        "TRIM(e.ENVIADOA) AS ENVIADOA, e.AFECPRIN AS AFECPRIN, l.NOMBRE AS DESCRIPCION, "
+        "(SELECT group_concat(x, '|') FROM (SELECT TRIM(a.AFEC) AS x FROM AFECCIONES a WHERE a.NOVEK = e.NOVEK "
+        "AND a.FOLIO = e.FOLIO AND a.FECHAALTA = e.FECHAALTA ORDER BY a.NUMAFEC)) AS AFECS, "
         "IFNULL(CAST(e.EDAD AS TEXT), '') || '  ' || CASE TRIM(e.CVEEDAD) WHEN '0' THEN ' Horas' WHEN '1' THEN 'Dias' "
         "WHEN '2' THEN 'Meses' WHEN '3' THEN 'Años' ELSE IFNULL(TRIM(e.CVEEDAD), '') END AS EDAD, "
         "CASE TRIM(e.SEXO) WHEN '1' THEN 'M' WHEN '2' THEN 'F' WHEN '3' THEN 'I' WHEN '9' THEN 'NE' ELSE TRIM(e.SEXO) END "
         "AS SEXO FROM VELMORIAS e LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK JOIN CATCIE10 l ON l.CAUSA = e.AFECPRIN "
-        "%6 ORDER BY e.NOVEK, e.FOLIO, e.FECHAALTA");
-    return db.rows(sql.arg(fecha(QStringLiteral("e.FECHAALTA")), fecha(QStringLiteral("e.FECHAINGRESO")), afec(1),
-                           afec(2), afec(3), c.where()),
-                   c.valores);
+        "%3 ORDER BY e.NOVEK, e.FOLIO, e.FECHAALTA");
+    db::RowSet r = db.rows(sql.arg(fecha(QStringLiteral("e.FECHAALTA")), fecha(QStringLiteral("e.FECHAINGRESO")), c.where()),
+                           c.valores);
+    const int col = r.column(QStringLiteral("AFECS"));
+    r.columns.replace(col, QStringLiteral("AFEC01"));
+    r.columns.insert(col + 1, QStringLiteral("AFEC02"));
+    r.columns.insert(col + 2, QStringLiteral("AFEC03"));
+    for (QVariantList& fila : r.rows) {
+        QStringList tres;
+        for (const QString& codigo : fila.at(col).toString().split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            if (tres.contains(codigo, Qt::CaseInsensitive))
+                continue;
+            tres << codigo;
+            if (tres.size() == 3)
+                break;
+        }
+        while (tres.size() < 3)
+            tres << QString();
+        fila[col] = tres[0];
+        fila.insert(col + 1, tres[1]);
+        fila.insert(col + 2, tres[2]);
+    }
+    return r;
 }
 
 report::ReportJob trabajoNotificacion(db::ProgramState& estado, const Elecciones& el, const TiposNotificacion& t,

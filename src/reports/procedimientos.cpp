@@ -33,9 +33,38 @@ QString sumas()
 const QString kNombreCapitulo = QStringLiteral(
     "(SELECT x.DESCRIP FROM CATCIE9MC x WHERE x.CAPITULO = %1 AND TRIM(x.NIVEL) = '4' ORDER BY x.CVE_PROC LIMIT 1)");
 
-} // namespace
+// Where the procedure rows come from: the work table of the selection, or the
+// procedure lines of the chosen sheets themselves. Either way only codes of the
+// catalogue (alias p) of the chosen kind.
+struct Fuente {
+    QString desde;   // FROM ... [WHERE ...]
+    db::Params valores;
+    QString estado, unidad, edad, sexo, codigo;
+};
 
-db::RowSet filasProcedimientos(GuardaTablas& guarda, LayoutProc layout)
+Fuente deTablaPaso()
+{
+    return {QStringLiteral("FROM temp.PASOPROC s JOIN CATCIE9MC p ON p.CVE_PROC = s.promed"), {},
+            QStringLiteral("s.cedocve"), QStringLiteral("s.cveedad"), QStringLiteral("s.edad"), QStringLiteral("s.sexo"),
+            QStringLiteral("s.promed")};
+}
+
+Fuente deHojas(const Elecciones& el, TipoProced tipo)
+{
+    Condicion c = condicionSeleccion(el);
+    if (tipo == TipoProced::Quirurgicos)
+        c.agrega(QStringLiteral("p.PROCED = 'Q'"));
+    else if (tipo == TipoProced::DiagnosticosTerapeuticos)
+        c.agrega(QStringLiteral("p.PROCED <> 'Q'"));
+    return {QStringLiteral("FROM PROCEDIMIENTOS d JOIN VELMORIAS e ON e.NOVEK = d.NOVEK AND e.FOLIO = d.FOLIO "
+                           "AND e.FECHAALTA = d.FECHAALTA LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK "
+                           "JOIN CATCIE9MC p ON p.CVE_PROC = d.PROMED")
+                + c.where(),
+            c.valores, QStringLiteral("c.CEDOCVE"), QStringLiteral("e.CVEEDAD"), QStringLiteral("e.EDAD"),
+            QStringLiteral("e.SEXO"), QStringLiteral("d.PROMED")};
+}
+
+db::RowSet filas(GuardaTablas& guarda, LayoutProc layout, const Fuente& f)
 {
     db::Database& db = guarda.db();
     const QString tabla = QStringLiteral("REPPROMED");
@@ -50,10 +79,12 @@ db::RowSet filasProcedimientos(GuardaTablas& guarda, LayoutProc layout)
         medidas << QStringLiteral("q.") + c;
 
     ConsultaEdades q;
-    q.desde = QStringLiteral("FROM temp.PASOPROC s LEFT JOIN CATCIE9MC p ON p.CVE_PROC = s.promed");
-    q.claves = {QStringLiteral("s.cedocve"), QStringLiteral("p.CAPITULO"),
-                det ? QStringLiteral("s.promed") : QStringLiteral("p.CAPITULO")};
+    q.desde = f.desde;
+    q.claves = {f.estado, QStringLiteral("p.CAPITULO"), det ? QStringLiteral("p.CVE_PROC") : QStringLiteral("p.CAPITULO")};
     q.nombres = {QStringLiteral("cedocve"), QStringLiteral("capitulo"), QStringLiteral("clave")};
+    q.unidad = f.unidad;
+    q.edad = f.edad;
+    q.sexo = f.sexo;
     q.horas.clear();
     const QString base = det ? QStringLiteral("PROCEDIMIENTO") : QStringLiteral("CAPITULO");
     db.exec(cabeza
@@ -61,7 +92,8 @@ db::RowSet filasProcedimientos(GuardaTablas& guarda, LayoutProc layout)
                              "LEFT JOIN CATESTADOS est ON TRIM(est.EDO) = TRIM(q.cedocve)")
                   .arg(det ? QStringLiteral("(SELECT n.DESCRIP FROM CATCIE9MC n WHERE n.CVE_PROC = q.clave)")
                            : kNombreCapitulo.arg(QStringLiteral("q.capitulo")),
-                       medidas.join(QStringLiteral(", ")), base, consultaEdades(q)));
+                       medidas.join(QStringLiteral(", ")), base, consultaEdades(q)),
+            f.valores);
     agregaAmbosSexos(db, QStringLiteral("temp.REPPROMED"),
                      {QStringLiteral("IdEstado"), QStringLiteral("DesEstado"), QStringLiteral("Capitulo"),
                       QStringLiteral("ProMed"), QStringLiteral("DesProMed"), QStringLiteral("Tipo")},
@@ -95,23 +127,26 @@ db::RowSet filasProcedimientos(GuardaTablas& guarda, LayoutProc layout)
     return leidas;
 }
 
-db::RowSet filasProcPrincipales(db::Database& db)
+db::RowSet principales(db::Database& db, const Fuente& f)
 {
-    const qint64 total = db.scalar(QStringLiteral("SELECT count(*) FROM temp.PASOPROC")).toLongLong();
-    // Ties go to the lower code; percentages are real quotients.
-    db::RowSet r = db.rows(QStringLiteral(
-        "SELECT CAST(row_number() OVER (ORDER BY n DESC, promed) AS TEXT) AS NUMERO, DESCRIP, promed AS PRINCIPAL, "
-        "n AS VOLUMEN, n * 100.0 / ? AS PORCENTAJE FROM ("
-        "SELECT s.promed, MAX(p.DESCRIP) AS DESCRIP, count(*) AS n FROM temp.PASOPROC s "
-        "LEFT JOIN CATCIE9MC p ON p.CVE_PROC = s.promed GROUP BY s.promed ORDER BY n DESC, s.promed LIMIT 20) "
-        "ORDER BY n DESC, promed"),
-        {total > 0 ? total : 1});
-    if (r.columns.isEmpty())
-        r.columns = {QStringLiteral("NUMERO"), QStringLiteral("DESCRIP"), QStringLiteral("PRINCIPAL"),
-                     QStringLiteral("VOLUMEN"), QStringLiteral("PORCENTAJE")};
+    // One count per code; the ranking is by count, ties to the lower code.
+    const db::RowSet cuentas = db.rows(
+        QStringLiteral("SELECT p.CVE_PROC, p.DESCRIP, count(*) AS n %1 GROUP BY p.CVE_PROC ORDER BY n DESC, p.CVE_PROC")
+            .arg(f.desde),
+        f.valores);
+    qint64 total = 0;
+    for (int i = 0; i < cuentas.size(); ++i)
+        total += cuentas.value(i, 2).toLongLong();
+    db::RowSet r;
+    r.columns = {QStringLiteral("NUMERO"), QStringLiteral("DESCRIP"), QStringLiteral("PRINCIPAL"), QStringLiteral("VOLUMEN"),
+                 QStringLiteral("PORCENTAJE")};
     qint64 suma = 0;
-    for (int i = 0; i < r.size(); ++i)
-        suma += r.value(i, 3).toLongLong();
+    for (int i = 0; i < cuentas.size() && i < 20; ++i) {
+        const qint64 n = cuentas.value(i, 2).toLongLong();
+        suma += n;
+        r.rows.push_back({QString::number(i + 1), cuentas.value(i, 1), cuentas.value(i, 0), n,
+                          double(n) * 100.0 / double(total)});
+    }
     r.rows.push_back({QStringLiteral("  "), QStringLiteral("  "), QString(), QVariant(), QVariant()});
     if (total > 0) {
         const qint64 resto = total - suma;
@@ -119,6 +154,39 @@ db::RowSet filasProcPrincipales(db::Database& db)
                           double(resto) * 100.0 / double(total)});
     }
     return r;
+}
+
+} // namespace
+
+db::RowSet filasProcedimientos(GuardaTablas& guarda, LayoutProc layout)
+{
+    return filas(guarda, layout, deTablaPaso());
+}
+
+db::RowSet filasProcedimientos(GuardaTablas& guarda, const Elecciones& el, LayoutProc layout, TipoProced tipo)
+{
+    return filas(guarda, layout, deHojas(el, tipo));
+}
+
+db::RowSet filasProcPrincipales(db::Database& db)
+{
+    return principales(db, deTablaPaso());
+}
+
+db::RowSet filasProcPrincipales(db::Database& db, const Elecciones& el, TipoProced tipo)
+{
+    return principales(db, deHojas(el, tipo));
+}
+
+qint64 cuentaProcedimientos(db::Database& db, const Elecciones& el)
+{
+    const Condicion c = condicionSeleccion(el);
+    return db.scalar(QStringLiteral("SELECT count(*) FROM PROCEDIMIENTOS d JOIN VELMORIAS e ON e.NOVEK = d.NOVEK "
+                                    "AND e.FOLIO = d.FOLIO AND e.FECHAALTA = d.FECHAALTA "
+                                    "LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK")
+                         + c.where(),
+                     c.valores)
+        .toLongLong();
 }
 
 report::ReportJob trabajoProcedimientos(db::ProgramState& estado, const Elecciones& el, LayoutProc layout,

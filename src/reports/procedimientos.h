@@ -30,11 +30,17 @@ enum class LayoutProc { Detallado, Capitulo, Principales };
 // IdSexo, Totales, EDAD0 ... EDAD_NE, Tipo ("CAPITULO", "CATEGORIA",
 // "PROCEDIMIENTO", "TOTAL"), Clase ("grupo", "total" or "").
 db::RowSet filasProcedimientos(GuardaTablas& guarda, LayoutProc layout);
+// The same rows straight from the procedure lines of the chosen sheets (one
+// pass, no PASOPROC).
+db::RowSet filasProcedimientos(GuardaTablas& guarda, const Elecciones& el, LayoutProc layout, TipoProced tipo);
 
 // "Principales". Columns: NUMERO, DESCRIP, PRINCIPAL, VOLUMEN, PORCENTAJE
 // (count x 100 / all procedure rows, unrounded). With no procedure rows it
 // holds the blank row alone.
 db::RowSet filasProcPrincipales(db::Database& db);
+db::RowSet filasProcPrincipales(db::Database& db, const Elecciones& el, TipoProced tipo);
+// The procedure lines of the chosen sheets, of any kind (0: nothing to report).
+qint64 cuentaProcedimientos(db::Database& db, const Elecciones& el);
 
 // Template rptPMDC or rptPMPrin, title "REPORTE DE PROCEDIMIENTOS EN
 // MEDICINA", values Procedimientos, Periodo, Unidad, Sexo, Titulo,

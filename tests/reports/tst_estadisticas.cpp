@@ -341,6 +341,35 @@ private Q_SLOTS:
                  QStringLiteral("OPERACIONES DOS"));
     }
 
+    // The window reads the procedure lines straight: the same rows as through PASOPROC.
+    void procSinTablaDePaso_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("tipo");
+        for (int l = 0; l < 3; ++l)
+            for (int t = 0; t < 3; ++t)
+                QTest::addRow("layout %d kind %d", l, t) << l << t;
+    }
+    void procSinTablaDePaso()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, tipo);
+        test::Fixture fx;
+        hojasProc(fx.db());
+        const auto l = LayoutProc(layout);
+        const auto t = TipoProced(tipo);
+        const db::RowSet porTabla = corrreProc(fx, l, t);
+        const Elecciones el = test::eleccionesTodo(VentanaReporte::ProcMed);
+        GuardaTablas guarda(fx.db());
+        const db::RowSet directas =
+            l == LayoutProc::Principales ? filasProcPrincipales(fx.db(), el, t) : filasProcedimientos(guarda, el, l, t);
+        QCOMPARE(directas.columns, porTabla.columns);
+        QCOMPARE(directas.size(), porTabla.size());
+        for (int i = 0; i < directas.size(); ++i)
+            QCOMPARE(directas.rows[size_t(i)], porTabla.rows[size_t(i)]);
+        QCOMPARE(cuentaProcedimientos(fx.db(), el), qint64(7));
+    }
+
     // ---- National list
 
     void listaQZ()
