@@ -165,7 +165,7 @@ const Caso& caso(int i)
                      }});
         c.push_back({"age and sex", VentanaReporte::PantallaUno, {},
                      [](GuardaTablas& g, const Elecciones& el, qint64) {
-                         return trabajoPantallaUno(base().estado, el, false, filasEdadSexo(g.db()));
+                         return trabajoPantallaUno(base().estado, el, false, filasEdadSexo(g.db(), el, nullptr));
                      },
                      [](const QString& w) {
                          return QStringLiteral("SELECT e.CVEEDAD, e.EDAD, e.SEXO, e.ENVIADOA, count(*) %1 WHERE %2 "
@@ -186,7 +186,7 @@ const Caso& caso(int i)
         folios.modoFolios = true;
         c.push_back({"folio listing", VentanaReporte::PantallaUno, folios,
                      [](GuardaTablas& g, const Elecciones& el, qint64) {
-                         return trabajoPantallaUno(base().estado, el, true, filasFolios(g.db()));
+                         return trabajoPantallaUno(base().estado, el, true, filasFolios(g.db(), el));
                      },
                      [](const QString& w) {
                          return QStringLiteral("SELECT e.NOVEK, e.FOLIO, e.FECHAALTA, count(x.AFEC) %1 LEFT JOIN "
@@ -203,8 +203,9 @@ double corre(const Caso& c, const Elecciones& el, const QString& pdf)
     QElapsedTimer t;
     t.start();
     GuardaTablas guarda(base().estado.cnBase);
-    // The procedures and notification windows read the sheets straight.
-    const bool directo = c.ventana == VentanaReporte::PantallaDos || c.ventana == VentanaReporte::ProcMed;
+    // As the windows run them: only the national list and the principal causes
+    // go through their work table.
+    const bool directo = c.ventana != VentanaReporte::ListaQZ && c.ventana != VentanaReporte::PrinCausas;
     const qint64 n = directo ? 1 : GeneraTablasPaso(guarda, el, c.extras);
     report::ReportJob job = c.genera(guarda, el, n);
     guarda.suelta();

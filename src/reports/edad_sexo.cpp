@@ -4,6 +4,7 @@
 #include "db/program_state.h"
 #include "report/reporte.h"
 #include "reports/encabezados.h"
+#include "reports/seleccion.h"
 
 #include <array>
 
@@ -26,22 +27,34 @@ struct Cuentas {
     std::array<qint64, 4> n{};   // all, men, women, not specified
 };
 
-std::array<Cuentas, 11> cuenta(db::Database& db, const QString& tabla)
+using Tabla = std::array<Cuentas, 11>;
+
+// Rows of (band, dead, all, men, women, not specified) added into the two tables.
+qint64 suma(const db::RowSet& r, Tabla& atenciones, Tabla& muertes)
 {
-    std::array<Cuentas, 11> c{};
-    const db::RowSet r = db.rows(
-        QStringLiteral("SELECT b, count(*), SUM(TRIM(sexo) = '1'), SUM(TRIM(sexo) = '2'), SUM(TRIM(sexo) = '9') "
-                       "FROM (SELECT %1 AS b, e.sexo FROM temp.%2 e) WHERE b IS NOT NULL GROUP BY b")
-            .arg(expresionBanda(), tabla));
+    qint64 total = 0;
     for (int i = 0; i < r.size(); ++i) {
+        total += r.value(i, 2).toLongLong();
+        if (r.value(i, 0).isNull())
+            continue;
         const int b = r.value(i, 0).toInt();
         if (b < 0 || b > 10)
             continue;
+        Tabla& t = r.value(i, 1).toInt() ? muertes : atenciones;
         for (int k = 0; k < 4; ++k)
-            c[size_t(b)].n[size_t(k)] = r.value(i, k + 1).toLongLong();
+            t[size_t(b)].n[size_t(k)] += r.value(i, k + 2).toLongLong();
     }
-    return c;
+    return total;
 }
+
+QString porBanda(const QString& muerte, const QString& desde)
+{
+    return QStringLiteral("SELECT b, m, count(*), SUM(s = '1'), SUM(s = '2'), SUM(s = '9') FROM (SELECT %1 AS b, "
+                          "%2 AS m, TRIM(e.sexo) AS s %3) GROUP BY b, m")
+        .arg(expresionBanda(), muerte, desde);
+}
+
+db::RowSet comoFilas(const Tabla& e, const Tabla& d);
 
 double pct(qint64 n, qint64 d)
 {
@@ -67,10 +80,10 @@ const QStringList& etiquetasBandas()
     return l;
 }
 
-db::RowSet filasEdadSexo(db::Database& db)
+namespace {
+
+db::RowSet comoFilas(const Tabla& e, const Tabla& d)
 {
-    const auto e = cuenta(db, QStringLiteral("PASO"));
-    const auto d = cuenta(db, QStringLiteral("PASODEFUNC"));
     db::RowSet r;
     r.columns = QStringList{"Edad",      "TotalE",   "PTotalE",   "TotalEH",  "PTotalEH", "TotalEM",  "PTotalEM",
                             "TotalEI",   "PTotalEI", "TotalENE",  "PTotalENE", "TotalD",  "PTotalD",  "TotalDH",
@@ -88,16 +101,62 @@ db::RowSet filasEdadSexo(db::Database& db)
     return r;
 }
 
-db::RowSet filasFolios(db::Database& db)
+} // namespace
+
+db::RowSet filasEdadSexo(db::Database& db)
+{
+    Tabla e{}, d{}, nada{};
+    suma(db.rows(porBanda(QStringLiteral("0"), QStringLiteral("FROM temp.PASO e"))), e, nada);
+    suma(db.rows(porBanda(QStringLiteral("0"), QStringLiteral("FROM temp.PASODEFUNC e"))), d, nada);
+    return comoFilas(e, d);
+}
+
+db::RowSet filasEdadSexo(db::Database& db, const Elecciones& el, qint64* atenciones)
+{
+    // One pass: the deaths are the attendances sent to death.
+    const Condicion c = condicionSeleccion(el);
+    Tabla vivos{}, muertes{};
+    const qint64 n = suma(
+        db.rows(porBanda(QStringLiteral("(TRIM(e.ENVIADOA) = '5')"),
+                         QStringLiteral("FROM VELMORIAS e LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK") + c.where()),
+                c.valores),
+        vivos, muertes);
+    if (atenciones)
+        *atenciones = n;
+    Tabla todas = vivos;
+    for (size_t b = 0; b < 11; ++b)
+        for (size_t k = 0; k < 4; ++k)
+            todas[b].n[k] += muertes[b].n[k];
+    return comoFilas(todas, muertes);
+}
+
+namespace {
+
+db::RowSet folios(db::Database& db, const QString& desde, const db::Params& valores)
 {
     return db.rows(
-        QStringLiteral("SELECT e.certificado AS folio, e.nombre, e.paterno, e.materno, "
-                       "CASE TRIM(e.cveedad) WHEN '0' THEN 'HORAS' WHEN '1' THEN 'DIAS' WHEN '2' THEN 'MESES' "
-                       "WHEN '3' THEN 'AÑOS' ELSE TRIM(e.cveedad) END AS cedad, e.edad, "
-                       "CASE TRIM(e.sexo) WHEN '1' THEN 'Masculino' WHEN '2' THEN 'Femenino' WHEN '9' THEN 'N.E.' "
-                       "ELSE TRIM(e.sexo) END AS csexo, %1 AS FECHAALTA "
-                       "FROM temp.PASODEFUNC e ORDER BY e.FECHAALTA, e.certificado, e.folio")
-            .arg(fecha(QStringLiteral("e.FECHAALTA"))));
+        QStringLiteral("SELECT e.CERTIFICADO AS folio, e.NOMBRE AS nombre, e.PATERNO AS paterno, e.MATERNO AS materno, "
+                       "CASE TRIM(e.CVEEDAD) WHEN '0' THEN 'HORAS' WHEN '1' THEN 'DIAS' WHEN '2' THEN 'MESES' "
+                       "WHEN '3' THEN 'AÑOS' ELSE TRIM(e.CVEEDAD) END AS cedad, e.EDAD AS edad, "
+                       "CASE TRIM(e.SEXO) WHEN '1' THEN 'Masculino' WHEN '2' THEN 'Femenino' WHEN '9' THEN 'N.E.' "
+                       "ELSE TRIM(e.SEXO) END AS csexo, %1 AS FECHAALTA %2 ORDER BY e.FECHAALTA, e.CERTIFICADO, e.FOLIO")
+            .arg(fecha(QStringLiteral("e.FECHAALTA")), desde),
+        valores);
+}
+
+} // namespace
+
+db::RowSet filasFolios(db::Database& db)
+{
+    return folios(db, QStringLiteral("FROM temp.PASODEFUNC e"), {});
+}
+
+db::RowSet filasFolios(db::Database& db, const Elecciones& el)
+{
+    ExtrasSeleccion x;
+    x.soloDefunciones = true;
+    const Condicion c = condicionSeleccion(el, x);
+    return folios(db, QStringLiteral("FROM VELMORIAS e LEFT JOIN CATNOVEK c ON c.NOVEK = e.NOVEK") + c.where(), c.valores);
 }
 
 QString tituloEdadSexo()

@@ -31,11 +31,15 @@ const QStringList& etiquetasBandas();
 // TotalDM, PTotalDM, TotalDI, PTotalDI, TotalDNE, PTotalDNE, PTotalL, PTotalLH,
 // PTotalLM, PTotalLI, PTotalLNE (the I columns empty). Throws db::DbError.
 db::RowSet filasEdadSexo(db::Database& db);
+// The same rows in one pass over the chosen sheets (no work table); the number
+// of chosen sheets goes to `atenciones` (0: nothing to report).
+db::RowSet filasEdadSexo(db::Database& db, const Elecciones& el, qint64* atenciones);
 
 // One row per death, by date and certificate: folio, nombre, paterno, materno,
 // cedad (HORAS, DIAS, MESES, AÑOS; unit 9 keeps its code), edad, csexo
 // (Masculino, Femenino, N.E.), FECHAALTA (dd/mm/yyyy).
 db::RowSet filasFolios(db::Database& db);
+db::RowSet filasFolios(db::Database& db, const Elecciones& el);
 
 QString tituloEdadSexo();   // "REPORTE DE VELMORIAS Y DEFUNCIONES POR EDAD Y SEXO"
 QString tituloFolios();     // "REPORTE DE FOLIOS DE CERTIFICADOS DE DEFUNCION"

@@ -226,9 +226,22 @@ ExtrasSeleccion FrmPantallaUnoVorix::extras() const
     return x;
 }
 
-report::ReportJob FrmPantallaUnoVorix::generaReporte(GuardaTablas& guarda, const Elecciones& el)
+// Both reports read the chosen sheets once, with no work table: the age and
+// sex report needs attendances (deaths may be none), the folios need deaths.
+qint64 FrmPantallaUnoVorix::selecciona(GuardaTablas& guarda, const Elecciones& el)
 {
-    return trabajoPantallaUno(estado_, el, folios_, folios_ ? filasFolios(guarda.db()) : filasEdadSexo(guarda.db()));
+    if (folios_) {
+        filas_ = filasFolios(guarda.db(), el);
+        return filas_.size();
+    }
+    qint64 n = 0;
+    filas_ = filasEdadSexo(guarda.db(), el, &n);
+    return n;
+}
+
+report::ReportJob FrmPantallaUnoVorix::generaReporte(GuardaTablas&, const Elecciones& el)
+{
+    return trabajoPantallaUno(estado_, el, folios_, std::exchange(filas_, {}));
 }
 
 } // namespace vel::reports

@@ -94,10 +94,12 @@ public:
 
 protected:
     ExtrasSeleccion extras() const override;
+    qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
 
 private:
     bool folios_ = false;
+    db::RowSet filas_;
 };
 
 } // namespace vel::reports

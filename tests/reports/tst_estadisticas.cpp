@@ -630,6 +630,29 @@ private Q_SLOTS:
         QCOMPARE(suma, 7.0);
     }
 
+    // The window reads the sheets once: the same rows as through PASO and PASODEFUNC.
+    void edadSexoSinTablaDePaso()
+    {
+        test::Fixture fx;
+        hojasEdad(fx.db());
+        test::llenaSeleccion(fx.db());
+        const Elecciones el = test::eleccionesTodo(VentanaReporte::PantallaUno);
+        GuardaTablas guarda(fx.db());
+        const qint64 n = GeneraTablasPaso(guarda, el);
+        const db::RowSet porTabla = filasEdadSexo(fx.db());
+        const db::RowSet foliosPorTabla = filasFolios(fx.db());
+        qint64 atenciones = 0;
+        const db::RowSet directas = filasEdadSexo(fx.db(), el, &atenciones);
+        QCOMPARE(atenciones, n);
+        QCOMPARE(directas.columns, porTabla.columns);
+        for (int i = 0; i < directas.size(); ++i)
+            QCOMPARE(directas.rows[size_t(i)], porTabla.rows[size_t(i)]);
+        const db::RowSet folios = filasFolios(fx.db(), el);
+        QCOMPARE(folios.size(), 6);
+        for (int i = 0; i < folios.size(); ++i)
+            QCOMPARE(folios.rows[size_t(i)], foliosPorTabla.rows[size_t(i)]);
+    }
+
     void edadSexoSinMuertes()
     {
         test::Fixture fx;
