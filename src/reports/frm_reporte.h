@@ -17,7 +17,10 @@
 //     };
 //
 // generaReporte reads the work tables the selection made (they are dropped
-// right after it returns) and returns the job with its rows and headings.
+// right after it returns) and returns the job with its rows and headings. A
+// report that reads its selection only once may override selecciona instead
+// and aggregate straight over the sheets (condicionSeleccion), returning its
+// row count (0 = "nothing to report").
 //
 // Modal report windows and their preview: while the window is open its
 // previews are its own top-level children (so a modal window does not block

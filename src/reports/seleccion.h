@@ -5,7 +5,7 @@
 // chosen attendances go into TEMP work tables with typed columns.
 //
 //     GuardaTablas guarda(db);                    // drops its tables on every way out
-//     const qint64 n = GeneraTablasPaso(db, elecciones, extras, guarda);
+//     const qint64 n = GeneraTablasPaso(guarda, elecciones, extras);
 //     if (n == 0) { /* "No existe información ..." (mensajeSinDatos) */ }
 //     ... the generator reads temp.PASO / temp.PASOLISDET ...
 //
