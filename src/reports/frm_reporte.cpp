@@ -126,6 +126,14 @@ bool FrmReporte::cmdImprimir_Click()
                 cmdImprimir_->setFocus(Qt::OtherFocusReason);
                 return false;
             }
+            const Rechazo r = validaTrasSeleccion();
+            if (!r.mensaje.isEmpty()) {
+                guarda.suelta();
+                informa(r.mensaje, r.titulo);
+                if (QWidget* w = findChild<QWidget*>(r.foco))
+                    w->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
             job = generaReporte(guarda, v.elecciones);
         }
         const PadreVistaPrevia padre(this);

@@ -79,6 +79,9 @@ protected:
     virtual qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) { return GeneraTablasPaso(guarda, el, extras()); }
     // A window's own check after the panel's; a non-empty refusal stops the run.
     virtual Rechazo validaPropias() const { return {}; }
+    // A window's own check once the selection holds rows (the no-data check
+    // comes first); a non-empty refusal stops the run without a preview.
+    virtual Rechazo validaTrasSeleccion() const { return {}; }
     // Builds the job from the work tables. Throws db::DbError or report::ReportError.
     virtual report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) = 0;
 

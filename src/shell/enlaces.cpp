@@ -25,6 +25,7 @@
 #ifdef VELMORIAS_CON_REPORTS
 #include "reports/frm_rep_lista_det.h"
 #include "reports/frm_rpt_validacion.h"
+#include "reports/frm_estadisticas.h"
 #endif
 #ifdef VELMORIAS_CON_QUERIES
 #include "db/program_state.h"
@@ -121,6 +122,43 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
         frm.carga();
         frm.exec();
     });
+    mdi.registra(QStringLiteral("MNUREP_2"), [&mdi] {
+        reports::FrmRepPrinCausasVorix frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.carga();
+        frm.exec();
+    });
+    mdi.registra(QStringLiteral("MNUREP_4"), [&mdi] {
+        reports::FrmRepListaQZVorix frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.carga();
+        frm.exec();
+    });
+    mdi.registra(QStringLiteral("MNUREP_9"), [&mdi] {
+        reports::FrmRepProcMedVorix frm(mdi.estado(), mdi.prompter(), &mdi);
+        frm.carga();
+        frm.exec();
+    });
+    // The notification and age/sex windows are modeless and single: chosen
+    // again, they come forward with their state.
+    mdi.registra(QStringLiteral("MNUREP_13"), [&mdi] {
+        mdi.muestraUnica<reports::FrmPantallaDosVorix>(QStringLiteral("frmPantallaDosVorix"), [&mdi] {
+            auto* w = new reports::FrmPantallaDosVorix(mdi.estado(), mdi.prompter());
+            w->carga();
+            return w;
+        });
+    });
+    // Entries 15 and 17 stay hidden in the menu; both choose the report of
+    // the one window, which keeps its panel.
+    for (const bool folios : {false, true}) {
+        mdi.registra(folios ? QStringLiteral("MNUREP_17") : QStringLiteral("MNUREP_15"), [&mdi, folios] {
+            auto* w = mdi.muestraUnica<reports::FrmPantallaUnoVorix>(QStringLiteral("frmPantallaUnoVorix"), [&mdi] {
+                auto* v = new reports::FrmPantallaUnoVorix(mdi.estado(), mdi.prompter());
+                v->carga();
+                return v;
+            });
+            if (w)
+                w->setModoFolios(folios);
+        });
+    }
 #endif
 #ifdef VELMORIAS_CON_EMERGENCY_STATS
     // A fresh window each time, modal over the main window only: the sheet's
