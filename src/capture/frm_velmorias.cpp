@@ -170,10 +170,11 @@ void FrmVelmorias::aplicaHoja(const Hoja& antes, const Hoja& despues)
         const bool cierra = !despues.habilitada(i) && antes.habilitada(i);
         if (abre)
             ui::HabilitaCampo(txtDatos(i));
-        if (despues.txt(i) != antes.txt(i))
-            ponTexto(caja, despues.txt(i));
+        // Closing empties the box; a closed box may still show a marker (999).
         if (cierra)
             ui::DeshabilitaCampo(txtDatos(i));
+        if (despues.txt(i) != texto(caja))
+            ponTexto(caja, despues.txt(i));
     }
     for (int i = 0; i < 2; ++i)
         if (despues.fraDatos[static_cast<size_t>(i)] != antes.fraDatos[static_cast<size_t>(i)])

@@ -8,6 +8,7 @@
 #include "capture/frm_velmorias.h"
 #include "capture/lista_hija.h"
 #include "db/database.h"
+#include "lookups/destinos.h"
 #include "shell/enlaces.h"
 #include "shell/mdi_principal.h"
 #include "ui/barra.h"
@@ -271,6 +272,96 @@ private Q_SLOTS:
         QCOMPARE(columna(db, "SELECT MEDICAPRE FROM MEDICAMENTOS" + donde, k), QStringList{"01234"});
         QCOMPARE(v.w->modo(), Modo::Alta);
         QCOMPARE(v.foco(), v.w->txtDatos(6));
+    }
+
+    // The reaction runs for every change, typed or written by code; the move
+    // to the next box only for the clerk's own input.
+    void reaccionYAvance()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        // Code filling a full box with the focus: descriptions follow, no move.
+        v.w->txtDatos(2)->setFocus();
+        QTest::keyClicks(v.w->txtDatos(59), QStringLiteral("A"));  // bTecleo set
+        v.w->txtDatos(2)->setFocus();
+        QCoreApplication::processEvents();
+        v.w->txtDatos(2)->setText(QStringLiteral("09"));
+        QCoreApplication::processEvents();
+        QCOMPARE(v.etiqueta(23), QStringLiteral("CIUDAD DE MEXICO"));
+        QCOMPARE(v.foco(), v.w->txtDatos(2));
+        // A pick written through the registry reaches the box and its label.
+        v.w->txtDatos(22)->setFocus();
+        QVERIFY(lookups::Destinos::global().escribe({lookups::kFrmVelmorias, 22}, QStringLiteral("R509")));
+        QCoreApplication::processEvents();
+        QCOMPARE(v.etiqueta(119), QStringLiteral("CAUSA DE PRUEBA"));
+        QCOMPARE(v.foco(), v.w->txtDatos(22));
+        // Cascades: kind of attendance 3 closes and empties 14 and 29.
+        v.w->txtDatos(3)->setText(QStringLiteral("1"));
+        QVERIFY(v.w->txtDatos(14)->isEnabled());
+        v.w->txtDatos(14)->setText(QStringLiteral("1"));
+        v.w->txtDatos(3)->setText(QStringLiteral("3"));
+        QVERIFY(!v.w->txtDatos(14)->isEnabled());
+        QCOMPARE(v.txt(14), QString());
+        // Age unit 9: the age is closed and reads 999.
+        v.w->txtDatos(10)->setText(QStringLiteral("9"));
+        QVERIFY(!v.w->txtDatos(8)->isEnabled());
+        QCOMPARE(v.txt(8), QStringLiteral("999"));
+        // Typed: the fourth character of a condition moves on, after the key.
+        v.w->txtDatos(31)->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(v.w->txtDatos(31), QStringLiteral("J069"));
+        QCOMPARE(v.foco(), v.w->txtDatos(31));
+        QCoreApplication::processEvents();
+        QCOMPARE(v.foco(), v.w->txtDatos(17));
+        QCOMPARE(v.etiqueta(14), QStringLiteral("CAUSA DE PRUEBA"));
+    }
+
+    // The list buttons: a repeated code refused, Modificar on the current
+    // row, Borrar of the current row only, Space on a focused button.
+    void botonesDeLista()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.escribe(kNovek);
+        v.w->txtDatos(18)->setFocus();
+        QCoreApplication::processEvents();
+        v.agrega(Lista::Medicamentos, QStringLiteral("01234"));
+        v.agrega(Lista::Medicamentos, QStringLiteral("01234"));
+        QCOMPARE(v.p.textos().value(0),
+                 QStringLiteral("No puede capturar dos veces el mismo medicamento, verifique por favor...."));
+        QCOMPARE(v.w->lista(Lista::Medicamentos)->filas(), 1);
+
+        v.w->lista(Lista::Afecciones)->entrada()->setFocus();
+        QCoreApplication::processEvents();
+        v.agrega(Lista::Afecciones, QStringLiteral("J069"));
+        v.agrega(Lista::Afecciones, QStringLiteral("R509"));
+        v.agrega(Lista::Afecciones, QStringLiteral("A090"));
+        capture::ListaHija* afec = v.w->lista(Lista::Afecciones);
+        QCOMPARE(afec->filas(), 3);
+        // The second row changed to a code of its own.
+        afec->grid()->setCurrentIndex(afec->grid()->model()->index(1, 1));
+        QCOMPARE(v.txt(22), QStringLiteral("R509"));
+        QCOMPARE(v.foco(), afec->entrada());
+        afec->entrada()->selectAll();
+        test::teclea(afec->entrada(), QStringLiteral("Z301"));
+        QCoreApplication::processEvents();   // moved on to Agregar, checked
+        QCOMPARE(v.foco(), afec->agrega());
+        afec->modifica()->setFocus();
+        QTest::keyClick(afec->modifica(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QCOMPARE(v.p.textos().join('|'), v.p.textos().value(0));
+        db::Database& db = v.fx.db();
+        QCOMPARE(columna(db, "SELECT AFECCION FROM temp.TMPGRIDAFEC ORDER BY NUMAFEC"),
+                 (QStringList{"J069", "Z301", "A090"}));
+        // Borrar removes the current row only.
+        afec->grid()->setCurrentIndex(afec->grid()->model()->index(0, 1));
+        afec->borra()->setFocus();
+        QTest::keyClick(afec->borra(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(columna(db, "SELECT AFECCION FROM temp.TMPGRIDAFEC ORDER BY NUMAFEC"),
+                 (QStringList{"Z301", "A090"}));
     }
 
     // Mid-sheet with the under-five questions open, grabbed for a look.
