@@ -6,6 +6,7 @@
 #include "support_velmorias.h"
 
 #include "capture/frm_velmorias.h"
+#include "catalogs/frm_listadet.h"
 #include "capture/lista_hija.h"
 #include "db/database.h"
 #include "lookups/destinos.h"
@@ -362,6 +363,41 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(columna(db, "SELECT AFECCION FROM temp.TMPGRIDAFEC ORDER BY NUMAFEC"),
                  (QStringList{"Z301", "A090"}));
+    }
+
+    // A condition the catalogue lacks: beep, then the picker for that box;
+    // the code picked replaces the text and its description follows.
+    void causaRechazadaAbreElSelector()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        auto* principal = v.w->txtDatos(31);
+        principal->setFocus();
+        QCoreApplication::processEvents();
+        int abiertos = 0;
+        QString destino;
+        std::function<void()> acepta = [&] {
+            auto* d = qobject_cast<catalogs::FrmListadet*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(20, acepta);
+                return;
+            }
+            ++abiertos;
+            destino = QString::number(d->iModoListaDet());
+            d->AsignaDatos();
+        };
+        QTimer::singleShot(20, acepta);
+        QTest::keyClicks(principal, QStringLiteral("X99"));
+        QTest::keyClick(principal, Qt::Key_Tab);
+        QTRY_COMPARE(abiertos, 1);
+        QCOMPARE(destino, QStringLiteral("120"));
+        QCOMPARE(v.p.textos().size(), 1);   // the refusal, once
+        QVERIFY(v.txt(31) != QStringLiteral("X99"));
+        QCOMPARE(v.txt(31).size(), 4);
+        QVERIFY(!v.etiqueta(14).isEmpty());
+        QVERIFY(v.etiqueta(14) != QStringLiteral("CVE INEXISTENTE"));
+        QCOMPARE(v.w->focusWidget(), principal);
     }
 
     // Mid-sheet with the under-five questions open, grabbed for a look.
