@@ -10,6 +10,7 @@
 #include "capture/lista_hija.h"
 #include "db/database.h"
 #include "lookups/destinos.h"
+#include "lookups/dialogo_seleccion.h"
 #include "shell/enlaces.h"
 #include "shell/mdi_principal.h"
 #include "ui/barra.h"
@@ -398,6 +399,73 @@ private Q_SLOTS:
         QVERIFY(!v.etiqueta(14).isEmpty());
         QVERIFY(v.etiqueta(14) != QStringLiteral("CVE INEXISTENTE"));
         QCOMPARE(v.w->focusWidget(), principal);
+    }
+
+    // Double-click: each box's list by its caller code; the pick reaches
+    // the box it was asked from, its description follows.
+    void listaPorDobleClic_data()
+    {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<int>("codigo");
+        QTest::addRow("sex") << 62 << 701;
+        QTest::addRow("state") << 2 << 707;
+        QTest::addRow("medicine") << 18 << 708;
+        QTest::addRow("responsible physician") << 0 << 713;
+        QTest::addRow("consultant") << 65 << 709;
+    }
+    void listaPorDobleClic()
+    {
+        QFETCH(int, caja);
+        QFETCH(int, codigo);
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.escribe(kNovek);
+        int visto = 0;
+        std::function<void()> acepta = [&] {
+            auto* d = qobject_cast<lookups::DialogoSeleccion*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(20, acepta);
+                return;
+            }
+            visto = d->codigo();
+            d->AsignaDatos();
+        };
+        QTimer::singleShot(20, acepta);
+        auto* c = v.w->txtDatos(caja);
+        c->setFocus();
+        QTest::mouseDClick(c, Qt::LeftButton);
+        QTRY_COMPARE(visto, codigo);
+        QVERIFY(!v.txt(caja).trimmed().isEmpty());
+        QCOMPARE(v.p.textos(), QStringList());
+    }
+
+    // The physicians' lists need a unit the catalogue has.
+    void medicosSinUnidad()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.w->txtDatos(5)->setText(QString());
+        QTest::mouseDClick(v.w->txtDatos(0), Qt::LeftButton);
+        QCOMPARE(v.p.textos(), QStringList{QStringLiteral(
+                                   "No se pueden mostrar los M\u00e9dicos porque la NOVEK de la Unidad no es valida, "
+                                   "verifique por favor........")});
+        QCOMPARE(v.p.beeps(), 1);
+    }
+
+    // Leaving the age unit checks the age against it; the focus moves on
+    // whatever the check finds.
+    void unidadDeEdad()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.w->txtDatos(8)->setFocus();
+        v.escribe(QStringLiteral("30"));
+        v.escribe(QStringLiteral("1"));  // 30 hours
+        QVERIFY(!v.p.textos().isEmpty());
+        QCOMPARE(v.w->focusWidget(), v.w->txtDatos(8));
     }
 
     // Mid-sheet with the under-five questions open, grabbed for a look.
