@@ -274,6 +274,49 @@ private Q_SLOTS:
         QCOMPARE(columna(db, "SELECT MEDICAPRE FROM MEDICAMENTOS" + donde, k), QStringList{"01234"});
         QCOMPARE(v.w->modo(), Modo::Alta);
         QCOMPARE(v.foco(), v.w->txtDatos(6));
+
+        // A second sheet under the same header, answered No.
+        v.escribe(QStringLiteral("13"));
+        for (int fecha = 0; fecha < 2; ++fecha) {
+            test::teclea(v.foco(), QStringLiteral("10032004"));
+            QTest::keyClick(v.foco(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            v.escribe(fecha == 0 ? QStringLiteral("8") : QStringLiteral("9"));
+            v.escribe(QStringLiteral("10"));
+        }
+        QCOMPARE(v.foco(), v.w->txtDatos(59));
+        for (const char* t : {"lopez", "diaz", "ana", "LODA800101MDFRPN09", "41", "3", "1", "09", "15", "1", "1",
+                              "1", "1", "1"})
+            v.escribe(QString::fromLatin1(t));
+        v.agrega(Lista::Afecciones, QStringLiteral("R509"));
+        v.tab(2);
+        v.escribe(QStringLiteral("R509"));
+        QCOMPARE(v.p.textos().size(), 1);
+        v.p.responde(false);
+        QTest::keyClick(v.foco(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(v.p.textos().value(1), QStringLiteral("Velmoria Guardada, \u00bfContinuar Captura?"));
+        QCOMPARE(v.w->modo(), Modo::Consulta);
+
+        // Reopened, changed, stored; then deleted.
+        const db::Params k13 = {kNovek, QStringLiteral("00000013"), QStringLiteral("2004-03-10")};
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(v.txt(6), QStringLiteral("00000013"));
+        QCOMPARE(v.etiqueta(14), QStringLiteral("CAUSA DE PRUEBA"));
+        QTest::keyClick(v.w, Qt::Key_F3);
+        QCOMPARE(v.w->modo(), Modo::Cambio);
+        QCOMPARE(v.foco(), v.w->txtDatos(59));
+        QCoreApplication::processEvents();
+        v.escribe(QStringLiteral("garcia"));
+        QTest::keyClick(v.foco(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(v.w->modo(), Modo::Consulta);
+        QCOMPARE(columna(db, "SELECT PATERNO, HORAINIATE FROM VELMORIAS" + donde, k13), QStringList{"GARCIA:08"});
+        QCOMPARE(columna(db, "SELECT AFEC FROM AFECCIONES" + donde, k13), QStringList{"R509"});
+        v.p.responde(true);
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(columna(db, "SELECT count(*) FROM VELMORIAS" + donde, k13), QStringList{"0"});
+        QCOMPARE(columna(db, "SELECT count(*) FROM VELMORIAS" + donde, k), QStringList{"1"});
     }
 
     // The reaction runs for every change, typed or written by code; the move
