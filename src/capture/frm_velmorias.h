@@ -10,6 +10,7 @@
 #include "capture/salidas_hoja.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -175,7 +176,7 @@ private:
     // (or its messages and lists) is running, and the box a pick list of the
     // clerk's own is filling.
     Qt::FocusReason razonSalida_ = Qt::OtherFocusReason;
-    QWidget* salida_ = nullptr;
+    QPointer<QWidget> salida_;
     int enSalida_ = 0;
     std::optional<int> cajaEnLista_;
     bool escribiendo_ = false;

@@ -511,6 +511,25 @@ private Q_SLOTS:
         QCOMPARE(v.w->focusWidget(), v.w->txtDatos(8));
     }
 
+    // A click into another box is a real leave: the box is checked and
+    // tidied; focus moved by code is not.
+    void clicEsSalida()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        auto* folio = v.w->txtDatos(6);
+        folio->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(folio, QStringLiteral("7"));
+        v.w->txtDatos(59)->setFocus();   // code: no check
+        QCOMPARE(v.txt(6), QStringLiteral("7"));
+        folio->setFocus();
+        QTest::mouseClick(v.w->txtDatos(59), Qt::LeftButton);
+        QCOMPARE(v.txt(6), QStringLiteral("00000007"));
+        QCOMPARE(v.foco(), v.w->txtDatos(59));
+    }
+
     // Mid-sheet with the under-five questions open, grabbed for a look.
     void vistaMenorDeCinco()
     {
