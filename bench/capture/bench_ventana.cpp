@@ -10,6 +10,8 @@
 #include "ui/prompter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -156,6 +158,39 @@ void BM_Navegacion(benchmark::State& state)
     state.counters["localiza_ms"] = mediana(localiza);
 }
 BENCHMARK(BM_Navegacion)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Keystrokes in the condition entry box of a new sheet: key filter, change
+// reaction with its lookup, and the advance decision (queued, not run).
+void BM_TeclaVentana(benchmark::State& state)
+{
+    auto w = ventana();
+    w->AbreCaptura();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->tbrDatos_ButtonClick(5);
+    capture::CajaCaptura* c = w->txtDatos(22);
+    std::vector<double> teclas;
+    const QString codigo = QStringLiteral("J069");
+    for (auto _ : state) {
+        c->setFocus();
+        c->clear();
+        QCoreApplication::processEvents();
+        for (QChar ch : codigo) {
+            QKeyEvent e(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+            QElapsedTimer t;
+            t.start();
+            QCoreApplication::sendEvent(c, &e);
+            teclas.push_back(ms(t));
+        }
+        if (c->text() != codigo || w->lblDatos(119)->text().isEmpty())
+            state.SkipWithError("the keys did not reach the box");
+        QCoreApplication::processEvents();   // the queued move and its leave check
+    }
+    state.counters["tecla_ms"] = mediana(teclas);
+    std::sort(teclas.begin(), teclas.end());
+    state.counters["tecla_p95_ms"] = teclas[teclas.size() * 95 / 100];
+}
+BENCHMARK(BM_TeclaVentana)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_RefrescaListas(benchmark::State& state)
 {

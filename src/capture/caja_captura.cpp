@@ -152,4 +152,14 @@ void FechaCaptura::keyPressEvent(QKeyEvent* e)
     QLineEdit::keyPressEvent(e);
 }
 
+void FechaCaptura::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    // The mask places the cursor on focus; select once it has.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            selectAll();
+    });
+}
+
 } // namespace vel::capture

@@ -12,6 +12,7 @@
 #include "ui/prompter.h"
 
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTableView>
@@ -53,6 +54,8 @@ FrmVelmorias::FrmVelmorias(db::ProgramState& estado, ui::Prompter& prompter, QWi
       estado_(estado),
       prompter_(prompter),
       reglas_(estado, prompter),
+      salidas_(reglas_),
+      listasHoja_(salidas_),
       rs_(estado.cnBase),
       listas_(estado.cnBase)
 {
@@ -61,6 +64,7 @@ FrmVelmorias::FrmVelmorias(db::ProgramState& estado, ui::Prompter& prompter, QWi
     anfitrion_.preguntaEsc = [this] { return preguntaTerminar(); };
     anfitrion_.beep = [this] { prompter_.beep(); };
     construye();
+    conectaEventos();
     ui::ConfiguraBarra(this, 0);
     ui::HabilitaBotones(2, this);
     // The four edited flags start false (the lists show stored rows).
@@ -151,6 +155,10 @@ Hoja FrmVelmorias::hojaActual(bool conListas)
 
 void FrmVelmorias::aplicaHoja(const Hoja& antes, const Hoja& despues)
 {
+    // The rule ran the reactions of what it wrote.
+    const bool previo = escribiendo_;
+    escribiendo_ = true;
+    const auto fin = qScopeGuard([this, previo] { escribiendo_ = previo; });
     for (const Caja& caja : ordenEscritura()) {
         if (caja.tipo == Caja::Tipo::Fecha) {
             if (despues.msk(caja.indice) != antes.msk(caja.indice))
@@ -162,10 +170,11 @@ void FrmVelmorias::aplicaHoja(const Hoja& antes, const Hoja& despues)
         const bool cierra = !despues.habilitada(i) && antes.habilitada(i);
         if (abre)
             ui::HabilitaCampo(txtDatos(i));
-        if (despues.txt(i) != antes.txt(i))
-            ponTexto(caja, despues.txt(i));
+        // Closing empties the box; a closed box may still show a marker (999).
         if (cierra)
             ui::DeshabilitaCampo(txtDatos(i));
+        if (despues.txt(i) != texto(caja))
+            ponTexto(caja, despues.txt(i));
     }
     for (int i = 0; i < 2; ++i)
         if (despues.fraDatos[static_cast<size_t>(i)] != antes.fraDatos[static_cast<size_t>(i)])
@@ -211,6 +220,7 @@ void FrmVelmorias::LlenaDatos()
 {
     if (rs_.RecordCount() <= 0)
         return;
+    olvidaJuicios();
     const QVariantList fila = rs_.actual();
     for (const auto& [caja, valor] : textosRegistro(estado_.cnBase, fila))
         ponTexto(caja, valor);
@@ -219,6 +229,7 @@ void FrmVelmorias::LlenaDatos()
 
 void FrmVelmorias::LimpiaCampos()
 {
+    olvidaJuicios();
     for (int i : cajasLimpiaCampos())
         ponTexto(Caja::txt(i), QString());
     refrescaListas(false);
@@ -274,6 +285,10 @@ void FrmVelmorias::refrescaGrid(Lista l)
         for (int r = 0; r < vista.filas.size(); ++r)
             h.afecciones.push_back({vista.filas.value(r, num).toInt(), vista.filas.text(r, col)});
         capture::ValidaIRAEDA(h);
+        // The descriptions of the under-five answers follow them.
+        for (int i : {20, 21, 30})
+            if (h.txt(i) != antes.txt(i))
+                salidas_.reaccion().reacciona(h, i);
         aplicaHoja(antes, h);
     }
     if (w->filas() > 0)

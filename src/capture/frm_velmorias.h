@@ -2,12 +2,15 @@
 
 #include "capture/caja_captura.h"
 #include "capture/hoja.h"
+#include "capture/listas_hoja.h"
 #include "capture/listas_trabajo.h"
 #include "capture/modos.h"
 #include "capture/reglas_hoja.h"
 #include "capture/rs_velmorias.h"
+#include "capture/salidas_hoja.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -32,7 +35,7 @@ class ListaHija;
 // the current one in its boxes and four lists, and adds, changes and deletes
 // sheets through the toolbar. Rules and storage live in plain classes; the
 // window gathers its boxes into a Hoja, calls them and shows the outcome.
-class FrmVelmorias : public QWidget {
+class FrmVelmorias : public QWidget, public SelectorCatalogo {
     Q_OBJECT
 public:
     FrmVelmorias(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent = nullptr);
@@ -89,14 +92,42 @@ public:
     bool reemplazaEnLista(Lista l, int fila, const QVariantList& valores);
     bool quitaDeLista(Lista l, int fila);
 
+    // Change reaction of a box: its description and dependent boxes follow;
+    // the clerk's own input into a full box queues the move to the next one.
+    void txtDatos_Change(Caja caja);
+    // The leave check of a box, run once per real leave.
+    void saleDeCaja(Caja caja);
+    // Double-click: the box's pick list.
+    void txtDatos_DblClick(int indice);
+    // The list buttons.
+    void cmdAgrega(Lista l);
+    void cmdModifica(Lista l);
+    void cmdBorra(Lista l);
+
+    // The procedures' pick list for a refused code (caller code 2221).
+    std::optional<QString> SeleccionaCatalogo(int iCampoSel) override;
+
+    SalidasHoja& salidas() { return salidas_; }
+
 Q_SIGNALS:
     // A box's text changed, by the clerk or by code.
     void cajaCambiada(vel::capture::Caja caja);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void conectaEventos();
+    void alCambiarFoco(QWidget* antes, QWidget* ahora);
+    std::optional<Caja> cajaDe(const QObject* o) const;
+    QWidget* widgetDe(Caja caja) const;
+    void aplicaFoco(const std::optional<Foco>& foco, bool selecciona = false);
+    void aplicaSalida(const Hoja& antes, const Hoja& despues, const Salida& s);
+    void abreListaDet(int modo);
+    void resultadoLista(Lista l, const Hoja& antes, Hoja& h, const ResultadoLista& r);
+    std::optional<int> filaActual(Lista l) const;
+    void olvidaJuicios();
     void construye();
     void construyeCabecera(QGroupBox* marco);
     void construyeDatos(QGroupBox* marco);
@@ -128,6 +159,8 @@ private:
     db::ProgramState& estado_;
     ui::Prompter& prompter_;
     ReglasHoja reglas_;
+    SalidasHoja salidas_;
+    ListasHoja listasHoja_;
     RsVelmorias rs_;
     ListasTrabajo listas_;
     AnfitrionCajas anfitrion_;
@@ -139,6 +172,14 @@ private:
     // The sheet of this window's last "Cambios" (vMarcador), by key.
     std::optional<ui::LlaveHoja> vMarcador_;
     bool cerrando_ = false;
+    // Leave checks: the reason the last box lost the focus, whether a check
+    // (or its messages and lists) is running, and the box a pick list of the
+    // clerk's own is filling.
+    Qt::FocusReason razonSalida_ = Qt::OtherFocusReason;
+    QPointer<QWidget> salida_;
+    int enSalida_ = 0;
+    std::optional<int> cajaEnLista_;
+    bool escribiendo_ = false;
 
     ui::BarraDatos* barra_ = nullptr;
     std::array<CajaCaptura*, Hoja::kCajas> txt_{};

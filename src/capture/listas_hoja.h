@@ -2,6 +2,7 @@
 
 #include "capture/checa_datos.h"
 #include "capture/hoja.h"
+#include "capture/listas_trabajo.h"
 #include "capture/salidas_hoja.h"
 
 #include <QString>
@@ -13,13 +14,7 @@ class Database;
 
 namespace vel::capture {
 
-// The four child lists of the sheet and their entry boxes.
-enum class Lista {
-    Afecciones,      // TMPGRIDAFEC, entry box 22
-    Procedimientos,  // TMPGRIDPROCED, entry box 17
-    Medicamentos,    // TMPGRIDMEDIC, entry box 18
-    Medicos,         // TMPGRIDMEDICO, entry box 65
-};
+// The entry box of a list.
 int cajaDeLista(Lista lista);
 
 // The change a list button made, for the window to apply to its work table.

@@ -1,0 +1,600 @@
+// The capture window typed keyboard-only: descriptions follow the codes,
+// full boxes move on, boxes are checked when left, the lists are edited
+// through their entry boxes and buttons, and the sheet is stored.
+#include "fixture.h"
+#include "support_catalogos.h"
+#include "support_velmorias.h"
+
+#include "capture/frm_velmorias.h"
+#include "catalogs/frm_listadet.h"
+#include "capture/lista_hija.h"
+#include "db/database.h"
+#include "lookups/destinos.h"
+#include "lookups/dialogo_seleccion.h"
+#include "shell/enlaces.h"
+#include "shell/mdi_principal.h"
+#include "ui/barra.h"
+#include "ui/prompter.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace vel;
+using capture::FrmVelmorias;
+using capture::Lista;
+using capture::Modo;
+
+namespace {
+
+const QString kNovek = QStringLiteral("36HG0000011");
+const QString kInterconsulta = QStringLiteral("000000007654321");
+
+void consultor(db::Database& db)
+{
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"),
+            {kNovek, kInterconsulta, QStringLiteral("DRA. INTERCONSULTA")});
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"),
+            {kNovek, QStringLiteral("000000001234567"), QStringLiteral("DR. RESPONSABLE")});
+    test::ponProcedimiento(db, {QStringLiteral("8904")});
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO CatMedicamento (IdMedicamento, DESCRIP) VALUES ('01234', 'PARACETAMOL')"));
+}
+
+// Real message boxes, each closed shortly after it opens; counts them.
+class PrompterCerrado : public ui::MessageBoxPrompter {
+public:
+    int mostrados = 0;
+    QStringList textos;
+    void informa(const QString& texto, const QString& titulo) override
+    {
+        cierraPronto(texto);
+        ui::MessageBoxPrompter::informa(texto, titulo);
+    }
+    void aviso(const QString& texto, const QString& titulo, Icono icono) override
+    {
+        cierraPronto(texto);
+        ui::MessageBoxPrompter::aviso(texto, titulo, icono);
+    }
+    void beep() override {}
+
+private:
+    void cierraPronto(const QString& texto)
+    {
+        ++mostrados;
+        textos << texto;
+        QTimer::singleShot(50, [] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                m->accept();
+        });
+    }
+};
+
+// The procedures' list of a refused code, cancelled.
+struct SelectorCancelado : capture::SelectorCatalogo {
+    int abierto = 0;
+    std::optional<QString> SeleccionaCatalogo(int) override
+    {
+        ++abierto;
+        return std::nullopt;
+    }
+};
+
+// The main window with the capture window opened from its menu.
+template <typename P>
+struct Ventana {
+    test::Fixture fx;
+    P p;
+    SelectorCancelado selector;
+    std::unique_ptr<shell::MdiPrincipal> mdi;
+    FrmVelmorias* w = nullptr;
+
+    Ventana()
+    {
+        test::ponCatalogosHoja(fx.db());
+        consultor(fx.db());
+        mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
+        shell::enlazaSubsistemas(*mdi);
+        mdi->resize(1280, 800);
+        mdi->show();
+        QApplication::setActiveWindow(mdi.get());
+        (void)QTest::qWaitForWindowActive(mdi.get());
+        mdi->entrada(QStringLiteral("mnuCapt_3"))->trigger();
+        w = qobject_cast<FrmVelmorias*>(mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+        if (w) {
+            w->reglas().setReloj([] { return test::kHoyHoja; });
+            w->reglas().setSelector(&selector);
+        }
+    }
+    QString txt(int i) const { return w->txtDatos(i)->text(); }
+    QString etiqueta(int i) const { return w->lblDatos(i)->text(); }
+    QWidget* foco() const { return QApplication::focusWidget(); }
+
+    // Types into the focused box; leaves it by Tab unless filling it
+    // already moved on.
+    void escribe(const QString& texto)
+    {
+        QWidget* caja = foco();
+        QVERIFY(caja);
+        test::teclea(caja, texto);
+        QCoreApplication::processEvents();
+        if (foco() == caja)
+            QTest::keyClick(caja, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    // A code through a list's entry box: typed, Enter (or the move when full)
+    // to Agregar, Enter on it; the focus comes back to the entry box.
+    void agrega(Lista l, const QString& codigo)
+    {
+        capture::ListaHija* lista = w->lista(l);
+        QCOMPARE(foco(), lista->entrada());
+        test::teclea(lista->entrada(), codigo);
+        QCoreApplication::processEvents();
+        if (foco() == lista->entrada())
+            QTest::keyClick(lista->entrada(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(foco(), lista->agrega());
+        QTest::keyClick(lista->agrega(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(foco(), lista->entrada());
+    }
+    void tab(int veces = 1)
+    {
+        for (int i = 0; i < veces; ++i) {
+            QTest::keyClick(foco(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+QStringList columna(db::Database& db, const QString& sql, const db::Params& p = {})
+{
+    QStringList r;
+    const db::RowSet rs = db.rows(sql, p);
+    for (int i = 0; i < rs.size(); ++i) {
+        QStringList campos;
+        for (const QVariant& v : rs.rows[static_cast<size_t>(i)])
+            campos << v.toString();
+        r << campos.join(QLatin1Char(':'));
+    }
+    return r;
+}
+
+} // namespace
+
+class TstFrmVelmoriasTeclado : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+
+    void hojaPorTeclado()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        QVERIFY(v.w);
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);  // Altas
+        QCOMPARE(v.w->modo(), Modo::Alta);
+        QCOMPARE(v.foco(), v.w->txtDatos(5));
+
+        v.escribe(kNovek);
+        QVERIFY(!v.etiqueta(52).isEmpty());
+        QCOMPARE(v.foco(), v.w->txtDatos(0));
+        v.escribe(QStringLiteral("1234567"));
+        QCOMPARE(v.txt(0), QStringLiteral("000000001234567"));  // padded when left
+        QCOMPARE(v.etiqueta(18), QStringLiteral("DR. RESPONSABLE"));
+        QCOMPARE(v.p.textos().join('|'), QString());
+        QCOMPARE(v.foco(), v.w->txtDatos(6));
+        v.escribe(QStringLiteral("12"));
+        QCOMPARE(v.txt(6), QStringLiteral("00000012"));
+        QCOMPARE(v.foco(), v.w->mskDatos(0));
+        test::teclea(v.foco(), QStringLiteral("10032004"));
+        QTest::keyClick(v.foco(), Qt::Key_Return);  // Enter moves on from a date box
+        QCoreApplication::processEvents();
+        QCOMPARE(v.foco(), v.w->txtDatos(24));
+        v.escribe(QStringLiteral("7"));
+        v.escribe(QStringLiteral("5"));
+        QCOMPARE(v.foco(), v.w->mskDatos(2));
+        test::teclea(v.foco(), QStringLiteral("10032004"));
+        QTest::keyClick(v.foco(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(v.txt(35).startsWith(QStringLiteral("3 ")));  // statistical month
+        v.escribe(QStringLiteral("9"));
+        v.escribe(QStringLiteral("30"));
+        QCOMPARE(v.foco(), v.w->txtDatos(59));
+        v.escribe(QStringLiteral("perez"));
+        v.escribe(QStringLiteral("mu\u00f1oz"));
+        QCOMPARE(v.txt(60), QStringLiteral("MU\u00d1OZ"));
+        v.escribe(QStringLiteral("juan"));
+        v.escribe(QStringLiteral("PELJ800101HDFRPN09"));
+        QCOMPARE(v.foco(), v.w->txtDatos(8));
+        v.escribe(QStringLiteral("30"));
+        v.escribe(QStringLiteral("3"));
+        QVERIFY(!v.etiqueta(0).isEmpty());
+        v.escribe(QStringLiteral("1"));
+        QVERIFY(!v.etiqueta(5).isEmpty());
+        // State: two digits fill the box and move on by themselves.
+        QCOMPARE(v.foco(), v.w->txtDatos(2));
+        test::teclea(v.foco(), QStringLiteral("09"));
+        QCOMPARE(v.foco(), v.w->txtDatos(2));  // never inside the key event
+        QCoreApplication::processEvents();
+        QCOMPARE(v.foco(), v.w->txtDatos(4));
+        QVERIFY(!v.etiqueta(23).isEmpty());
+        v.escribe(QStringLiteral("15"));
+        QCOMPARE(v.txt(4), QStringLiteral("015"));
+        // Entitlement 1: the affiliation boxes stay closed and are skipped.
+        v.escribe(QStringLiteral("1"));
+        QVERIFY(!v.w->txtDatos(28)->isEnabled());
+        QCOMPARE(v.foco(), v.w->txtDatos(3));
+        v.escribe(QStringLiteral("1"));
+        QVERIFY(v.w->txtDatos(14)->isEnabled());
+        QCOMPARE(v.foco(), v.w->txtDatos(14));
+        v.escribe(QStringLiteral("1"));
+        v.escribe(QStringLiteral("1"));
+        v.escribe(QStringLiteral("1"));
+        QVERIFY(!v.w->txtDatos(1)->isEnabled());
+
+        v.agrega(Lista::Afecciones, QStringLiteral("J069"));
+        QVERIFY(!v.etiqueta(119).isEmpty());
+        v.agrega(Lista::Afecciones, QStringLiteral("R509"));
+        QCOMPARE(v.w->lista(Lista::Afecciones)->filas(), 2);
+        v.tab(2);
+        QCOMPARE(v.foco(), v.w->txtDatos(31));
+        v.escribe(QStringLiteral("J069"));
+        QVERIFY(!v.etiqueta(14).isEmpty());
+        QCOMPARE(v.foco(), v.w->txtDatos(17));
+        v.agrega(Lista::Procedimientos, QStringLiteral("8904"));
+        v.tab(2);
+        v.agrega(Lista::Medicos, QStringLiteral("7654321"));
+        QCOMPARE(v.w->lista(Lista::Medicos)->filas(), 1);
+        v.tab(2);
+        v.agrega(Lista::Medicamentos, QStringLiteral("01234"));
+        QCOMPARE(v.etiqueta(13), QStringLiteral("PARACETAMOL"));
+        QCOMPARE(v.selector.abierto, 0);
+        // An adult: the under-five questions stay closed.
+        QVERIFY(!v.w->txtDatos(20)->isEnabled());
+
+        QCOMPARE(v.p.textos(), QStringList());
+        v.p.responde(true);
+        QTest::keyClick(v.foco(), Qt::Key_G, Qt::ControlModifier);  // Grabar
+        QCOMPARE(v.p.textos(), QStringList{QStringLiteral("Velmoria Guardada, \u00bfContinuar Captura?")});
+
+        db::Database& db = v.fx.db();
+        const db::Params k = {kNovek, QStringLiteral("00000012"), QStringLiteral("2004-03-10")};
+        const QString donde = QStringLiteral(" WHERE NOVEK = ? AND FOLIO = ? AND FECHAALTA = ?");
+        QCOMPARE(columna(db, "SELECT CEDULARESP, PATERNO, MATERNO, NOMBRE, ENTRESIDENCIA, MUNRESIDENCIA, "
+                             "AFECPRIN FROM VELMORIAS" + donde, k),
+                 QStringList{"000000001234567:PEREZ:MU\u00d1OZ:JUAN:09:015:J069"});
+        QCOMPARE(columna(db, "SELECT AFEC FROM AFECCIONES" + donde + " ORDER BY NUMAFEC", k),
+                 (QStringList{"J069", "R509"}));
+        QCOMPARE(columna(db, "SELECT PROMED FROM PROCEDIMIENTOS" + donde, k), QStringList{"8904"});
+        QCOMPARE(columna(db, "SELECT CEDULA FROM INTERCONSULTAS" + donde, k), QStringList{kInterconsulta});
+        QCOMPARE(columna(db, "SELECT MEDICAPRE FROM MEDICAMENTOS" + donde, k), QStringList{"01234"});
+        QCOMPARE(v.w->modo(), Modo::Alta);
+        QCOMPARE(v.foco(), v.w->txtDatos(6));
+
+        // A second sheet under the same header, answered No.
+        v.escribe(QStringLiteral("13"));
+        for (int fecha = 0; fecha < 2; ++fecha) {
+            test::teclea(v.foco(), QStringLiteral("10032004"));
+            QTest::keyClick(v.foco(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            v.escribe(fecha == 0 ? QStringLiteral("8") : QStringLiteral("9"));
+            v.escribe(QStringLiteral("10"));
+        }
+        QCOMPARE(v.foco(), v.w->txtDatos(59));
+        for (const char* t : {"lopez", "diaz", "ana", "LODA800101MDFRPN09", "41", "3", "1", "09", "15", "1", "1",
+                              "1", "1", "1"})
+            v.escribe(QString::fromLatin1(t));
+        v.agrega(Lista::Afecciones, QStringLiteral("R509"));
+        v.tab(2);
+        v.escribe(QStringLiteral("R509"));
+        QCOMPARE(v.p.textos().size(), 1);
+        v.p.responde(false);
+        QTest::keyClick(v.foco(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(v.p.textos().value(1), QStringLiteral("Velmoria Guardada, \u00bfContinuar Captura?"));
+        QCOMPARE(v.w->modo(), Modo::Consulta);
+
+        // Reopened, changed, stored; then deleted.
+        const db::Params k13 = {kNovek, QStringLiteral("00000013"), QStringLiteral("2004-03-10")};
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(v.txt(6), QStringLiteral("00000013"));
+        QCOMPARE(v.etiqueta(14), QStringLiteral("CAUSA DE PRUEBA"));
+        QTest::keyClick(v.w, Qt::Key_F3);
+        QCOMPARE(v.w->modo(), Modo::Cambio);
+        QCOMPARE(v.foco(), v.w->txtDatos(59));
+        QCoreApplication::processEvents();
+        v.escribe(QStringLiteral("garcia"));
+        QTest::keyClick(v.foco(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(v.w->modo(), Modo::Consulta);
+        QCOMPARE(columna(db, "SELECT PATERNO, HORAINIATE FROM VELMORIAS" + donde, k13), QStringList{"GARCIA:08"});
+        QCOMPARE(columna(db, "SELECT AFEC FROM AFECCIONES" + donde, k13), QStringList{"R509"});
+        v.p.responde(true);
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(columna(db, "SELECT count(*) FROM VELMORIAS" + donde, k13), QStringList{"0"});
+        QCOMPARE(columna(db, "SELECT count(*) FROM VELMORIAS" + donde, k), QStringList{"1"});
+    }
+
+    // The reaction runs for every change, typed or written by code; the move
+    // to the next box only for the clerk's own input.
+    void reaccionYAvance()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        // Code filling a full box with the focus: descriptions follow, no move.
+        v.w->txtDatos(2)->setFocus();
+        QTest::keyClicks(v.w->txtDatos(59), QStringLiteral("A"));  // bTecleo set
+        v.w->txtDatos(2)->setFocus();
+        QCoreApplication::processEvents();
+        v.w->txtDatos(2)->setText(QStringLiteral("09"));
+        QCoreApplication::processEvents();
+        QCOMPARE(v.etiqueta(23), QStringLiteral("CIUDAD DE MEXICO"));
+        QCOMPARE(v.foco(), v.w->txtDatos(2));
+        // A pick written through the registry reaches the box and its label.
+        v.w->txtDatos(22)->setFocus();
+        QVERIFY(lookups::Destinos::global().escribe({lookups::kFrmVelmorias, 22}, QStringLiteral("R509")));
+        QCoreApplication::processEvents();
+        QCOMPARE(v.etiqueta(119), QStringLiteral("CAUSA DE PRUEBA"));
+        QCOMPARE(v.foco(), v.w->txtDatos(22));
+        // Cascades: kind of attendance 3 closes and empties 14 and 29.
+        v.w->txtDatos(3)->setText(QStringLiteral("1"));
+        QVERIFY(v.w->txtDatos(14)->isEnabled());
+        v.w->txtDatos(14)->setText(QStringLiteral("1"));
+        v.w->txtDatos(3)->setText(QStringLiteral("3"));
+        QVERIFY(!v.w->txtDatos(14)->isEnabled());
+        QCOMPARE(v.txt(14), QString());
+        // Age unit 9: the age is closed and reads 999.
+        v.w->txtDatos(10)->setText(QStringLiteral("9"));
+        QVERIFY(!v.w->txtDatos(8)->isEnabled());
+        QCOMPARE(v.txt(8), QStringLiteral("999"));
+        // Typed: the fourth character of a condition moves on, after the key.
+        v.w->txtDatos(31)->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(v.w->txtDatos(31), QStringLiteral("J069"));
+        QCOMPARE(v.foco(), v.w->txtDatos(31));
+        QCoreApplication::processEvents();
+        QCOMPARE(v.foco(), v.w->txtDatos(17));
+        QCOMPARE(v.etiqueta(14), QStringLiteral("CAUSA DE PRUEBA"));
+    }
+
+    // The list buttons: a repeated code refused, Modificar on the current
+    // row, Borrar of the current row only, Space on a focused button.
+    void botonesDeLista()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.escribe(kNovek);
+        v.w->txtDatos(18)->setFocus();
+        QCoreApplication::processEvents();
+        v.agrega(Lista::Medicamentos, QStringLiteral("01234"));
+        v.agrega(Lista::Medicamentos, QStringLiteral("01234"));
+        QCOMPARE(v.p.textos().value(0),
+                 QStringLiteral("No puede capturar dos veces el mismo medicamento, verifique por favor...."));
+        QCOMPARE(v.w->lista(Lista::Medicamentos)->filas(), 1);
+
+        v.w->lista(Lista::Afecciones)->entrada()->setFocus();
+        QCoreApplication::processEvents();
+        v.agrega(Lista::Afecciones, QStringLiteral("J069"));
+        v.agrega(Lista::Afecciones, QStringLiteral("R509"));
+        v.agrega(Lista::Afecciones, QStringLiteral("A090"));
+        capture::ListaHija* afec = v.w->lista(Lista::Afecciones);
+        QCOMPARE(afec->filas(), 3);
+        // The second row changed to a code of its own.
+        afec->grid()->setCurrentIndex(afec->grid()->model()->index(1, 1));
+        QCOMPARE(v.txt(22), QStringLiteral("R509"));
+        QCOMPARE(v.foco(), afec->entrada());
+        afec->entrada()->selectAll();
+        test::teclea(afec->entrada(), QStringLiteral("Z301"));
+        QCoreApplication::processEvents();   // moved on to Agregar, checked
+        QCOMPARE(v.foco(), afec->agrega());
+        afec->modifica()->setFocus();
+        QTest::keyClick(afec->modifica(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        QCOMPARE(v.p.textos().join('|'), v.p.textos().value(0));
+        db::Database& db = v.fx.db();
+        QCOMPARE(columna(db, "SELECT AFECCION FROM temp.TMPGRIDAFEC ORDER BY NUMAFEC"),
+                 (QStringList{"J069", "Z301", "A090"}));
+        // Borrar removes the current row only.
+        afec->grid()->setCurrentIndex(afec->grid()->model()->index(0, 1));
+        afec->borra()->setFocus();
+        QTest::keyClick(afec->borra(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(columna(db, "SELECT AFECCION FROM temp.TMPGRIDAFEC ORDER BY NUMAFEC"),
+                 (QStringList{"Z301", "A090"}));
+    }
+
+    // A condition the catalogue lacks: beep, then the picker for that box;
+    // the code picked replaces the text and its description follows.
+    void causaRechazadaAbreElSelector()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        auto* principal = v.w->txtDatos(31);
+        principal->setFocus();
+        QCoreApplication::processEvents();
+        int abiertos = 0;
+        QString destino;
+        std::function<void()> acepta = [&] {
+            auto* d = qobject_cast<catalogs::FrmListadet*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(20, acepta);
+                return;
+            }
+            ++abiertos;
+            destino = QString::number(d->iModoListaDet());
+            d->AsignaDatos();
+        };
+        QTimer::singleShot(20, acepta);
+        QTest::keyClicks(principal, QStringLiteral("X99"));
+        QTest::keyClick(principal, Qt::Key_Tab);
+        QTRY_COMPARE(abiertos, 1);
+        QCOMPARE(destino, QStringLiteral("120"));
+        QCOMPARE(v.p.textos().size(), 1);   // the refusal, once
+        QVERIFY(v.txt(31) != QStringLiteral("X99"));
+        QCOMPARE(v.txt(31).size(), 4);
+        QVERIFY(!v.etiqueta(14).isEmpty());
+        QVERIFY(v.etiqueta(14) != QStringLiteral("CVE INEXISTENTE"));
+        QCOMPARE(v.w->focusWidget(), principal);
+    }
+
+    // Double-click: each box's list by its caller code; the pick reaches
+    // the box it was asked from, its description follows.
+    void listaPorDobleClic_data()
+    {
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<int>("codigo");
+        QTest::addRow("sex") << 62 << 701;
+        QTest::addRow("state") << 2 << 707;
+        QTest::addRow("medicine") << 18 << 708;
+        QTest::addRow("responsible physician") << 0 << 713;
+        QTest::addRow("consultant") << 65 << 709;
+    }
+    void listaPorDobleClic()
+    {
+        QFETCH(int, caja);
+        QFETCH(int, codigo);
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.escribe(kNovek);
+        int visto = 0;
+        std::function<void()> acepta = [&] {
+            auto* d = qobject_cast<lookups::DialogoSeleccion*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(20, acepta);
+                return;
+            }
+            visto = d->codigo();
+            d->AsignaDatos();
+        };
+        QTimer::singleShot(20, acepta);
+        auto* c = v.w->txtDatos(caja);
+        c->setFocus();
+        QTest::mouseDClick(c, Qt::LeftButton);
+        QTRY_COMPARE(visto, codigo);
+        QVERIFY(!v.txt(caja).trimmed().isEmpty());
+        QCOMPARE(v.p.textos(), QStringList());
+    }
+
+    // The physicians' lists need a unit the catalogue has.
+    void medicosSinUnidad()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.w->txtDatos(5)->setText(QString());
+        QTest::mouseDClick(v.w->txtDatos(0), Qt::LeftButton);
+        QCOMPARE(v.p.textos(), QStringList{QStringLiteral(
+                                   "No se pueden mostrar los M\u00e9dicos porque la NOVEK de la Unidad no es valida, "
+                                   "verifique por favor........")});
+        QCOMPARE(v.p.beeps(), 1);
+    }
+
+    // Leaving the age unit checks the age against it; the focus moves on
+    // whatever the check finds.
+    void unidadDeEdad()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.w->txtDatos(8)->setFocus();
+        v.escribe(QStringLiteral("30"));
+        v.escribe(QStringLiteral("1"));  // 30 hours
+        QVERIFY(!v.p.textos().isEmpty());
+        QCOMPARE(v.w->focusWidget(), v.w->txtDatos(8));
+    }
+
+    // A click into another box is a real leave: the box is checked and
+    // tidied; focus moved by code is not.
+    void clicEsSalida()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        auto* folio = v.w->txtDatos(6);
+        folio->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(folio, QStringLiteral("7"));
+        v.w->txtDatos(59)->setFocus();   // code: no check
+        QCOMPARE(v.txt(6), QStringLiteral("7"));
+        folio->setFocus();
+        QTest::mouseClick(v.w->txtDatos(59), Qt::LeftButton);
+        QCOMPARE(v.txt(6), QStringLiteral("00000007"));
+        QCOMPARE(v.foco(), v.w->txtDatos(59));
+    }
+
+    // Mid-sheet with the under-five questions open, grabbed for a look.
+    void vistaMenorDeCinco()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.escribe(kNovek);
+        v.escribe(QStringLiteral("1234567"));
+        v.w->txtDatos(8)->setFocus();
+        v.escribe(QStringLiteral("2"));
+        v.escribe(QStringLiteral("3"));
+        v.w->txtDatos(31)->setFocus();
+        v.escribe(QStringLiteral("J069"));
+        QVERIFY(v.w->txtDatos(20)->isEnabled());
+        QVERIFY(!v.etiqueta(14).isEmpty());
+        v.mdi->grab().save(QStringLiteral("/tmp/velmorias_hoja.png"));
+    }
+
+    // A message box takes the focus and gives it back: no second check.
+    void mensajeNoRepiteLaSalida()
+    {
+        Ventana<PrompterCerrado> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        auto* medicamento = v.w->txtDatos(18);
+        medicamento->setFocus();
+        QCoreApplication::processEvents();
+        test::teclea(medicamento, QStringLiteral("99999"));
+        QTest::keyClick(medicamento, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QCoreApplication::processEvents();
+        QCOMPARE(v.p.mostrados, 1);
+        QCOMPARE(v.p.textos.value(0), QStringLiteral("El Medicamento no es correcto, verifique por favor....."));
+        // The window comes back to the front with the focus in the box.
+        QApplication::setActiveWindow(v.mdi.get());
+        QTRY_COMPARE(v.foco(), static_cast<QWidget*>(medicamento));
+        QTest::qWait(100);
+        QCOMPARE(v.p.mostrados, 1);
+        // Left again: checked again.
+        QTest::keyClick(medicamento, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QTest::qWait(100);
+        QCOMPARE(v.p.mostrados, 2);
+        QApplication::setActiveWindow(v.mdi.get());
+        QTRY_COMPARE(v.foco(), static_cast<QWidget*>(medicamento));
+    }
+
+    // A mouse click on "Agregar" after a refused code adds nothing.
+    void clicEnAgregarTrasRechazo()
+    {
+        Ventana<PrompterCerrado> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        auto* medicamento = v.w->txtDatos(18);
+        medicamento->setFocus();
+        QCoreApplication::processEvents();
+        test::teclea(medicamento, QStringLiteral("99999"));
+        QTest::mouseClick(v.w->lista(Lista::Medicamentos)->agrega(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QTest::qWait(100);
+        QCOMPARE(v.p.mostrados, 1);
+        QCOMPARE(v.w->lista(Lista::Medicamentos)->filas(), 0);
+        QCOMPARE(test::cuenta(v.fx.db(), QStringLiteral("temp.TMPGRIDMEDIC")), 0);
+    }
+};
+
+QTEST_MAIN(TstFrmVelmoriasTeclado)
+#include "tst_frm_velmorias_teclado.moc"
