@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 namespace vel::db {
@@ -55,6 +57,28 @@ ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
                                .arg(QDir::toNativeSeparators(carpeta), tmp.errorString()));
     temporal_ = tmp.fileName();
     tmp.close();
+    // A temporary file is private to its owner; the file it becomes keeps the
+    // permissions of the one it replaces, or those of any new file.
+    QFileDevice::Permissions permisos;
+    if (info.exists()) {
+        permisos = QFile::permissions(destino_);
+    } else {
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        const mode_t modo = 0666 & ~mascara;
+        const std::pair<mode_t, QFileDevice::Permission> bits[] = {
+            {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner},
+            {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
+            {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther}};
+        for (const auto& [bit, permiso] : bits)
+            if (modo & bit)
+                permisos |= permiso;
+        if (modo & S_IRUSR)
+            permisos |= QFileDevice::ReadUser;
+        if (modo & S_IWUSR)
+            permisos |= QFileDevice::WriteUser;
+    }
+    QFile::setPermissions(temporal_, permisos | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 ReemplazoSeguro::~ReemplazoSeguro()
