@@ -24,6 +24,10 @@ private Q_SLOTS:
         escribeArchivo(origen, datos);
         const QString zip = dir.filePath(QStringLiteral("A.ZIP"));
         exchange::escribeZip(zip, origen, QStringLiteral("ENV0436.db"));
+        // A package is handed to others: readable like any file the user makes.
+        QVERIFY(QFile::permissions(zip) & QFileDevice::ReadOwner);
+        QCOMPARE(bool(QFile::permissions(zip) & QFileDevice::ReadOther),
+                 bool(QFile::permissions(origen) & QFileDevice::ReadOther));
         // Case of the expected name does not matter.
         const QString destino = dir.filePath(QStringLiteral("sal/ida.db"));
         QDir(dir.path()).mkpath(QStringLiteral("sal"));
