@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "banco_main.h"
 #include "sintetico.h"
 
 using namespace vel;
@@ -249,13 +250,4 @@ void BM_Pdf(benchmark::State& st)
 BENCHMARK(BM_Computo)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pdf)->Args({0})->Args({1})->Args({2})->Args({4})->Args({5})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QApplication)
