@@ -17,17 +17,12 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "banco_main.h"
 #include "sintetico.h"
 
 using namespace vel;
 
 namespace {
-
-QString variable(const char* nombre, const char* porDefecto)
-{
-    const QString env = qEnvironmentVariable(nombre);
-    return env.isEmpty() ? QString::fromUtf8(porDefecto) : env;
-}
 
 double mediana(std::vector<double> v)
 {
@@ -63,17 +58,7 @@ struct Base {
         db::Database& db = estado.cnBase;
         db::Transaction tx(db);
 
-        QFile cie(QDir(variable("VELMORIAS_SHARED_DATA", VELMORIAS_SHARED_DATA_DEFAULT)).filePath("icd10-es.tsv"));
-        if (!cie.open(QIODevice::ReadOnly | QIODevice::Text))
-            qFatal("No se encontró la lista CIE-10 compartida");
-        QTextStream in(&cie);
-        in.readLine();
-        while (!in.atEnd()) {
-            const QStringList campos = in.readLine().split('\t');
-            if (campos.size() >= 2)
-                db.exec(QStringLiteral("INSERT OR IGNORE INTO CATCIE10 (CAUSA, NOMBRE) VALUES (?, ?)"),
-                        {campos[0], campos[1]});
-        }
+        sintetico::cargaCie10(db);
         db.exec(QStringLiteral("INSERT OR REPLACE INTO CATNOVEK (NOVEK, DESCUNIDAD) VALUES ('36HG0000011', 'HOSPITAL')"));
         db.exec(QStringLiteral("INSERT OR REPLACE INTO CATESTADOS (EDO, DESCRIP) VALUES ('09', 'CIUDAD DE MEXICO')"));
         db.exec(QStringLiteral("INSERT OR REPLACE INTO CATMPO (EDO, MPO, DESCRIP) VALUES ('09', '015', 'CUAUHTEMOC')"));
@@ -180,11 +165,4 @@ BENCHMARK(BM_HojaConCamposYChecaDatos)->Iterations(2000)->Unit(benchmark::kMicro
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QCoreApplication)

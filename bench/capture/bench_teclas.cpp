@@ -21,17 +21,12 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
+#include "banco_main.h"
 #include "sintetico.h"
 
 using namespace vel;
 
 namespace {
-
-QString variable(const char* nombre, const char* porDefecto)
-{
-    const QString env = qEnvironmentVariable(nombre);
-    return env.isEmpty() ? QString::fromUtf8(porDefecto) : env;
-}
 
 double mediana(std::vector<double> v)
 {
@@ -61,16 +56,7 @@ struct Base {
             qFatal("No se pudo abrir %s", qPrintable(ruta));
         db::Database& db = estado.cnBase;
         db::Transaction tx(db);
-        QFile cie(QDir(variable("VELMORIAS_SHARED_DATA", VELMORIAS_SHARED_DATA_DEFAULT)).filePath("icd10-es.tsv"));
-        if (!cie.open(QIODevice::ReadOnly | QIODevice::Text))
-            qFatal("No se encontró la lista CIE-10 compartida");
-        QTextStream in(&cie);
-        in.readLine();
-        while (!in.atEnd()) {
-            const QStringList c = in.readLine().split('\t');
-            if (c.size() >= 2)
-                db.exec(QStringLiteral("INSERT OR IGNORE INTO CATCIE10 (CAUSA, NOMBRE) VALUES (?, ?)"), {c[0], c[1]});
-        }
+        sintetico::cargaCie10(db);
         tx.commit();
         causas = db.scalar(QStringLiteral("SELECT count(*) FROM CATCIE10 WHERE length(CAUSA) = 4")).toInt();
         db.exec(QStringLiteral("ANALYZE"));
@@ -231,13 +217,4 @@ BENCHMARK(BM_FiltraDescripcion)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QApplication)

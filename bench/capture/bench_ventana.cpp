@@ -21,6 +21,7 @@
 #include <memory>
 #include <sqlite3.h>
 
+#include "banco_main.h"
 #include "sintetico.h"
 
 using namespace vel;
@@ -332,13 +333,4 @@ BENCHMARK(BM_GrabarSiguiente)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QApplication)

@@ -19,19 +19,14 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "banco_main.h"
 #include "sintetico.h"
 
 using namespace vel;
 
 namespace {
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using sintetico::mediana;
 
 class PrompterMudo : public ui::Prompter {
 public:
@@ -265,12 +260,4 @@ BENCHMARK(BM_GuardaMedico)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_GuardaGpoEdad)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_MedicoEnUso)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QApplication)

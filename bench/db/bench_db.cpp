@@ -1,4 +1,5 @@
 // Storing sheets, generating a year, and opening a large year database.
+#include "banco_main.h"
 #include "sintetico.h"
 
 #include <QCoreApplication>
@@ -14,13 +15,7 @@ using namespace vel;
 
 namespace {
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using sintetico::mediana;
 
 // One sheet with three conditions, two procedures, one medicine and one
 // consulting physician, stored in its own transaction.
@@ -103,11 +98,4 @@ BENCHMARK(BM_AbreYCuenta1M)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QCoreApplication)

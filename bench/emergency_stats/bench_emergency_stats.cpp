@@ -30,6 +30,8 @@ using namespace vel::emergency_stats;
 
 namespace {
 
+using sintetico::mediana;
+
 struct Carga {
     const char* nombre;
     OpcionesVelmorias op;
@@ -66,12 +68,6 @@ QString conValores(const SeleccionVelmorias& s)
         sql.replace(i, 1, QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
     }
     return sql;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Seconds the command-line program reports for the statement (.timer).

@@ -5,6 +5,7 @@
 #include "exchange/envio.h"
 #include "exchange/respaldo.h"
 #include "exchange/zip_archivo.h"
+#include "banco_main.h"
 #include "sintetico.h"
 
 #include <QCoreApplication>
@@ -28,12 +29,9 @@ struct Raiz {
     db::ProgramState e;
     Raiz()
     {
-        QDir(dir.path()).mkpath(QStringLiteral("Datos"));
-        e.setRaiz(dir.path());
-        sintetico::copiaPlantilla(e.rutaPlantilla());
-        sintetico::copiaBase(sintetico::baseEnCache(1000000), e.RutaBase());
-        if (!e.abreBase())
+        if (!sintetico::abreCopia(e, dir.path(), sintetico::baseEnCache(1000000)))
             throw std::runtime_error("no se pudo abrir la copia");
+        sintetico::copiaPlantilla(e.rutaPlantilla());
     }
 };
 
@@ -102,13 +100,10 @@ BENCHMARK(BM_CopiaYZip1M)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int salida = sintetico::correBenchmarks<QCoreApplication>(argc, argv);
     std::printf("Envío 1M: %.2f s (objetivo <= 30)\n", tEnvio);
     if (tCopiaZip > 0)
         std::printf("Respaldo 1M: %.2f s; copia %.2f s; copia + zip %.2f s; razón %.2f (objetivo <= 2)\n", tRespaldo, tCopia,
                     tCopiaZip, tRespaldo / tCopiaZip);
-    return 0;
+    return salida;
 }

@@ -6,6 +6,7 @@
 #include "exchange/envio.h"
 #include "exchange/recepcion.h"
 #include "exchange/zip_archivo.h"
+#include "banco_main.h"
 #include "sintetico.h"
 
 #include <QCoreApplication>
@@ -74,13 +75,10 @@ void BM_Recepcion100k(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir raiz;
-        QDir(raiz.path()).mkpath(QStringLiteral("Datos"));
         db::ProgramState e;
-        e.setRaiz(raiz.path());
-        sintetico::copiaPlantilla(e.rutaPlantilla());
-        sintetico::copiaBase(p.receptora, e.RutaBase());
-        if (!e.abreBase())
+        if (!sintetico::abreCopia(e, raiz.path(), p.receptora))
             throw std::runtime_error("no se pudo abrir la copia");
+        sintetico::copiaPlantilla(e.rutaPlantilla());
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
@@ -129,12 +127,9 @@ BENCHMARK(BM_Sqlite3Attach100k)->Iterations(1)->Unit(benchmark::kSecond)->UseRea
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int salida = sintetico::correBenchmarks<QCoreApplication>(argc, argv);
     if (ultimoSqlite > 0)
         std::printf("Recepción %.2f s, sqlite3 %.2f s, razón %.2f (objetivo <= 2)\n", ultimaRecepcion, ultimoSqlite,
                     ultimaRecepcion / ultimoSqlite);
-    return 0;
+    return salida;
 }

@@ -1,6 +1,7 @@
 // The flat-table export to each target over cached synthetic years.
 #include "db/program_state.h"
 #include "exchange/tabla_completa.h"
+#include "banco_main.h"
 #include "sintetico.h"
 #include "ui/prompter.h"
 
@@ -10,31 +11,18 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 using namespace vel;
 
 namespace {
-
-double maxRssMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_maxrss) / 1024.0;
-}
 
 // range(0): sheets; range(1): 1 the database file, 0 the workbook.
 void BM_TablaCompleta(benchmark::State& state)
 {
     const QString origen = sintetico::baseEnCache(static_cast<int>(state.range(0)));
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("Datos"));
     db::ProgramState estado;
-    estado.setRaiz(dir.path());
-    estado.AnoActual = QStringLiteral("2004");
-    estado.EstadoActual = QStringLiteral("36");
-    sintetico::copiaBase(origen, estado.RutaBase());
-    if (!estado.abreBase()) {
+    if (!sintetico::abreCopia(estado, dir.path(), origen)) {
         state.SkipWithError("no abre la base");
         return;
     }
@@ -45,7 +33,7 @@ void BM_TablaCompleta(benchmark::State& state)
         if (!t.GeneraTablaCompleta())
             state.SkipWithError(qPrintable(p.ultimoTexto()));
     }
-    state.counters["maxrss_MB"] = maxRssMb();
+    state.counters["maxrss_MB"] = sintetico::memoriaMaximaMb();
     state.counters["archivo_MB"] =
         static_cast<double>(QFileInfo(estado.bTablaAccess ? t.rutaBase() : t.rutaLibro()).size()) / 1048576.0;
 }
@@ -59,11 +47,4 @@ BENCHMARK(BM_TablaCompleta)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QCoreApplication)

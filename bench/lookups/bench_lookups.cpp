@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "banco_main.h"
 #include "sintetico.h"
 
 using namespace vel;
@@ -188,12 +189,5 @@ BENCHMARK(BM_PrimerFiltroSolo)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    base();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sintetico::correBenchmarks<QApplication>(argc, argv, [] { base(); });
 }

@@ -26,51 +26,24 @@
 #include <cstdio>
 #include <functional>
 
+#include "banco_main.h"
 #include "sintetico.h"
+#include "base_reportes.h"
 
 using namespace vel;
 using namespace vel::reports;
 
 namespace {
 
-struct Base {
-    QTemporaryDir dir;
-    db::ProgramState estado;
-    QString ruta;
-    QStringList unidades;
-
-    Base()
-    {
-        ruta = dir.filePath(QStringLiteral("VELMORIAS0436.db"));
-        sintetico::copiaBase(sintetico::baseEnCache(1000000), ruta);
-        estado.setRaiz(QStringLiteral(VELMORIAS_RUN_DIR_DEFAULT));
-        if (!estado.cnBase.open(ruta))
-            qFatal("No se pudo abrir %s", qPrintable(ruta));
-        const db::RowSet r = estado.cnBase.rows(QStringLiteral(
-            "SELECT NOVEK FROM CATNOVEK c WHERE EXISTS (SELECT 1 FROM VELMORIAS e WHERE e.NOVEK = c.NOVEK) ORDER BY NOVEK"));
-        for (int i = 0; i < r.size(); ++i)
-            unidades << r.text(i, 0);
-    }
-};
+using Base = banco::BaseReportes;
 
 Base& base()
 {
-    static Base b;
+    static Base b(false);
     return b;
 }
 
-double referencia(const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), base().ruta, sql});
-    p.waitForFinished(-1);
-    const double s = t.nsecsElapsed() / 1e9;
-    if (p.exitCode() != 0)
-        std::fprintf(stderr, "sqlite3: %s\n", p.readAllStandardError().constData());
-    return s;
-}
+double referencia(const QString& sql) { return banco::referenciaSqlite(base().ruta, sql); }
 
 void informa(benchmark::State& st, const QString& que, double s, double ref, double meta)
 {
@@ -249,13 +222,4 @@ void BM_Pdf(benchmark::State& st)
 BENCHMARK(BM_Computo)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pdf)->Args({0})->Args({1})->Args({2})->Args({4})->Args({5})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QApplication)

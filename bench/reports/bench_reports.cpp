@@ -23,7 +23,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "banco_main.h"
 #include "sintetico.h"
+#include "base_reportes.h"
 
 using namespace vel;
 using namespace vel::reports;
@@ -38,46 +40,16 @@ public:
     void beep() override {}
 };
 
-struct Base {
-    QTemporaryDir dir;
-    db::ProgramState estado;
-    QString ruta;
-    QStringList unidades;
-
-    Base()
-    {
-        ruta = dir.filePath(QStringLiteral("VELMORIAS0436.db"));
-        sintetico::copiaBase(sintetico::baseEnCache(1000000), ruta);
-        estado.setRaiz(QStringLiteral(VELMORIAS_RUN_DIR_DEFAULT));
-        if (!estado.cnBase.open(ruta))
-            qFatal("No se pudo abrir %s", qPrintable(ruta));
-        const db::RowSet r = estado.cnBase.rows(QStringLiteral(
-            "SELECT NOVEK FROM CATNOVEK c WHERE EXISTS (SELECT 1 FROM VELMORIAS e WHERE e.NOVEK = c.NOVEK) ORDER BY NOVEK"));
-        for (int i = 0; i < r.size(); ++i)
-            unidades << r.text(i, 0);
-        std::fprintf(stderr, "%d units with sheets\n", int(unidades.size()));
-    }
-};
+using Base = banco::BaseReportes;
 
 Base& base()
 {
-    static Base b;
+    static Base b(true);
     return b;
 }
 
 // Seconds the sqlite3 program takes for one statement on the benchmark file.
-double referencia(const QString& sql)
-{
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), base().ruta, sql});
-    p.waitForFinished(-1);
-    const double s = t.nsecsElapsed() / 1e9;
-    if (p.exitCode() != 0)
-        std::fprintf(stderr, "sqlite3: %s\n", p.readAllStandardError().constData());
-    return s;
-}
+double referencia(const QString& sql) { return banco::referenciaSqlite(base().ruta, sql); }
 
 QString lista(const QStringList& l)
 {
@@ -268,13 +240,4 @@ BENCHMARK(BM_ListaDetalladaPdf)->Iterations(1)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_ValidacionUnidadAnio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidacionMesPdf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+VELMORIAS_BENCHMARK_MAIN(QApplication)

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "banco_main.h"
 #include "sintetico.h"
 
 using namespace vel;
@@ -103,14 +104,10 @@ BENCHMARK(BM_CreaBaseDesdePlantilla)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     // Never the user's own settings.
     QTemporaryDir ajustes;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sintetico::correBenchmarks<QApplication>(argc, argv, [&] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+    });
 }

@@ -10,8 +10,11 @@
 #include <QFile>
 
 #include <QSqlQuery>
+#include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
+#include <sys/resource.h>
 
 namespace vel::sintetico {
 
@@ -35,6 +38,54 @@ QString copiaBase(const QString& origen, const QString& destino)
     QFile::copy(origen, destino);
     QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return destino;
+}
+
+bool abreCopia(db::ProgramState& estado, const QString& raiz, const QString& origen)
+{
+    QDir(raiz).mkpath(QStringLiteral("Datos"));
+    estado.setRaiz(raiz);
+    copiaBase(origen, estado.RutaBase());
+    return bool(estado.abreBase());
+}
+
+QString rutaCie10()
+{
+    QString carpeta = qEnvironmentVariable("VELMORIAS_SHARED_DATA");
+    if (carpeta.isEmpty())
+        carpeta = QStringLiteral(VELMORIAS_SHARED_DATA_DEFAULT);
+    return QDir(carpeta).filePath(QStringLiteral("icd10-es.tsv"));
+}
+
+int cargaCie10(db::Database& db)
+{
+    QFile cie(rutaCie10());
+    if (!cie.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("No se encontró la lista CIE-10 compartida");
+    QTextStream in(&cie);
+    in.readLine();
+    int lineas = 0;
+    while (!in.atEnd()) {
+        const QStringList campos = in.readLine().split('\t');
+        ++lineas;
+        if (campos.size() >= 2)
+            db.exec(QStringLiteral("INSERT OR IGNORE INTO CATCIE10 (CAUSA, NOMBRE) VALUES (?, ?)"), {campos[0], campos[1]});
+    }
+    return lineas;
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double memoriaMaximaMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
 QString baseEnCache(int hojas)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "db/program_state.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -38,6 +39,22 @@ struct Hoja {
 QString baseEnCache(int hojas);
 // Copies a database file to `destino` (replacing it), writable by its owner.
 QString copiaBase(const QString& origen, const QString& destino);
+
+// Makes `raiz` a data root (with its Datos folder) holding a writable copy of
+// `origen` as the year database `estado` names, and opens it.
+bool abreCopia(db::ProgramState& estado, const QString& raiz, const QString& origen);
+
+// The shared full ICD-10 list in Spanish (VELMORIAS_SHARED_DATA overrides its folder).
+QString rutaCie10();
+// Adds the codes and names of the full ICD-10 list to CATCIE10 (keeping the
+// rows already there), inside the caller's transaction; dies when the list
+// cannot be read. Returns the lines read.
+int cargaCie10(db::Database& db);
+
+// The median of a run's timings (0 for none).
+double mediana(std::vector<double> v);
+// The process's peak resident memory so far, in MB.
+double memoriaMaximaMb();
 
 // The columns of VELMORIAS in the order of Hoja::valores.
 const QStringList& columnasVelmorias();

@@ -55,16 +55,8 @@ FrmCatGpoEdad::~FrmCatGpoEdad() = default;
 
 void FrmCatGpoEdad::construye()
 {
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 4, 4, 4);
-    barra_ = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, this);
-    raiz->addWidget(barra_);
+    QWidget* pagina = armaVentana(this, QStringLiteral("GRUPOS DE EDAD"), barra_);
     connect(barra_, &ui::BarraDatos::botonPulsado, this, &FrmCatGpoEdad::enBoton);
-    auto* tab = new QTabWidget(this);
-    tab->setObjectName(QStringLiteral("SSTab1"));
-    raiz->addWidget(tab);
-    auto* pagina = new QWidget(tab);
-    tab->addTab(pagina, QStringLiteral("GRUPOS DE EDAD"));
     auto* v = new QVBoxLayout(pagina);
     auto* h = new QHBoxLayout;
     v->addLayout(h);
@@ -134,11 +126,7 @@ void FrmCatGpoEdad::construye()
     setTabOrder(cajas_[9], cajas_[6]);
     setTabOrder(cajas_[6], cajas_[7]);
 
-    grid_ = new QTableView(pagina);
-    grid_->setObjectName(QStringLiteral("dbgDatos"));
-    preparaGrid(grid_);
-    modelo_ = new ui::RowSetModel(grid_);
-    grid_->setModel(modelo_);
+    grid_ = creaGrid(pagina, modelo_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (sincronizando_ || i.row() < 0 || modo_ != Modo::Consulta)
             return;
@@ -175,10 +163,7 @@ void FrmCatGpoEdad::carga(std::shared_ptr<const db::RowSet> filas)
 void FrmCatGpoEdad::sincronizaGrid()
 {
     sincronizando_ = true;
-    if (nav_.filtrado())
-        modelo_->setFilas(nav_.visibles());
-    else if (modelo_->rowCount() != nav_.total())
-        modelo_->muestraTodas();
+    muestraFilasDe(modelo_, nav_);
     sincronizando_ = false;
 }
 
@@ -191,12 +176,7 @@ void FrmCatGpoEdad::muestraActual()
         cajas_[caja]->setText(nav_.textoDe(rs.column(QString::fromLatin1(col))));
     sincronizando_ = true;
     const int fila = nav_.actual();
-    if (fila >= 0 && fila < modelo_->rowCount()) {
-        grid_->selectRow(fila);
-        grid_->scrollTo(modelo_->index(fila, 0));
-    } else {
-        grid_->clearSelection();
-    }
+    marcaFila(grid_, modelo_, fila);
     sincronizando_ = false;
 }
 

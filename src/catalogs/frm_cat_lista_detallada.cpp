@@ -49,16 +49,8 @@ FrmCatListaDetallada::~FrmCatListaDetallada() = default;
 
 void FrmCatListaDetallada::construye()
 {
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 4, 4, 4);
-    barra_ = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, this);
-    raiz->addWidget(barra_);
+    QWidget* pagina = armaVentana(this, QStringLiteral("LISTA DETALLADA"), barra_);
     connect(barra_, &ui::BarraDatos::botonPulsado, this, &FrmCatListaDetallada::enBoton);
-    auto* tab = new QTabWidget(this);
-    tab->setObjectName(QStringLiteral("SSTab1"));
-    raiz->addWidget(tab);
-    auto* pagina = new QWidget(tab);
-    tab->addTab(pagina, QStringLiteral("LISTA DETALLADA"));
     auto* g = new QGridLayout(pagina);
 
     const int largos[] = {4, 250, 1, 3, 1, 3, 1, 4, 4};

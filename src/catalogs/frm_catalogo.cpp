@@ -68,17 +68,8 @@ FrmCatalogo::~FrmCatalogo() = default;
 
 void FrmCatalogo::construye()
 {
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 4, 4, 4);
-    barra_ = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, this);
-    raiz->addWidget(barra_);
+    QWidget* pagina = armaVentana(this, config_.pestana, barra_, &tab_);
     connect(barra_, &ui::BarraDatos::botonPulsado, this, &FrmCatalogo::enBoton);
-
-    tab_ = new QTabWidget(this);
-    tab_->setObjectName(QStringLiteral("SSTab1"));
-    raiz->addWidget(tab_);
-    auto* pagina = new QWidget(tab_);
-    tab_->addTab(pagina, config_.pestana);
     auto* v = new QVBoxLayout(pagina);
 
     auto* formDatos = new QFormLayout;
@@ -190,11 +181,7 @@ void FrmCatalogo::construye()
         t->setStyleSheet(QStringLiteral("font-weight: bold"));
         v->addWidget(t);
     }
-    grid_ = new QTableView(pagina);
-    grid_->setObjectName(QStringLiteral("dbgDatos"));
-    preparaGrid(grid_);
-    modelo_ = new ui::RowSetModel(grid_);
-    grid_->setModel(modelo_);
+    grid_ = creaGrid(pagina, modelo_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { enFilaGrid(i.row()); });
     grid_->installEventFilter(this);
@@ -269,10 +256,7 @@ void FrmCatalogo::sincronizaCajas()
 void FrmCatalogo::sincronizaGrid()
 {
     sincronizando_ = true;
-    if (nav_.filtrado())
-        modelo_->setFilas(nav_.visibles());
-    else if (modelo_->rowCount() != nav_.total())
-        modelo_->muestraTodas();
+    muestraFilasDe(modelo_, nav_);
     sincronizando_ = false;
 }
 
@@ -291,12 +275,7 @@ void FrmCatalogo::muestraActual()
         etiquetas_.value(e.indice)->setText(nav_.textoDe(rs.column(e.columna)));
     sincronizando_ = true;
     const int fila = nav_.actual();
-    if (fila >= 0 && fila < modelo_->rowCount()) {
-        grid_->selectRow(fila);
-        grid_->scrollTo(modelo_->index(fila, 0));
-    } else {
-        grid_->clearSelection();
-    }
+    marcaFila(grid_, modelo_, fila);
     sincronizando_ = false;
     if (config_.posicionEnTitulo) {
         setWindowTitle(fila >= 0 ? QStringLiteral("%1.  Registro: %2 de %3").arg(config_.titulo).arg(fila + 1).arg(nav_.cuenta())

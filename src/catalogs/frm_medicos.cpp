@@ -59,23 +59,11 @@ FrmMedicos::~FrmMedicos() = default;
 
 void FrmMedicos::construye()
 {
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 4, 4, 4);
-    barra_ = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, this);
-    raiz->addWidget(barra_);
+    QWidget* pagina = armaVentana(this, QStringLiteral("MÉDICOS"), barra_);
     connect(barra_, &ui::BarraDatos::botonPulsado, this, &FrmMedicos::enBoton);
-    auto* tab = new QTabWidget(this);
-    tab->setObjectName(QStringLiteral("SSTab1"));
-    raiz->addWidget(tab);
-    auto* pagina = new QWidget(tab);
-    tab->addTab(pagina, QStringLiteral("MÉDICOS"));
     auto* v = new QVBoxLayout(pagina);
 
-    grid_ = new QTableView(pagina);
-    grid_->setObjectName(QStringLiteral("dbgDatos"));
-    preparaGrid(grid_);
-    modelo_ = new ui::RowSetModel(grid_);
-    grid_->setModel(modelo_);
+    grid_ = creaGrid(pagina, modelo_);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (sincronizando_ || i.row() < 0 || modo_ != Modo::Consulta)
             return;
@@ -160,10 +148,7 @@ void FrmMedicos::carga(std::shared_ptr<const db::RowSet> filas)
 void FrmMedicos::sincronizaGrid()
 {
     sincronizando_ = true;
-    if (nav_.filtrado())
-        modelo_->setFilas(nav_.visibles());
-    else if (modelo_->rowCount() != nav_.total())
-        modelo_->muestraTodas();
+    muestraFilasDe(modelo_, nav_);
     sincronizando_ = false;
 }
 
@@ -176,12 +161,7 @@ void FrmMedicos::muestraActual()
     cajas_[6]->setText(nav_.textoDe(rs.column(QStringLiteral("CEDULA"))).trimmed());
     sincronizando_ = true;
     const int fila = nav_.actual();
-    if (fila >= 0 && fila < modelo_->rowCount()) {
-        grid_->selectRow(fila);
-        grid_->scrollTo(modelo_->index(fila, 0));
-    } else {
-        grid_->clearSelection();
-    }
+    marcaFila(grid_, modelo_, fila);
     sincronizando_ = false;
     setWindowTitle(fila >= 0 ? QStringLiteral("%1.  Registro: %2 de %3").arg(kTituloMedicos).arg(fila + 1).arg(nav_.cuenta())
                              : kTituloMedicos);

@@ -1,13 +1,18 @@
 #include "catalogs/ventana_comun.h"
 
+#include "catalogs/navegador.h"
 #include "db/program_state.h"
+#include "ui/barra.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
+#include "ui/rowset_model.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace vel::catalogs {
@@ -125,5 +130,49 @@ MensajeTemporal::MensajeTemporal(db::ProgramState& estado, const QString& texto)
 }
 
 MensajeTemporal::~MensajeTemporal() { estado_.setMensaje(QString()); }
+
+QWidget* armaVentana(QWidget* ventana, const QString& pestana, ui::BarraDatos*& barra, QTabWidget** tabs)
+{
+    auto* raiz = new QVBoxLayout(ventana);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    barra = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, ventana);
+    raiz->addWidget(barra);
+    auto* tab = new QTabWidget(ventana);
+    tab->setObjectName(QStringLiteral("SSTab1"));
+    raiz->addWidget(tab);
+    auto* pagina = new QWidget(tab);
+    tab->addTab(pagina, pestana);
+    if (tabs)
+        *tabs = tab;
+    return pagina;
+}
+
+QTableView* creaGrid(QWidget* padre, ui::RowSetModel*& modelo)
+{
+    auto* grid = new QTableView(padre);
+    grid->setObjectName(QStringLiteral("dbgDatos"));
+    preparaGrid(grid);
+    modelo = new ui::RowSetModel(grid);
+    grid->setModel(modelo);
+    return grid;
+}
+
+void muestraFilasDe(ui::RowSetModel* modelo, const Navegador& nav)
+{
+    if (nav.filtrado())
+        modelo->setFilas(nav.visibles());
+    else if (modelo->rowCount() != nav.total())
+        modelo->muestraTodas();
+}
+
+void marcaFila(QTableView* grid, ui::RowSetModel* modelo, int fila)
+{
+    if (fila >= 0 && fila < modelo->rowCount()) {
+        grid->selectRow(fila);
+        grid->scrollTo(modelo->index(fila, 0));
+    } else {
+        grid->clearSelection();
+    }
+}
 
 } // namespace vel::catalogs

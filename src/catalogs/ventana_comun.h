@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -9,8 +10,10 @@ namespace vel::db {
 class ProgramState;
 }
 namespace vel::ui {
+class BarraDatos;
 class CampoTexto;
 class Prompter;
+class RowSetModel;
 } // namespace vel::ui
 
 namespace vel::catalogs {
@@ -34,6 +37,22 @@ void preparaGrid(QTableView* grid);
 // Sets a grid column's width from the layout's twips, never narrower than its
 // caption (nor than `caracteres` digits, when given).
 void anchoColumna(QTableView* grid, int columna, double twips, const QString& titulo, int caracteres = 0);
+
+// The frame of a catalogue window: the record toolbar over the tabs "SSTab1"
+// with one page titled `pestana`. Returns the page; the toolbar goes to
+// `barra` and the tabs, when asked for, to `tabs`.
+QWidget* armaVentana(QWidget* ventana, const QString& pestana, ui::BarraDatos*& barra, QTabWidget** tabs = nullptr);
+
+// The grid of a catalogue window ("dbgDatos") showing its rows through `modelo`.
+QTableView* creaGrid(QWidget* padre, ui::RowSetModel*& modelo);
+
+class Navegador;
+// Brings the grid's rows in line with the navigator: the rows a search leaves,
+// or all of them again.
+void muestraFilasDe(ui::RowSetModel* modelo, const Navegador& nav);
+
+// Selects and shows a grid row; a row out of the grid selects nothing.
+void marcaFila(QTableView* grid, ui::RowSetModel* modelo, int fila);
 
 // Sizes a window to its contents, wide enough for its whole toolbar.
 void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMinimo);

@@ -192,14 +192,8 @@ bool FrmEnvio::cmdAceptar_Click()
             r = GeneraEnvio(estado_, datos, QDir::fromNativeSeparators(txtRuta_->text().trimmed()),
                             [](const QString&) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
             ok = true;
-        } catch (const db::DbError& e) {
-            falla = fallaDe(e);
-        } catch (const db::ErrorArchivo& e) {
-            falla = fallaDe(e);
-        } catch (const ErrorZip& e) {
-            falla = fallaDe(e);
-        } catch (const ErrorIntercambio& e) {
-            falla = {0, e.mensaje()};
+        } catch (...) {
+            falla = fallaEnCurso();
         }
     }
     if (!ok) {

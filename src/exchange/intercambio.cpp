@@ -67,6 +67,21 @@ Falla fallaDe(const ErrorZip& e)
     return {0, e.mensaje()};
 }
 
+Falla fallaEnCurso()
+{
+    try {
+        throw;
+    } catch (const db::DbError& e) {
+        return fallaDe(e);
+    } catch (const db::ErrorArchivo& e) {
+        return fallaDe(e);
+    } catch (const ErrorZip& e) {
+        return fallaDe(e);
+    } catch (const ErrorIntercambio& e) {
+        return {0, e.mensaje()};
+    }
+}
+
 ErrorIntercambio::ErrorIntercambio(const QString& mensaje)
     : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje)
 {

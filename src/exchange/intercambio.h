@@ -38,6 +38,9 @@ struct Falla {
 Falla fallaDe(const db::DbError& e);
 Falla fallaDe(const db::ErrorArchivo& e);
 Falla fallaDe(const ErrorZip& e);
+// Inside a catch block: the failure the exception in flight stands for, when
+// it is an engine, file, package or exchange error; any other is thrown on.
+Falla fallaEnCurso();
 
 // A failure of an exchange step that is not the engine's or a file's own.
 class ErrorIntercambio : public std::runtime_error {

@@ -73,14 +73,8 @@ bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QStrin
             const int velmorias = respaldaArchivo(estado, destino);
             registraRespaldo(estado.cnBase, destino, velmorias, ahora);
             ok = true;
-        } catch (const db::DbError& e) {
-            falla = fallaDe(e);
-        } catch (const db::ErrorArchivo& e) {
-            falla = fallaDe(e);
-        } catch (const ErrorZip& e) {
-            falla = fallaDe(e);
-        } catch (const ErrorIntercambio& e) {
-            falla = {0, e.mensaje()};
+        } catch (...) {
+            falla = fallaEnCurso();
         }
     }
     const QString titulo = QStringLiteral("Respaldos VELMORIAS");

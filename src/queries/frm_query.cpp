@@ -48,19 +48,11 @@ FrmQuery::FrmQuery(db::Database& db, Modo modo, ui::Prompter& prompter, QWidget*
         connect(cmdEdicion[i], &QPushButton::clicked, this, [this, i] { cmdEdicion_Click(i); });
     }
 
-    auto* rejilla = new QGridLayout;
-    rejilla->addWidget(etiqueta(0, QStringLiteral("Nombre de Campo:")), 0, 0);
-    rejilla->addWidget(etiqueta(1, QStringLiteral("Operador:")), 0, 1);
-    rejilla->addWidget(etiqueta(2, QStringLiteral("Valor:")), 0, 2);
-    rejilla->addWidget(panel_->cboField, 1, 0);
-    rejilla->addWidget(panel_->cboOperator, 1, 1);
-    rejilla->addWidget(panel_->cboValue, 1, 2);
-    rejilla->setColumnStretch(0, 2);
-    rejilla->setColumnStretch(2, 3);
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(panel_->cmdAnd);
-    botones->addWidget(panel_->cmdOr);
-    botones->addWidget(panel_->cmdGetValues);
+    QLabel* lblCampo = etiqueta(0, QStringLiteral("Nombre de Campo:"));
+    QLabel* lblOperador = etiqueta(1, QStringLiteral("Operador:"));
+    QLabel* lblValor = etiqueta(2, QStringLiteral("Valor:"));
+    QGridLayout* rejilla = panel_->rejillaCondicion(lblCampo, lblOperador, lblValor);
+    QHBoxLayout* botones = panel_->filaConectores();
     auto* pie = new QHBoxLayout;
     pie->addWidget(cmdEdicion[0]);
     pie->addWidget(cmdEdicion[1]);

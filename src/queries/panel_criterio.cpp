@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -118,6 +121,29 @@ void PanelCriterio::cboField_Click()
 }
 
 void PanelCriterio::cmdClear_Click() { txtCriteria->clear(); }
+
+QGridLayout* PanelCriterio::rejillaCondicion(QLabel* campo, QLabel* operador, QLabel* valor) const
+{
+    auto* g = new QGridLayout;
+    g->addWidget(campo, 0, 0);
+    g->addWidget(operador, 0, 1);
+    g->addWidget(valor, 0, 2);
+    g->addWidget(cboField, 1, 0);
+    g->addWidget(cboOperator, 1, 1);
+    g->addWidget(cboValue, 1, 2);
+    g->setColumnStretch(0, 2);
+    g->setColumnStretch(2, 3);
+    return g;
+}
+
+QHBoxLayout* PanelCriterio::filaConectores() const
+{
+    auto* h = new QHBoxLayout;
+    h->addWidget(cmdAnd);
+    h->addWidget(cmdOr);
+    h->addWidget(cmdGetValues);
+    return h;
+}
 
 void PanelCriterio::senala(const ErrorCriterio& e)
 {

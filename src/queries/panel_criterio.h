@@ -7,6 +7,9 @@
 #include <QObject>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -43,6 +46,12 @@ public:
     void cmdGetValues_Click();
     void cboField_Click();
     void cmdClear_Click();
+
+    // The condition boxes under their captions (field, operator, value), the
+    // value widest.
+    QGridLayout* rejillaCondicion(QLabel* campo, QLabel* operador, QLabel* valor) const;
+    // The And, Or and values buttons in a row.
+    QHBoxLayout* filaConectores() const;
 
     // Puts the cursor where a criteria text was refused.
     void senala(const ErrorCriterio& e);

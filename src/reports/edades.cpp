@@ -88,6 +88,27 @@ QString consultaEdades(const ConsultaEdades& c)
              c.desde, grupos.join(QStringLiteral(", ")), c.puente, gruposExt.join(QStringLiteral(", ")));
 }
 
+QString columnasTablaEdades(QStringList cabeza, bool horas)
+{
+    cabeza << QStringLiteral("Totales INTEGER");
+    for (const QString& e : columnasEdad())
+        cabeza << e + QStringLiteral(" INTEGER");
+    if (horas)
+        cabeza << QStringLiteral("HORASESTANCIA INTEGER");
+    cabeza << QStringLiteral("Tipo TEXT");
+    return cabeza.join(QStringLiteral(", "));
+}
+
+QString sumasEdades(bool horas)
+{
+    QStringList s{QStringLiteral("SUM(Totales)")};
+    for (const QString& e : columnasEdad())
+        s << QStringLiteral("SUM(%1)").arg(e);
+    if (horas)
+        s << QStringLiteral("SUM(HORASESTANCIA)");
+    return s.join(QStringLiteral(", "));
+}
+
 QString letraSexo(const QString& sexo)
 {
     return QStringLiteral("(CASE TRIM(%1) WHEN '1' THEN 'H' WHEN '2' THEN 'M' WHEN '9' THEN 'N' ELSE TRIM(%1) END)")

@@ -44,6 +44,15 @@ QString conIndiceEdad(const QString& tabla);
 // and, with `horas`, ", SUM(a.HORASESTANCIA) AS HORASESTANCIA" (0 for none).
 QString columnasAgregadas(const QString& alias, bool horas);
 
+// The columns of a report work table: `cabeza`, then "Totales INTEGER" and
+// every age column as INTEGER, with `horas` "HORASESTANCIA INTEGER", and
+// "Tipo TEXT"; joined with ", " for CREATE TABLE.
+QString columnasTablaEdades(QStringList cabeza, bool horas);
+
+// "SUM(Totales), SUM(EDAD0), ..., SUM(EDAD_NE)" and, with `horas`,
+// ", SUM(HORASESTANCIA)": the totals of a report work table's rows.
+QString sumasEdades(bool horas);
+
 // The sex code as its letter: '1' H, '2' M, '9' N; another code stays as it is.
 QString letraSexo(const QString& sexo);
 

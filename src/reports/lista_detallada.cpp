@@ -13,25 +13,15 @@ namespace {
 
 QString columnasReporte(bool cinco)
 {
-    QStringList c{QStringLiteral("IdEstado TEXT"), QStringLiteral("DesEstado TEXT"), QStringLiteral("Capitulo TEXT"),
-                  QStringLiteral("DesCapitulo TEXT"),
-                  cinco ? QStringLiteral("IdListaCinco TEXT") : QStringLiteral("Causa TEXT"),
-                  cinco ? QStringLiteral("DesListaCinco TEXT") : QStringLiteral("DesCausa TEXT"),
-                  QStringLiteral("IdSexo TEXT"), QStringLiteral("Totales INTEGER")};
-    for (const QString& e : columnasEdad())
-        c << e + QStringLiteral(" INTEGER");
-    c << QStringLiteral("HORASESTANCIA INTEGER") << QStringLiteral("Tipo TEXT");
-    return c.join(QStringLiteral(", "));
+    return columnasTablaEdades({QStringLiteral("IdEstado TEXT"), QStringLiteral("DesEstado TEXT"),
+                                QStringLiteral("Capitulo TEXT"), QStringLiteral("DesCapitulo TEXT"),
+                                cinco ? QStringLiteral("IdListaCinco TEXT") : QStringLiteral("Causa TEXT"),
+                                cinco ? QStringLiteral("DesListaCinco TEXT") : QStringLiteral("DesCausa TEXT"),
+                                QStringLiteral("IdSexo TEXT")},
+                               true);
 }
 
-QString sumas()
-{
-    QStringList s{QStringLiteral("SUM(Totales)")};
-    for (const QString& e : columnasEdad())
-        s << QStringLiteral("SUM(%1)").arg(e);
-    s << QStringLiteral("SUM(HORASESTANCIA)");
-    return s.join(QStringLiteral(", "));
-}
+QString sumas() { return sumasEdades(true); }
 
 } // namespace
 

@@ -12,24 +12,14 @@ namespace {
 
 QString columnasTabla()
 {
-    QStringList c{QStringLiteral("IdEstado TEXT"),  QStringLiteral("DesEstado TEXT"),
-                  QStringLiteral("Capitulo TEXT COLLATE NOCASE"), QStringLiteral("DesCapitulo TEXT"),
-                  QStringLiteral("Grupo TEXT COLLATE NOCASE"),    QStringLiteral("DesGrupo TEXT"),
-                  QStringLiteral("IdSexo TEXT"),    QStringLiteral("Totales INTEGER")};
-    for (const QString& e : columnasEdad())
-        c << e + QStringLiteral(" INTEGER");
-    c << QStringLiteral("HORASESTANCIA INTEGER") << QStringLiteral("Tipo TEXT");
-    return c.join(QStringLiteral(", "));
+    return columnasTablaEdades({QStringLiteral("IdEstado TEXT"), QStringLiteral("DesEstado TEXT"),
+                                QStringLiteral("Capitulo TEXT COLLATE NOCASE"), QStringLiteral("DesCapitulo TEXT"),
+                                QStringLiteral("Grupo TEXT COLLATE NOCASE"), QStringLiteral("DesGrupo TEXT"),
+                                QStringLiteral("IdSexo TEXT")},
+                               true);
 }
 
-QString sumas()
-{
-    QStringList s{QStringLiteral("SUM(Totales)")};
-    for (const QString& e : columnasEdad())
-        s << QStringLiteral("SUM(%1)").arg(e);
-    s << QStringLiteral("SUM(HORASESTANCIA)");
-    return s.join(QStringLiteral(", "));
-}
+QString sumas() { return sumasEdades(true); }
 
 } // namespace
 

@@ -12,22 +12,13 @@ namespace {
 
 QString columnasTabla()
 {
-    QStringList c{QStringLiteral("IdEstado TEXT"), QStringLiteral("DesEstado TEXT"), QStringLiteral("Capitulo TEXT"),
-                  QStringLiteral("ProMed TEXT COLLATE NOCASE"), QStringLiteral("DesProMed TEXT"),
-                  QStringLiteral("IdSexo TEXT"), QStringLiteral("Totales INTEGER")};
-    for (const QString& e : columnasEdad())
-        c << e + QStringLiteral(" INTEGER");
-    c << QStringLiteral("Tipo TEXT");
-    return c.join(QStringLiteral(", "));
+    return columnasTablaEdades({QStringLiteral("IdEstado TEXT"), QStringLiteral("DesEstado TEXT"),
+                                QStringLiteral("Capitulo TEXT"), QStringLiteral("ProMed TEXT COLLATE NOCASE"),
+                                QStringLiteral("DesProMed TEXT"), QStringLiteral("IdSexo TEXT")},
+                               false);
 }
 
-QString sumas()
-{
-    QStringList s{QStringLiteral("SUM(Totales)")};
-    for (const QString& e : columnasEdad())
-        s << QStringLiteral("SUM(%1)").arg(e);
-    return s.join(QStringLiteral(", "));
-}
+QString sumas() { return sumasEdades(false); }
 
 // A chapter's name is the description of its catalogue row of level 4.
 const QString kNombreCapitulo = QStringLiteral(

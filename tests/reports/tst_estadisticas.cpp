@@ -5,6 +5,7 @@
 // the difference before committing it.
 
 #include "fixture.h"
+#include "support_golden.h"
 #include "support_hojas.h"
 
 #include "db/database.h"
@@ -24,6 +25,9 @@ using namespace vel;
 using namespace vel::reports;
 
 namespace {
+
+using test::comparaGolden;
+using test::escribePdf;
 
 int nHoja = 0;
 
@@ -112,38 +116,6 @@ db::RowSet corrreProc(test::Fixture& fx, LayoutProc layout, TipoProced tipo = Ti
     if (GeneraTablasPaso(guarda, test::eleccionesTodo(VentanaReporte::ProcMed), x) == 0)
         return {};
     return layout == LayoutProc::Principales ? filasProcPrincipales(fx.db()) : filasProcedimientos(guarda, layout);
-}
-
-QString rutaGolden(const QString& nombre)
-{
-    return QDir(test::rutaFuentes()).filePath(QStringLiteral("tests/reports/golden/") + nombre + QStringLiteral(".txt"));
-}
-
-void escribePdf(const report::ReportJob& job)
-{
-    const QString dir = qEnvironmentVariable("VELMORIAS_PDF_DIR");
-    if (!dir.isEmpty())
-        job.toPdf(QDir(dir).filePath(job.templateName() + QStringLiteral(".pdf")));
-}
-
-void comparaGolden(const QString& nombre, const QString& texto)
-{
-    const QString ruta = rutaGolden(nombre);
-    if (qEnvironmentVariableIsSet("VELMORIAS_REGENERA_GOLDEN")) {
-        QDir().mkpath(QFileInfo(ruta).absolutePath());
-        QFile f(ruta);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto.toUtf8());
-        return;
-    }
-    QFile f(ruta);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(ruta));
-    const QStringList esperado = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList obtenido = texto.split(QLatin1Char('\n'));
-    for (int i = 0; i < std::min(esperado.size(), obtenido.size()); ++i)
-        QVERIFY2(esperado[i] == obtenido[i],
-                 qPrintable(QStringLiteral("line %1:\n  golden: %2\n  now:    %3").arg(i + 1).arg(esperado[i], obtenido[i])));
-    QCOMPARE(obtenido.size(), esperado.size());
 }
 
 // A principal-cause PASO made by hand: `n` sheets of each code.

@@ -5,6 +5,7 @@
 // and review the difference before committing it.
 
 #include "fixture.h"
+#include "support_golden.h"
 #include "support_hojas.h"
 
 #include "db/database.h"
@@ -22,6 +23,9 @@ using namespace vel;
 using namespace vel::reports;
 
 namespace {
+
+using test::comparaGolden;
+using test::escribePdf;
 
 // Rows by "state|key|sex|kind".
 QHash<QString, QVariantList> porClave(const db::RowSet& r, bool cinco)
@@ -72,24 +76,6 @@ void bandas(db::Database& db)
     hoja("3", 999, "2");
     hoja("9", 5, "9");
     hoja("2", 6, "9");
-}
-
-QString rutaGolden(const QString& nombre)
-{
-    return QDir(test::rutaFuentes()).filePath(QStringLiteral("tests/reports/golden/") + nombre + QStringLiteral(".txt"));
-}
-
-// For a look at the pages: VELMORIAS_PDF_DIR=/tmp writes each golden job as PDF too.
-void escribePdf(const report::ReportJob& job)
-{
-    const QString dir = qEnvironmentVariable("VELMORIAS_PDF_DIR");
-    if (!dir.isEmpty())
-        job.toPdf(QDir(dir).filePath(job.templateName() + QStringLiteral(".pdf")));
-}
-
-void comparaGolden(const QString& nombre, const QString& texto)
-{
-    test::comparaConGolden(rutaGolden(nombre), texto);
 }
 
 } // namespace

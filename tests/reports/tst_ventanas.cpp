@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "support_hojas.h"
+#include "support_ventanas.h"
 
 #include "db/database.h"
 #include "report/documento.h"
@@ -28,26 +29,9 @@ Q_DECLARE_METATYPE(vel::reports::VentanaReporte)
 
 namespace {
 
-struct Captura {
-    int veces = 0;
-    report::ReportJob job;
-    Captura()
-    {
-        report::setPreviewOpener([this](const report::ReportJob& j, std::shared_ptr<const report::Documento>) {
-            ++veces;
-            job = j;
-        });
-    }
-    ~Captura() { report::setPreviewOpener({}); }
-};
-
-template <class T> T* hijo(QWidget* w, const char* nombre)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(nombre));
-    if (!c)
-        qWarning("no control %s", nombre);
-    return c;
-}
+using test::Captura;
+using test::grabaPng;
+using test::hijo;
 
 bool todosMarcados(QListWidget* l)
 {
@@ -63,13 +47,6 @@ int marcados(QListWidget* l)
     for (int i = 0; i < l->count(); ++i)
         n += l->item(i)->checkState() == Qt::Checked;
     return n;
-}
-
-void grabaPng(QWidget* w, const QString& nombre)
-{
-    w->show();
-    QCoreApplication::processEvents();
-    w->grab().save(QStringLiteral("/tmp/") + nombre + QStringLiteral(".png"));
 }
 
 } // namespace

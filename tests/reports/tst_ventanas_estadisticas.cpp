@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "support_hojas.h"
+#include "support_ventanas.h"
 
 #include "db/database.h"
 #include "report/reporte.h"
@@ -21,33 +22,9 @@ using namespace vel::reports;
 
 namespace {
 
-struct Captura {
-    int veces = 0;
-    report::ReportJob job;
-    Captura()
-    {
-        report::setPreviewOpener([this](const report::ReportJob& j, std::shared_ptr<const report::Documento>) {
-            ++veces;
-            job = j;
-        });
-    }
-    ~Captura() { report::setPreviewOpener({}); }
-};
-
-template <class T> T* hijo(QWidget* w, const char* nombre)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(nombre));
-    if (!c)
-        qWarning("no control %s", nombre);
-    return c;
-}
-
-void grabaPng(QWidget* w, const QString& nombre)
-{
-    w->show();
-    QCoreApplication::processEvents();
-    w->grab().save(QStringLiteral("/tmp/") + nombre + QStringLiteral(".png"));
-}
+using test::Captura;
+using test::grabaPng;
+using test::hijo;
 
 int tablasTemporales(db::Database& db)
 {

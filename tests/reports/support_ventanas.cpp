@@ -1,0 +1,27 @@
+#include "support_ventanas.h"
+
+#include "report/documento.h"
+#include "report/vista_previa.h"
+
+#include <QCoreApplication>
+
+namespace vel::test {
+
+Captura::Captura()
+{
+    report::setPreviewOpener([this](const report::ReportJob& j, std::shared_ptr<const report::Documento>) {
+        ++veces;
+        job = j;
+    });
+}
+
+Captura::~Captura() { report::setPreviewOpener({}); }
+
+void grabaPng(QWidget* w, const QString& nombre)
+{
+    w->show();
+    QCoreApplication::processEvents();
+    w->grab().save(QStringLiteral("/tmp/") + nombre + QStringLiteral(".png"));
+}
+
+} // namespace vel::test
