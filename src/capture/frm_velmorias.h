@@ -9,6 +9,7 @@
 #include "capture/rs_velmorias.h"
 #include "capture/salidas_hoja.h"
 
+#include <functional>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -103,6 +104,7 @@ public:
     void cmdAgrega(Lista l);
     void cmdModifica(Lista l);
     void cmdBorra(Lista l);
+    void botonLista(Lista l, const std::function<ResultadoLista(Hoja&)>& regla);
 
     // The procedures' pick list for a refused code (caller code 2221).
     std::optional<QString> SeleccionaCatalogo(int iCampoSel) override;

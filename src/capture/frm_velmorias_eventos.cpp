@@ -300,43 +300,22 @@ void FrmVelmorias::resultadoLista(Lista l, const Hoja& antes, Hoja& h, const Res
 
 void FrmVelmorias::cmdAgrega(Lista l)
 {
-    if (!editando() || enSalida_ > 0)
-        return;
-    ++enSalida_;
-    const auto fin = qScopeGuard([this] { --enSalida_; });
-    listas_.setEditada(l, true);
-    Hoja antes;
-    try {
-        antes = hojaActual(true);
-    } catch (const db::DbError& e) {
-        muestraErrorBarra(e);
-        return;
-    }
-    Hoja h = antes;
-    const ResultadoLista r = listasHoja_.Agregar(h, l);
-    resultadoLista(l, antes, h, r);
+    botonLista(l, [this, l](Hoja& h) { return listasHoja_.Agregar(h, l); });
 }
 
 void FrmVelmorias::cmdModifica(Lista l)
 {
-    if (!editando() || enSalida_ > 0)
-        return;
-    ++enSalida_;
-    const auto fin = qScopeGuard([this] { --enSalida_; });
-    listas_.setEditada(l, true);
-    Hoja antes;
-    try {
-        antes = hojaActual(true);
-    } catch (const db::DbError& e) {
-        muestraErrorBarra(e);
-        return;
-    }
-    Hoja h = antes;
-    const ResultadoLista r = listasHoja_.Modificar(h, l, filaActual(l));
-    resultadoLista(l, antes, h, r);
+    botonLista(l, [this, l](Hoja& h) { return listasHoja_.Modificar(h, l, filaActual(l)); });
 }
 
 void FrmVelmorias::cmdBorra(Lista l)
+{
+    botonLista(l, [this, l](Hoja& h) { return listasHoja_.Borrar(h, l, filaActual(l)); });
+}
+
+// Every list button: the list is marked edited first, then the rule runs on
+// the sheet as the boxes hold it, and its outcome is applied.
+void FrmVelmorias::botonLista(Lista l, const std::function<ResultadoLista(Hoja&)>& regla)
 {
     if (!editando() || enSalida_ > 0)
         return;
@@ -351,7 +330,7 @@ void FrmVelmorias::cmdBorra(Lista l)
         return;
     }
     Hoja h = antes;
-    const ResultadoLista r = listasHoja_.Borrar(h, l, filaActual(l));
+    const ResultadoLista r = regla(h);
     resultadoLista(l, antes, h, r);
 }
 
