@@ -7,13 +7,8 @@
 #include "reports/seleccion.h"
 
 #include <algorithm>
-#include <exception>
-#include <memory>
 #include <sqlite3.h>
-#include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
 namespace vel::reports {
 
@@ -22,9 +17,9 @@ namespace {
 // The listing's condition names only the unit and the discharge date, which
 // the child tables carry as well: each child table is read once, filtered by
 // it directly (under the alias e) in its index order, that is in the sheets'
-// order, and its entries are merged into the sheets' rows. Joining them in
-// the engine made it build and sort temporary indexes and look medicines up
-// sheet by sheet.
+// order, and its entries are merged into the sheets' rows as they stream by.
+// Joining them in the engine made it build and sort temporary indexes and
+// look medicines up sheet by sheet.
 
 // A statement read straight through the engine.
 class Lectura {
@@ -46,7 +41,6 @@ public:
     Lectura& operator=(const Lectura&) = delete;
 
     bool hay() const { return hay_; }
-    int columnas() const { return sqlite3_column_count(st_); }
     void avanza() { hay_ = siguiente(); }
     std::string_view texto(int c) const
     {
@@ -112,119 +106,32 @@ int comparaSinCaso(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// One sheet's entries of a child table: its key and up to three values.
-struct Hijo {
-    std::string novek, folio, fecha;
-    QVariantList valores;
-};
-
 struct ClaveHoja {
     QByteArray novek, folio, fecha;
 };
 
-std::string_view vista(const QByteArray& b)
+// The current child row's sheet against a sheet: <0, 0, >0.
+int compara(const Lectura& l, const ClaveHoja& k)
 {
-    return {b.constData(), size_t(b.size())};
-}
-
-int compara(const Hijo& h, const ClaveHoja& k)
-{
-    int r = comparaSinCaso(h.novek, vista(k.novek));
+    int r = comparaSinCaso(l.texto(0), std::string_view(k.novek.constData(), size_t(k.novek.size())));
     if (r == 0)
-        r = comparaSinCaso(h.folio, vista(k.folio));
+        r = comparaSinCaso(l.texto(1), std::string_view(k.folio.constData(), size_t(k.folio.size())));
     if (r == 0)
-        r = comparaSinCaso(h.fecha, vista(k.fecha));
+        r = comparaSinCaso(l.texto(2), std::string_view(k.fecha.constData(), size_t(k.fecha.size())));
     return r;
 }
 
-bool mismaHoja(const Lectura& l, const Hijo& h)
+// Skips the child rows of sheets before k; true when the current row is k's.
+bool buscaHoja(Lectura& l, const ClaveHoja& k)
 {
-    return comparaSinCaso(l.texto(0), h.novek) == 0 && comparaSinCaso(l.texto(1), h.folio) == 0
-        && comparaSinCaso(l.texto(2), h.fecha) == 0;
-}
-
-// A child table's read: its statement and whether its rows are numbered
-// entries already grouped by sheet, or plain entries of which each sheet
-// keeps the first two distinct.
-struct LecturaHijos {
-    QString sql;
-    bool numeradas = true;
-    std::vector<Hijo> hijos;
-};
-
-void lee(sqlite3* h, LecturaHijos& lh, const db::Params& valores)
-{
-    Lectura l(h, lh.sql, valores);
     while (l.hay()) {
-        Hijo hijo{std::string(l.texto(0)), std::string(l.texto(1)), std::string(l.texto(2)), {}};
-        if (lh.numeradas) {
-            for (int c = 3; c < l.columnas(); ++c)
-                hijo.valores << l.valor(c);
-            l.avanza();
-        } else {
-            const std::string primero(l.texto(3));
-            hijo.valores << l.valor(3);
-            for (l.avanza(); l.hay() && mismaHoja(l, hijo); l.avanza())
-                if (hijo.valores.size() == 1 && l.texto(3) != primero)
-                    hijo.valores << l.valor(3);
-        }
-        lh.hijos.push_back(std::move(hijo));
+        const int r = compara(l, k);
+        if (r >= 0)
+            return r == 0;
+        l.avanza();
     }
+    return false;
 }
-
-// Reads the child tables. Outside a transaction each goes on its own thread
-// and read-only connection, so they overlap with the sheets' read; inside
-// one they are read on the connection itself, which sees its own changes.
-class LectoresHijos {
-public:
-    LectoresHijos(db::Database& db, std::vector<LecturaHijos>& lecturas, const db::Params& valores)
-        : lecturas_(lecturas), errores_(lecturas.size())
-    {
-        if (db.transactionDepth() > 0 || db.path().isEmpty()) {
-            for (LecturaHijos& lh : lecturas_)
-                lee(db.handle(), lh, valores);
-            return;
-        }
-        const QByteArray ruta = db.path().toUtf8();
-        for (size_t i = 0; i < lecturas_.size(); ++i)
-            hilos_.emplace_back([this, i, ruta, valores] {
-                sqlite3* h = nullptr;
-                try {
-                    if (sqlite3_open_v2(ruta.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-                        throw db::DbError(db::DbError::Kind::Other, h ? sqlite3_extended_errcode(h) : 0,
-                                          h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString(), lecturas_[i].sql);
-                    lee(h, lecturas_[i], valores);
-                } catch (...) {
-                    errores_[i] = std::current_exception();
-                }
-                sqlite3_close(h);
-            });
-    }
-    ~LectoresHijos() { espera(); }
-    LectoresHijos(const LectoresHijos&) = delete;
-    LectoresHijos& operator=(const LectoresHijos&) = delete;
-
-    // Waits for every read; rethrows the first failure.
-    void termina()
-    {
-        espera();
-        for (const std::exception_ptr& e : errores_)
-            if (e)
-                std::rethrow_exception(e);
-    }
-
-private:
-    void espera()
-    {
-        for (std::thread& t : hilos_)
-            if (t.joinable())
-                t.join();
-    }
-
-    std::vector<LecturaHijos>& lecturas_;
-    std::vector<std::exception_ptr> errores_;
-    std::vector<std::thread> hilos_;
-};
 
 // The entries numbered 1 to n of a child table, one row per sheet.
 QString porNumero(const QString& tabla, const QString& columna, const QString& numero, int n, const Condicion& c)
@@ -245,17 +152,31 @@ QString entradas(const QString& tabla, const QString& columna, const Condicion& 
         .arg(columna, tabla, c.where(), c.sql.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"));
 }
 
-// Appends n values of sheet k from a child table read in the sheets' order,
-// "" where it has none; pos moves past the sheets before k.
-void agrega(QVariantList& fila, const std::vector<Hijo>& hijos, size_t& pos, const ClaveHoja& k, int n,
-            const QVariant& vacio)
+// Puts the numbered values of sheet k in the row from column col on (they
+// hold "" already).
+void ponPorNumero(QVariantList& fila, int col, Lectura& l, const ClaveHoja& k, int n)
 {
-    int r = 1;
-    while (pos < hijos.size() && (r = compara(hijos[pos], k)) < 0)
-        ++pos;
-    const QVariantList* v = pos < hijos.size() && r == 0 ? &hijos[pos].valores : nullptr;
-    for (int i = 0; i < n; ++i)
-        fila << (v && i < v->size() ? v->at(i) : vacio);
+    if (buscaHoja(l, k))
+        for (int i = 0; i < n; ++i)
+            fila[col + i] = l.valor(3 + i);
+}
+
+// Puts the first two distinct entries of sheet k in the row from column col
+// on (they hold "" already).
+void ponPrimerosDos(QVariantList& fila, int col, Lectura& l, const ClaveHoja& k)
+{
+    if (!buscaHoja(l, k))
+        return;
+    const std::string_view t1 = l.texto(3);
+    fila[col] = l.valor(3);
+    const QByteArray primero(t1.data(), qsizetype(t1.size()));
+    bool segundo = false;
+    for (l.avanza(); l.hay() && compara(l, k) == 0; l.avanza()) {
+        if (!segundo && l.texto(3) != std::string_view(primero.constData(), size_t(primero.size()))) {
+            fila[col + 1] = l.valor(3);
+            segundo = true;
+        }
+    }
 }
 
 QString fecha(const QString& c)
@@ -272,44 +193,39 @@ db::RowSet filasValidacion(db::Database& db, const Elecciones& el)
         "CASE WHEN e.HORASESTANCIA IS NULL THEN '' WHEN typeof(e.HORASESTANCIA) = 'integer' "
         "THEN CAST(e.HORASESTANCIA AS TEXT) "
         "ELSE rtrim(rtrim(printf('%.3f', e.HORASESTANCIA), '0'), '.') END");
-    // The last column is the raw discharge date, the sheet's key; the child
-    // columns take its place.
+    // The child columns start empty and are filled from the child tables; the
+    // last column is the raw discharge date, the sheet's key.
     const QString sql =
         QStringLiteral("SELECT e.NOVEK AS novek, e.FOLIO AS folio, %1 AS FECHAALTA, %2 AS FECHAINGRESO, "
                        "e.CEDULARESP AS cedularesp, e.PATERNO AS paterno, e.MATERNO AS materno, e.NOMBRE AS nombre, "
                        "e.CVEEDAD AS cveedad, e.EDAD AS edad, e.SEXO AS sexo, e.ENTRESIDENCIA AS entresidencia, "
                        "e.MUNRESIDENCIA AS munresidencia, e.DERHAB AS derhab, e.TIPOVELMORIA AS tipovelmoria, "
                        "e.MOTATE AS motate, e.TIPOCAMA AS tipocama, e.AFECPRIN AS afecprin, e.ENVIADOA AS enviadoa, "
-                       "%3 AS horasestancia, e.MES_ESTADISTICO AS mes_estadistico, e.FECHAALTA "
+                       "%3 AS horasestancia, e.MES_ESTADISTICO AS mes_estadistico, '' AS afec01, '' AS afec02, "
+                       "'' AS afec03, '' AS promed01, '' AS promed02, '' AS cedula01, '' AS cedula02, "
+                       "'' AS medicapre01, '' AS medicapre02, e.FECHAALTA "
                        "FROM VELMORIAS e %4 ORDER BY e.NOVEK, e.FOLIO, e.FECHAALTA")
             .arg(fecha(QStringLiteral("e.FECHAALTA")), fecha(QStringLiteral("e.FECHAINGRESO")), horas, c.where());
-    std::vector<LecturaHijos> lecturas(4);
-    lecturas[0].sql =
-        porNumero(QStringLiteral("AFECCIONES"), QStringLiteral("AFEC"), QStringLiteral("NUMAFEC"), 3, c);
-    lecturas[1].sql =
-        porNumero(QStringLiteral("PROCEDIMIENTOS"), QStringLiteral("PROMED"), QStringLiteral("NUMPROMED"), 2, c);
-    lecturas[2].sql = entradas(QStringLiteral("INTERCONSULTAS"), QStringLiteral("CEDULA"), c);
-    lecturas[2].numeradas = false;
-    lecturas[3].sql = entradas(QStringLiteral("MEDICAMENTOS"), QStringLiteral("MEDICAPRE"), c);
-    lecturas[3].numeradas = false;
-    LectoresHijos lectores(db, lecturas, c.valores);
     db::RowSet r = db.rows(sql, c.valores);
-    lectores.termina();
+
+    sqlite3* h = db.handle();
+    Lectura af(h, porNumero(QStringLiteral("AFECCIONES"), QStringLiteral("AFEC"), QStringLiteral("NUMAFEC"), 3, c),
+               c.valores);
+    Lectura pr(h,
+               porNumero(QStringLiteral("PROCEDIMIENTOS"), QStringLiteral("PROMED"), QStringLiteral("NUMPROMED"), 2, c),
+               c.valores);
+    Lectura ic(h, entradas(QStringLiteral("INTERCONSULTAS"), QStringLiteral("CEDULA"), c), c.valores);
+    Lectura md(h, entradas(QStringLiteral("MEDICAMENTOS"), QStringLiteral("MEDICAPRE"), c), c.valores);
 
     const int fechaCruda = int(r.columns.size()) - 1;
     r.columns.removeLast();
-    r.columns << QStringLiteral("afec01") << QStringLiteral("afec02") << QStringLiteral("afec03")
-              << QStringLiteral("promed01") << QStringLiteral("promed02") << QStringLiteral("cedula01")
-              << QStringLiteral("cedula02") << QStringLiteral("medicapre01") << QStringLiteral("medicapre02");
-    const QVariant vacio = QString::fromUtf8("", 0);
-    const int cuantos[] = {3, 2, 2, 2};
-    size_t pos[] = {0, 0, 0, 0};
     for (QVariantList& fila : r.rows) {
         const ClaveHoja k{fila[0].toString().toUtf8(), fila[1].toString().toUtf8(), fila[fechaCruda].toString().toUtf8()};
         fila.removeLast();
-        fila.reserve(fechaCruda + 9);
-        for (size_t i = 0; i < lecturas.size(); ++i)
-            agrega(fila, lecturas[i].hijos, pos[i], k, cuantos[i], vacio);
+        ponPorNumero(fila, fechaCruda - 9, af, k, 3);
+        ponPorNumero(fila, fechaCruda - 6, pr, k, 2);
+        ponPrimerosDos(fila, fechaCruda - 4, ic, k);
+        ponPrimerosDos(fila, fechaCruda - 2, md, k);
     }
     return r;
 }
