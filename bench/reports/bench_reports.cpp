@@ -173,6 +173,7 @@ Elecciones validacion(bool mes)
 
 void BM_ValidacionUnidadAnio(benchmark::State& st)
 {
+    base(); // the year's copy is made once, outside the timing
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
@@ -191,6 +192,7 @@ void BM_ValidacionUnidadAnio(benchmark::State& st)
 
 void BM_ValidacionMesPdf(benchmark::State& st)
 {
+    base(); // the year's copy is made once, outside the timing
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();

@@ -297,6 +297,87 @@ private Q_SLOTS:
         escribePdf(job);
     }
 
+    // Child entries are matched to their sheet as the key columns compare
+    // (ASCII case ignored); medicines and consultants are trimmed, skip empty
+    // ones and count as distinct when they differ in case.
+    void validacionHijas_data()
+    {
+        QTest::addColumn<QString>("folio");
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("condicion con clave en minusculas") << "F08" << "afec01" << "B001";
+        QTest::newRow("numero repetido toma el mayor") << "F08" << "afec02" << "B003";
+        QTest::newRow("numero cuatro no se lista") << "F08" << "afec03" << "";
+        QTest::newRow("procedimiento de otra hoja") << "F01" << "promed01" << "";
+        QTest::newRow("procedimiento por numero") << "F08" << "promed02" << "0009";
+        QTest::newRow("medicamento recortado") << "F08" << "medicapre01" << "00101";
+        QTest::newRow("igual tras recortar no es distinto") << "F08" << "medicapre02" << "abc";
+        QTest::newRow("mayusculas son distintas") << "F02" << "medicapre02" << "ABC";
+        QTest::newRow("vacios y nulos se saltan") << "F02" << "medicapre01" << "abc";
+        QTest::newRow("interconsulta en minusculas") << "F02" << "cedula01" << "x1";
+        QTest::newRow("segunda interconsulta") << "F02" << "cedula02" << "X1";
+        QTest::newRow("otra fecha de alta") << "F01" << "cedula01" << "";
+    }
+
+    void validacionHijas()
+    {
+        QFETCH(QString, folio);
+        QFETCH(QString, columna);
+        QFETCH(QString, esperado);
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        db::Database& db = fx.db();
+        const QString u1 = test::kU1;
+        const QString u1min = u1.toLower();
+        db.exec(QStringLiteral("INSERT INTO AFECCIONES VALUES (?, 'f08', '2004-02-02', 1, 'B001'), "
+                               "(?, 'F08', '2004-02-02', 2, 'B002'), (?, 'F08', '2004-02-02', 2, 'B003'), "
+                               "(?, 'F08', '2004-02-02', 4, 'B004')"),
+                {u1min, u1, u1, u1});
+        db.exec(QStringLiteral("INSERT INTO PROCEDIMIENTOS VALUES (?, 'F08', '2004-02-02', 2, '0009'), "
+                               "(?, 'F09', '2004-01-10', 1, '0001')"),
+                {u1, u1});
+        db.exec(QStringLiteral("INSERT INTO MEDICAMENTOS VALUES (?, 'F08', '2004-02-02', '  00101 '), "
+                               "(?, 'F08', '2004-02-02', '00101'), (?, 'F08', '2004-02-02', 'abc'), "
+                               "(?, 'F02', '2004-03-31', NULL), (?, 'F02', '2004-03-31', '   '), "
+                               "(?, 'F02', '2004-03-31', 'abc'), (?, 'F02', '2004-03-31', 'ABC')"),
+                {u1, u1, u1, u1, u1, u1, u1});
+        db.exec(QStringLiteral("INSERT INTO INTERCONSULTAS VALUES (?, 'f02', '2004-03-31', 'x1'), "
+                               "(?, 'F02', '2004-03-31', 'x1'), (?, 'F02', '2004-03-31', 'X1'), "
+                               "(?, 'F01', '2004-01-11', '777')"),
+                {u1min, u1, u1, u1});
+        Elecciones el = test::eleccionesTodo(VentanaReporte::Validacion);
+        el.unidadCombo = u1;
+        el.textoCombo = u1;
+        const db::RowSet r = filasValidacion(db, el);
+        QCOMPARE(r.columns.size(), 30);
+        int fila = -1;
+        for (int i = 0; i < r.size(); ++i)
+            if (r.text(i, QStringLiteral("folio")) == folio)
+                fila = i;
+        QVERIFY(fila >= 0);
+        QCOMPARE(r.text(fila, columna), esperado);
+    }
+
+    // Inside a transaction the listing shows the entries not yet committed.
+    void validacionEnTransaccion()
+    {
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        db::Database& db = fx.db();
+        db::Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO MEDICAMENTOS VALUES (?, 'F08', '2004-02-02', '00777')"), {test::kU1});
+        db.exec(QStringLiteral("INSERT INTO AFECCIONES VALUES (?, 'F08', '2004-02-02', 1, 'C001')"), {test::kU1});
+        Elecciones el = test::eleccionesTodo(VentanaReporte::Validacion);
+        el.unidadCombo = test::kU1;
+        el.textoCombo = test::kU1;
+        const db::RowSet r = filasValidacion(db, el);
+        QCOMPARE(r.size(), 3);
+        QCOMPARE(r.text(2, QStringLiteral("folio")), QStringLiteral("F08"));
+        QCOMPARE(r.text(2, QStringLiteral("medicapre01")), QStringLiteral("00777"));
+        QCOMPARE(r.text(2, QStringLiteral("afec01")), QStringLiteral("C001"));
+        QCOMPARE(r.text(1, QStringLiteral("afec01")), QString());
+    }
+
     void golden_data()
     {
         QTest::addColumn<bool>("cinco");
