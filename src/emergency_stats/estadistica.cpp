@@ -3,6 +3,10 @@
 #include "db/database.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cstdint>
 #include <functional>
 #include <sqlite3.h>
@@ -19,11 +23,9 @@ namespace {
 // without making a value object per column.
 class Lectura {
 public:
-    Lectura(db::Database& db, const QString& sql, const db::Params& params) : sql_(sql)
+    Lectura(db::Database& db, const QString& sql, const db::Params& params) : Lectura(abierta(db, sql), sql, params) {}
+    Lectura(sqlite3* h, const QString& sql, const db::Params& params) : sql_(sql), h_(h)
     {
-        if (!db.isOpen())
-            throw db::DbError(db::DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"), sql);
-        h_ = db.handle();
         const QByteArray texto = sql.toUtf8();
         if (sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &st_, nullptr) != SQLITE_OK)
             falla();
@@ -75,6 +77,12 @@ public:
     qint64 entero(int c) const { return sqlite3_column_int64(st_, c); }
 
 private:
+    static sqlite3* abierta(db::Database& db, const QString& sql)
+    {
+        if (!db.isOpen())
+            throw db::DbError(db::DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"), sql);
+        return db.handle();
+    }
     [[noreturn]] void falla()
     {
         const int code = sqlite3_extended_errcode(h_);
@@ -161,12 +169,13 @@ public:
         }
     }
     // The key's value, or -1.
-    int busca(std::string_view clave) const
+    int busca(std::string_view clave) const { return busca(clave, hash(clave)); }
+    int busca(std::string_view clave, size_t hashClave) const
     {
         if (huecos_.empty())
             return -1;
         const size_t n = huecos_.size();
-        for (size_t h = hash(clave) & (n - 1); huecos_[h]; h = (h + 1) & (n - 1)) {
+        for (size_t h = hashClave & (n - 1); huecos_[h]; h = (h + 1) & (n - 1)) {
             const Entrada& e = entradas_[huecos_[h] - 1];
             if (e.largo == clave.size() && std::string_view(texto_.data() + e.inicio, e.largo) == clave)
                 return e.valor;
@@ -199,12 +208,6 @@ public:
         return buffer;
     }
 
-private:
-    struct Entrada {
-        uint32_t inicio;
-        uint32_t largo;
-        int valor;
-    };
     static size_t hash(std::string_view s)
     {
         uint64_t h = 1469598103934665603ull;
@@ -214,6 +217,12 @@ private:
         }
         return size_t(h ^ (h >> 29));
     }
+private:
+    struct Entrada {
+        uint32_t inicio;
+        uint32_t largo;
+        int valor;
+    };
     std::string texto_;
     std::vector<Entrada> entradas_;
     std::vector<uint32_t> huecos_;
@@ -319,11 +328,8 @@ void finPliegue(sqlite3_context* ctx)
 // Folds the chosen sheets inside the engine, as an aggregate of our own for
 // the length of one statement: a row costs no trip out of the engine. False
 // when the function cannot be set up (the caller then reads row by row).
-bool pliegaEnMotor(db::Database& db, const QString& columnas, const SeleccionVelmorias& sel, Pliegue pliegue)
+bool pliegaEnMotor(sqlite3* h, const QString& columnas, const QString& resto, const db::Params& params, Pliegue pliegue)
 {
-    sqlite3* h = db.isOpen() ? db.handle() : nullptr;
-    if (!h)
-        return false;
     static const char* const kNombre = "velmorias_pliega_hojas";
     const int n = int(columnas.count(QLatin1Char(',')) + 1);
     if (sqlite3_create_function_v2(h, kNombre, n, SQLITE_UTF8, &pliegue, nullptr, pasoPliegue, finPliegue, nullptr)
@@ -334,36 +340,35 @@ bool pliegaEnMotor(db::Database& db, const QString& columnas, const SeleccionVel
         int n;
         ~Retira() { sqlite3_create_function_v2(h, kNombre, n, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
     } retira{h, n};
-    Lectura q(db, QStringLiteral("SELECT velmorias_pliega_hojas(") + columnas + QStringLiteral(")") + sel.desde()
-                      + QStringLiteral("WHERE ") + sel.where,
-              sel.params);
+    Lectura q(h, QStringLiteral("SELECT velmorias_pliega_hojas(") + columnas + QStringLiteral(")") + resto, params);
     while (q.siguiente()) {
     }
     return true;
 }
 
-} // namespace
+const QString kColumnasHoja = QStringLiteral(
+    "e.SEXO, e.CVEEDAD, e.EDAD, e.TIPOVELMORIA, e.MOTATE, e.ENVIADOA, e.TIPOCAMA, "
+    "e.AFECPRIN, e.IRA, e.PLANEDA, e.SOBRESEDA, e.DERHAB, e.NOVEK, e.FOLIO, e.FECHAALTA");
 
-ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
-{
-    ResultadoVelmorias r;
-    tiempos_ = {};
-    auto& v = r.valores;
-    QElapsedTimer reloj;
-
-    // Sheets.
-    reloj.start();
+// The figures of one run of sheets, and the keys their child rows are
+// matched by.
+struct Parcial {
+    qint64 hojas = 0;
+    std::array<qint64, kNumFormulas> v{};
+    // Sachets per plan and age part, kept apart from the counts until the
+    // end: a sum that is not above zero prints 0.
+    qint64 sobres[3][3] = {};
+    double sobresFraccion[3][3] = {};
     // Chosen sheets whose entitlement is one of the twelve (their procedures
     // count), and the under-five ones (their conditions count).
     TablaClaves derechos, claveMenores;
     std::vector<Menor> menores;
     std::string buffer;
-    // Sachets per plan and age part, kept apart from the counts until the end:
-    // a sum that is not above zero prints 0.
-    qint64 sobres[3][3] = {};
-    double sobresFraccion[3][3] = {};
-    auto pliega = [&](const auto& q) {
-        ++r.hojas;
+
+    template <class Fila>
+    void pliega(const Fila& q)
+    {
+        ++hojas;
         const std::string_view sexo = q.texto(0);
         const std::string_view unidad = q.texto(1);
         double edad = 0;
@@ -437,56 +442,216 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
         const int ira = posicion(recorta(q.texto(8)), "12");
         if (ira >= 0)
             ++v[size_t(idxMenores(7 + ira, parte))];
-    };
-    const QString columnas = QStringLiteral(
-        "e.SEXO, e.CVEEDAD, e.EDAD, e.TIPOVELMORIA, e.MOTATE, e.ENVIADOA, e.TIPOCAMA, "
-        "e.AFECPRIN, e.IRA, e.PLANEDA, e.SOBRESEDA, e.DERHAB, e.NOVEK, e.FOLIO, e.FECHAALTA");
-    if (!motor_ || !pliegaEnMotor(db_, columnas, sel, [&pliega](const FilaValores& f) { pliega(f); })) {
-        Lectura q(db_, QStringLiteral("SELECT ") + columnas + sel.desde() + QStringLiteral("WHERE ") + sel.where,
-                  sel.params);
+    }
+
+    // Reads the sheets `resto` (FROM ... WHERE ...) selects.
+    void lee(sqlite3* h, bool motor, const QString& resto, const db::Params& params)
+    {
+        if (motor && pliegaEnMotor(h, kColumnasHoja, resto, params, [this](const FilaValores& f) { pliega(f); }))
+            return;
+        Lectura q(h, QStringLiteral("SELECT ") + kColumnasHoja + resto, params);
         while (q.siguiente())
             pliega(q);
     }
+
+    void suma(const Parcial& o)
+    {
+        hojas += o.hojas;
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] += o.v[i];
+        for (int p = 0; p < 3; ++p)
+            for (int a = 0; a < 3; ++a) {
+                sobres[p][a] += o.sobres[p][a];
+                sobresFraccion[p][a] += o.sobresFraccion[p][a];
+            }
+    }
+};
+
+// Read-only connections of their own to the year file, one per worker, so
+// that the big tables are read in rowid slices side by side.
+class Lectoras {
+public:
+    Lectoras() = default;
+    Lectoras(const Lectoras&) = delete;
+    Lectoras& operator=(const Lectoras&) = delete;
+    ~Lectoras() { cierra(); }
+    void cierra()
+    {
+        for (sqlite3* h : h_)
+            if (h)
+                sqlite3_close(h);
+        h_.clear();
+    }
+    // False when a connection cannot be opened (the caller reads alone).
+    bool abre(const char* ruta, int n)
+    {
+        // Each reads the schema: opened side by side too.
+        h_.assign(size_t(n), nullptr);
+        std::vector<std::thread> hilos;
+        for (size_t i = 0; i < h_.size(); ++i)
+            hilos.emplace_back([this, ruta, i] {
+                if (sqlite3_open_v2(ruta, &h_[i], SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+                    sqlite3_busy_timeout(h_[i], 5000);
+                    // Read the schema now, in this worker.
+                    sqlite3_exec(h_[i], "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+                } else {
+                    sqlite3_close(h_[i]);
+                    h_[i] = nullptr;
+                }
+            });
+        for (auto& t : hilos)
+            t.join();
+        for (sqlite3* h : h_)
+            if (!h)
+                return false;
+        return true;
+    }
+    int size() const { return int(h_.size()); }
+    // Runs trabajo(connection, slice) for each worker's slice at once; the
+    // first error is thrown here once all are done.
+    void enParalelo(const std::function<void(sqlite3*, int)>& trabajo)
+    {
+        std::vector<std::exception_ptr> errores(h_.size());
+        std::vector<std::thread> hilos;
+        for (size_t i = 0; i < h_.size(); ++i)
+            hilos.emplace_back([&, i] {
+                try {
+                    trabajo(h_[i], int(i));
+                } catch (...) {
+                    errores[i] = std::current_exception();
+                }
+            });
+        for (auto& t : hilos)
+            t.join();
+        for (auto& e : errores)
+            if (e)
+                std::rethrow_exception(e);
+    }
+
+private:
+    std::vector<sqlite3*> h_;
+};
+
+struct Rango {
+    qint64 desde = 0;
+    qint64 hasta = -1;
+};
+
+Rango rangoRowid(sqlite3* h, const char* tabla)
+{
+    // Each on its own: together they would scan the table.
+    Lectura q(h, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(QLatin1String(tabla)),
+              {});
+    Rango r;
+    if (q.siguiente() && !q.nulo(0)) {
+        r.desde = q.entero(0);
+        r.hasta = q.entero(1);
+    }
+    return r;
+}
+
+// " AND <alias>rowid BETWEEN a AND b" for slice i of n.
+QString tramo(const Rango& r, int i, int n, const char* alias)
+{
+    const qint64 total = r.hasta - r.desde + 1;
+    const qint64 a = r.desde + total * i / n;
+    const qint64 b = r.desde + total * (i + 1) / n - 1;
+    return QStringLiteral(" %1rowid BETWEEN %2 AND %3").arg(QLatin1String(alias)).arg(a).arg(b);
+}
+
+} // namespace
+
+int EstadisticaVelmorias::hilosPorOmision()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
+}
+
+ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
+{
+    ResultadoVelmorias r;
+    tiempos_ = {};
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!db_.isOpen())
+        throw db::DbError(db::DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"), QString());
+    sqlite3* h = db_.handle();
+
+    // Other connections see only what is committed, and only in a file.
+    Lectoras lectoras;
+    const char* ruta = sqlite3_db_filename(h, "main");
+    Rango hojasRango;
+    if (hilos_ > 1 && ruta && *ruta && sqlite3_get_autocommit(h)) {
+        hojasRango = rangoRowid(h, "VELMORIAS");
+        if (hojasRango.hasta - hojasRango.desde + 1 >= umbralParalelo_ && !lectoras.abre(ruta, hilos_))
+            lectoras.cierra();
+    }
+    const int n = lectoras.size();
+
+    // Sheets, each slice with its own keys (a key is in one slice only).
+    const QString resto = sel.desde() + QStringLiteral("WHERE (") + sel.where + QStringLiteral(")");
+    std::vector<Parcial> partes(static_cast<size_t>(std::max(n, 1)));
+    if (n == 0) {
+        partes[0].lee(h, motor_, resto, sel.params);
+        partes[0].derechos.indexa();
+        partes[0].claveMenores.indexa();
+    } else {
+        lectoras.enParalelo([&](sqlite3* c, int i) {
+            Parcial& parte = partes[size_t(i)];
+            parte.lee(c, motor_, resto + QStringLiteral(" AND") + tramo(hojasRango, i, n, "e."), sel.params);
+            parte.derechos.indexa();
+            parte.claveMenores.indexa();
+        });
+    }
+    Parcial total;
+    for (const Parcial& parte : partes)
+        total.suma(parte);
+    auto& v = r.valores;
+    v = total.v;
+    r.hojas = total.hojas;
     for (int p = 0; p < 3; ++p)
         for (int a = 0; a < 3; ++a) {
-            const qint64 total = sobres[p][a] + qRound64(sobresFraccion[p][a]);
-            v[size_t(idxMenores(4 + p, a))] = total > 0 ? total : 0;
+            const qint64 suma = total.sobres[p][a] + qRound64(total.sobresFraccion[p][a]);
+            v[size_t(idxMenores(4 + p, a))] = suma > 0 ? suma : 0;
         }
-    derechos.indexa();
-    claveMenores.indexa();
+    qint64 conDerecho = 0, menores = 0;
+    for (const Parcial& parte : partes) {
+        conDerecho += qint64(parte.derechos.size());
+        menores += qint64(parte.menores.size());
+    }
     tiempos_.hojas = reloj.restart();
     std::string_view p[3];
 
     // Procedures, with their kind from the catalogue (none when uncatalogued
     // or without a kind).
-    auto cuentaProcedimiento = [&v](int derecho, std::string_view clase) {
+    auto cuentaProcedimiento = [](std::array<qint64, kNumFormulas>& cuenta, int derecho, std::string_view clase) {
         clase = recorta(clase);
         int c = 2;
         if (clase.size() == 1 && mayuscula(clase[0]) == 'T')
             c = 0;
         else if (clase.size() == 1 && mayuscula(clase[0]) == 'Q')
             c = 1;
-        ++v[size_t(idxProcedimiento(c, derecho))];
+        ++cuenta[size_t(idxProcedimiento(c, derecho))];
     };
-    if (derechos.vacia()) {
-    } else if (qint64(derechos.size()) < umbral_) {
+    if (conDerecho == 0) {
+    } else if (conDerecho < umbral_) {
         // Few sheets: each one's procedures through the index.
-        Lectura q(db_,
+        Lectura q(h,
                   QStringLiteral("SELECT k.PROCED FROM PROCEDIMIENTOS d JOIN CATCIE9MC k ON k.CVE_PROC = d.PROMED "
                                  "WHERE d.NOVEK = ? AND d.FOLIO = ? AND d.FECHAALTA = ? AND k.PROCED IS NOT NULL"),
                   {});
-        for (size_t i = 0; i < derechos.size(); ++i) {
-            TablaClaves::partes(derechos.claveEn(i), p);
-            q.reinicia(p[0], p[1], p[2]);
-            while (q.siguiente())
-                cuentaProcedimiento(derechos.valorEn(i), q.texto(0));
-        }
+        for (const Parcial& parte : partes)
+            for (size_t i = 0; i < parte.derechos.size(); ++i) {
+                TablaClaves::partes(parte.derechos.claveEn(i), p);
+                q.reinicia(p[0], p[1], p[2]);
+                while (q.siguiente())
+                    cuentaProcedimiento(v, parte.derechos.valorEn(i), q.texto(0));
+            }
     } else {
         // Many sheets: the whole table once, matched to the sheets in memory.
         // The catalogue's codes, matched as the engine matches them.
         std::unordered_map<std::string, std::string> clases;
         {
-            Lectura q(db_, QStringLiteral("SELECT CVE_PROC, PROCED FROM CATCIE9MC WHERE PROCED IS NOT NULL"), {});
+            Lectura q(h, QStringLiteral("SELECT CVE_PROC, PROCED FROM CATCIE9MC WHERE PROCED IS NOT NULL"), {});
             std::string k;
             while (q.siguiente()) {
                 k.assign(q.texto(0));
@@ -495,47 +660,92 @@ ResultadoVelmorias EstadisticaVelmorias::calcula(const SeleccionVelmorias& sel)
                 clases.emplace(k, std::string(q.texto(1)));
             }
         }
-        Lectura q(db_, QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, PROMED FROM PROCEDIMIENTOS"), {});
-        std::string codigo;
-        while (q.siguiente()) {
-            const int derecho = derechos.busca(TablaClaves::clave(buffer, q.texto(0), q.texto(1), q.texto(2)));
-            if (derecho < 0 || q.nulo(3))
-                continue;
-            codigo.assign(q.texto(3));
-            for (char& ch : codigo)
-                ch = mayuscula(ch);
-            const auto it = clases.find(codigo);
-            if (it != clases.end())
-                cuentaProcedimiento(derecho, it->second);
+        auto lee = [&](sqlite3* c, const QString& donde, std::array<qint64, kNumFormulas>& cuenta) {
+            Lectura q(c, QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, PROMED FROM PROCEDIMIENTOS") + donde, {});
+            std::string codigo, clave;
+            while (q.siguiente()) {
+                if (q.nulo(3))
+                    continue;
+                const std::string_view k = TablaClaves::clave(clave, q.texto(0), q.texto(1), q.texto(2));
+                const size_t hk = TablaClaves::hash(k);
+                int derecho = -1;
+                for (const Parcial& parte : partes)
+                    if ((derecho = parte.derechos.busca(k, hk)) >= 0)
+                        break;
+                if (derecho < 0)
+                    continue;
+                codigo.assign(q.texto(3));
+                for (char& ch : codigo)
+                    ch = mayuscula(ch);
+                const auto it = clases.find(codigo);
+                if (it != clases.end())
+                    cuentaProcedimiento(cuenta, derecho, it->second);
+            }
+        };
+        if (n == 0) {
+            lee(h, QString(), v);
+        } else {
+            const Rango rango = rangoRowid(h, "PROCEDIMIENTOS");
+            std::vector<std::array<qint64, kNumFormulas>> cuentas(static_cast<size_t>(n));
+            lectoras.enParalelo([&](sqlite3* c, int i) {
+                cuentas[size_t(i)] = {};
+                lee(c, QStringLiteral(" WHERE") + tramo(rango, i, n, ""), cuentas[size_t(i)]);
+            });
+            for (const auto& cuenta : cuentas)
+                for (size_t i = 0; i < v.size(); ++i)
+                    v[i] += cuenta[i];
         }
     }
     tiempos_.procedimientos = reloj.restart();
 
     // Condition rows of the under-five sheets: a sheet counts once per group,
     // through its principal condition or any of its rows.
-    if (!menores.empty() && qint64(menores.size()) < umbral_) {
-        Lectura q(db_,
+    if (menores > 0 && menores < umbral_) {
+        Lectura q(h,
                   QStringLiteral("SELECT substr(AFEC, 1, 3) FROM AFECCIONES WHERE NOVEK = ? AND FOLIO = ? AND FECHAALTA = ? "
                                  "AND AFEC LIKE 'J%'"),
                   {});
-        for (size_t i = 0; i < claveMenores.size(); ++i) {
-            TablaClaves::partes(claveMenores.claveEn(i), p);
-            q.reinicia(p[0], p[1], p[2]);
-            while (q.siguiente())
-                menores[size_t(claveMenores.valorEn(i))].grupos |= grupoRespiratorio(q.texto(0));
-        }
-    } else if (!menores.empty()) {
-        Lectura q(db_, QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, substr(AFEC, 1, 3) FROM AFECCIONES WHERE AFEC LIKE 'J%'"), {});
-        while (q.siguiente()) {
-            const int i = claveMenores.busca(TablaClaves::clave(buffer, q.texto(0), q.texto(1), q.texto(2)));
-            if (i >= 0)
-                menores[size_t(i)].grupos |= grupoRespiratorio(q.texto(3));
+        for (Parcial& parte : partes)
+            for (size_t i = 0; i < parte.claveMenores.size(); ++i) {
+                TablaClaves::partes(parte.claveMenores.claveEn(i), p);
+                q.reinicia(p[0], p[1], p[2]);
+                while (q.siguiente())
+                    parte.menores[size_t(parte.claveMenores.valorEn(i))].grupos |= grupoRespiratorio(q.texto(0));
+            }
+    } else if (menores > 0) {
+        auto lee = [&](sqlite3* c, const QString& donde) {
+            Lectura q(c,
+                      // The code whole: a cut made by the engine costs a copy.
+                      QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, AFEC FROM AFECCIONES WHERE AFEC LIKE 'J%'")
+                          + donde,
+                      {});
+            std::string clave;
+            while (q.siguiente()) {
+                const int g = grupoRespiratorio(q.texto(3));
+                if (!g)
+                    continue;
+                const std::string_view k = TablaClaves::clave(clave, q.texto(0), q.texto(1), q.texto(2));
+                const size_t hk = TablaClaves::hash(k);
+                for (Parcial& parte : partes)
+                    if (const int i = parte.claveMenores.busca(k, hk); i >= 0) {
+                        // Slices of this table may share a sheet.
+                        std::atomic_ref<int>(parte.menores[size_t(i)].grupos).fetch_or(g, std::memory_order_relaxed);
+                        break;
+                    }
+            }
+        };
+        if (n == 0) {
+            lee(h, QString());
+        } else {
+            const Rango rango = rangoRowid(h, "AFECCIONES");
+            lectoras.enParalelo([&](sqlite3* c, int i) { lee(c, QStringLiteral(" AND") + tramo(rango, i, n, "")); });
         }
     }
-    for (const Menor& m : menores)
-        for (int g = 0; g < 3; ++g)
-            if (m.grupos & (1 << g))
-                ++v[size_t(idxMenores(1 + g, m.parte))];
+    for (const Parcial& parte : partes)
+        for (const Menor& m : parte.menores)
+            for (int g = 0; g < 3; ++g)
+                if (m.grupos & (1 << g))
+                    ++v[size_t(idxMenores(1 + g, m.parte))];
     tiempos_.afecciones = reloj.elapsed();
     return r;
 }

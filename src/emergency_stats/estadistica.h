@@ -55,12 +55,23 @@ public:
     // The sheets are folded inside the engine unless this is off (then, or
     // when the engine refuses our function, they are read row by row).
     void setPliegueEnMotor(bool si) { motor_ = si; }
+    // A year of at least this many sheets is read in slices side by side,
+    // by `hilos` read-only connections of its own (1: all on this one). Only
+    // for a file with nothing uncommitted on this connection.
+    void setLecturaParalela(int hilos, qint64 desdeHojas)
+    {
+        hilos_ = hilos;
+        umbralParalelo_ = desdeHojas;
+    }
 
 private:
     db::Database& db_;
     TiemposVelmorias tiempos_;
     qint64 umbral_ = 100000;
     bool motor_ = true;
+    int hilos_ = hilosPorOmision();
+    qint64 umbralParalelo_ = 200000;
+    static int hilosPorOmision();
 };
 
 } // namespace vel::emergency_stats
