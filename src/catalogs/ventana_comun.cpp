@@ -53,21 +53,6 @@ ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& c
         caja->setCaracteres(conjunto);
     }
     caja->installEventFilter(new FiltroEsc(caja, prompter));
-    // Pasted text obeys the same set as typed keys; textEdited comes before
-    // the window's own handler, which is connected later.
-    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja](const QString& t) {
-        QString limpio;
-        for (QChar c : t) {
-            if (!caja->admite(c))
-                continue;
-            limpio += caja->conjunto() == ui::CampoTexto::Conjunto::Todo ? c : c.toUpper();
-        }
-        limpio.truncate(caja->maxLength());
-        if (limpio != t) {
-            const QSignalBlocker b(caja);
-            caja->setText(limpio);
-        }
-    });
     const int ancho = caja->fontMetrics().horizontalAdvance(QLatin1Char('W')) * std::min(largo, 30) + 12;
     if (largo <= 30)
         caja->setFixedWidth(ancho);

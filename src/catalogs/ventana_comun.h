@@ -20,8 +20,8 @@ namespace vel::catalogs {
 
 // A box of a catalogue window: named "txtDatos_<indice>", at most `largo`
 // characters, letting through the characters of `conjunto` in capitals (an
-// empty set takes every key as typed). Pasted text is cut to the same set and
-// length; Esc beeps.
+// empty set takes every key as typed). Pasted text follows the same set, as the
+// shared box takes it (whole or, with a beep, not at all); Esc beeps.
 ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& conjunto, ui::Prompter& prompter);
 
 // Places a child window against the work area: left = area / dx - window / dx,

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QPointer>
+#include <QClipboard>
 #include <QtTest>
 
 using namespace vel;
@@ -333,11 +334,16 @@ private Q_SLOTS:
         QCOMPARE(p.beeps(), 1);
         QTest::keyClick(clave, Qt::Key_Return);
         QCOMPARE(p.beeps(), 2);
-        // Pasted text keeps to the box's set and length.
+        // Pasted text keeps to the box's set: refused whole with a beep when a
+        // character is outside it, upper-cased and searched for when not.
         ui::CampoTexto* desc = frm->caja(3);
         desc->setFocus();
-        desc->insert(QStringLiteral("san'%_ mi"));
-        Q_EMIT desc->textEdited(desc->text());
+        QGuiApplication::clipboard()->setText(QStringLiteral("san'%_ mi"));
+        QTest::keyClick(desc, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(desc->text(), QString());
+        QCOMPARE(p.beeps(), 3);
+        QGuiApplication::clipboard()->setText(QStringLiteral("san mi"));
+        QTest::keyClick(desc, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(desc->text(), QStringLiteral("SAN MI"));
         QCOMPARE(frm->navegador().cuenta(), 1);
         frm->pulsa(13);
