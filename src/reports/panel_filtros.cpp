@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -96,10 +98,21 @@ CajaClave::CajaClave(const QString& caracteres, bool soloDigitos, bool beepAlRec
       prompter_(prompter)
 {
     setMaxLength(largo);
+    // Pasted or dropped text never reaches keyPressEvent: the validator holds
+    // the box to the same characters whatever way the text arrives.
+    const QString conjunto = soloDigitos ? QStringLiteral("0-9") : QRegularExpression::escape(caracteres);
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[%1]*").arg(conjunto), QRegularExpression::CaseInsensitiveOption), this));
 }
 
 void CajaClave::keyPressEvent(QKeyEvent* e)
 {
+    // Shortcuts (paste among them) are the line edit's; the validator keeps
+    // what they bring to the box's characters.
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || e->matches(QKeySequence::Paste)) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
     const QString t = e->text();
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (beep_)

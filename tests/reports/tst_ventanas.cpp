@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QClipboard>
 #include <QtTest>
 
 using namespace vel;
@@ -276,6 +277,14 @@ private Q_SLOTS:
         QTest::keyClick(c, Qt::Key_Return);
         QCOMPARE(c->text(), queda);
         QCOMPARE(p.beeps(), beeps + (caja == QLatin1String("txtIns") || caja == QLatin1String("txtTun") ? 1 : 0));
+        // Pasted text keeps to the same characters: the typed text, pasted
+        // whole, is taken (cut to the box's length) only when every
+        // character is the box's own.
+        c->clear();
+        QGuiApplication::clipboard()->setText(tecleado);
+        QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+        const QString cabe = tecleado.left(c->maxLength());
+        QCOMPARE(c->text(), queda == cabe ? cabe : QString());
     }
 
     void llenadoFallido()
