@@ -545,3 +545,38 @@ QString placeholders(int n)
 }
 
 } // namespace vel::db
+
+namespace vel::db {
+
+VigilaSentencias::VigilaSentencias(Database& db, std::function<bool()> cada)
+    : db_(db), cada_(std::move(cada)), anterior_(db.vigia_)
+{
+    db_.vigia_ = this;
+    instala(db_.handle());
+}
+
+VigilaSentencias::~VigilaSentencias()
+{
+    db_.vigia_ = anterior_;
+    // A connection closed meanwhile took its handler with it.
+    sqlite3* h = db_.handle();
+    if (anterior_)
+        anterior_->instala(h);
+    else if (h)
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+}
+
+void VigilaSentencias::instala(sqlite3* h)
+{
+    // About a millisecond of work between calls on an ordinary machine.
+    if (h)
+        sqlite3_progress_handler(h, 20000, &VigilaSentencias::llamada, this);
+}
+
+int VigilaSentencias::llamada(void* yo)
+{
+    auto* v = static_cast<VigilaSentencias*>(yo);
+    return v->cada_ && v->cada_() ? 1 : 0;
+}
+
+} // namespace vel::db

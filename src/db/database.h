@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -47,6 +48,8 @@ struct OpenResult {
     bool ok() const { return failure == OpenFailure::None; }
     explicit operator bool() const { return ok(); }
 };
+
+class VigilaSentencias;
 
 // The program's one connection to the open year database.
 // Values always travel as bound parameters ('?' placeholders); table and column
@@ -106,6 +109,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class VigilaSentencias;
     OpenResult openFile(const QString& path, bool checkTables);
     QSqlQuery& prepared(const QString& sql);
     void bindAll(QSqlQuery& q, const Params& params);
@@ -118,6 +122,7 @@ private:
     QSqlDatabase db_;
     QHash<QString, QSqlQuery> cache_;
     int depth_ = 0;
+    VigilaSentencias* vigia_ = nullptr;
 };
 
 // Rolls back unless commit() was called. Nested guards use savepoints, so a
@@ -135,6 +140,26 @@ private:
     Database& db_;
     int level_;
     bool done_ = false;
+};
+
+// While it lives, every statement on the connection calls `cada` every few
+// thousand engine steps, so long statements can keep the screen painted;
+// `cada` returning true interrupts the running statement, which then fails
+// with a DbError. An inner guard replaces the outer one until it ends.
+// `cada` must not use the connection itself.
+class VigilaSentencias {
+public:
+    VigilaSentencias(Database& db, std::function<bool()> cada);
+    ~VigilaSentencias();
+    VigilaSentencias(const VigilaSentencias&) = delete;
+    VigilaSentencias& operator=(const VigilaSentencias&) = delete;
+
+private:
+    static int llamada(void* yo);
+    void instala(sqlite3* h);
+    Database& db_;
+    std::function<bool()> cada_;
+    VigilaSentencias* anterior_ = nullptr;
 };
 
 // Quotes an identifier that comes from the code's own fixed lists.

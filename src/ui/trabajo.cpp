@@ -1,0 +1,139 @@
+#include "ui/trabajo.h"
+
+#include "db/database.h"
+#include "db/program_state.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QProgressDialog>
+
+namespace vel::ui {
+
+namespace {
+
+TrabajoLargo::Guion& guion()
+{
+    static TrabajoLargo::Guion g;
+    return g;
+}
+
+int& demoraVentana()
+{
+    static int ms = 2000;
+    return ms;
+}
+
+// Painting more often than this only slows the work down.
+constexpr int kIntervaloPintura = 50;
+
+} // namespace
+
+TrabajoCancelado::TrabajoCancelado()
+    : std::runtime_error("Operación cancelada por el usuario")
+{
+}
+
+TrabajoLargo::TrabajoLargo(db::ProgramState& estado, const QString& texto)
+    : estado_(estado), texto_(texto)
+{
+    conPantalla_ = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (conPantalla_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    desde_.start();
+    ultimaPintura_.start();
+    estado_.setMensaje(texto_);
+    pinta(true);
+}
+
+TrabajoLargo::~TrabajoLargo()
+{
+    vigia_.reset();
+    delete ventana_.data();
+    if (conPantalla_)
+        QApplication::restoreOverrideCursor();
+    estado_.setMensaje(QString());
+}
+
+void TrabajoLargo::texto(const QString& t)
+{
+    texto_ = t;
+    estado_.setMensaje(t);
+    if (ventana_)
+        ventana_->setLabelText(t);
+    pinta(true);
+}
+
+bool TrabajoLargo::avanza(qint64 hecho, qint64 total)
+{
+    hecho_ = hecho;
+    total_ = total;
+    if (!cancelado_ && guion() && guion()(texto_, hecho, total))
+        cancelado_ = true;
+    pinta(false);
+    return !cancelado_;
+}
+
+void TrabajoLargo::revisa(qint64 hecho, qint64 total)
+{
+    if (!avanza(hecho, total))
+        throw TrabajoCancelado();
+}
+
+void TrabajoLargo::vigila(db::Database& db)
+{
+    vigia_.reset();
+    vigia_ = std::make_unique<db::VigilaSentencias>(db, [this] { return !avanza(hecho_, total_); });
+}
+
+void TrabajoLargo::ponGuion(Guion g)
+{
+    guion() = std::move(g);
+}
+
+void TrabajoLargo::ponDemoraVentana(int ms)
+{
+    demoraVentana() = ms;
+}
+
+void TrabajoLargo::pinta(bool forzar)
+{
+    if (!conPantalla_ || cancelado_)
+        return;
+    if (!forzar && ultimaPintura_.elapsed() < kIntervaloPintura)
+        return;
+    if (!ventana_ && desde_.elapsed() >= demoraVentana())
+        muestraVentana();
+    if (ventana_) {
+        if (total_ > 0) {
+            ventana_->setMaximum(1000);
+            ventana_->setValue(int(qBound<qint64>(qint64(0), hecho_ * 1000 / total_, qint64(999))));
+        } else {
+            ventana_->setMaximum(0);   // busy bar while the end is unknown
+        }
+        // The window is application-modal: only its own "Cancelar" takes input.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (ventana_ && ventana_->wasCanceled())
+            cancelado_ = true;
+    } else {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ultimaPintura_.restart();
+}
+
+void TrabajoLargo::muestraVentana()
+{
+    auto* v = new QProgressDialog(texto_, QStringLiteral("Cancelar"), 0, 0, QApplication::activeWindow());
+    v->setObjectName(QStringLiteral("dlgTrabajoLargo"));
+    v->setWindowTitle(QStringLiteral("VELMORIAS"));
+    v->setWindowModality(Qt::ApplicationModal);
+    v->setAutoReset(false);
+    v->setAutoClose(false);
+    v->setMinimumDuration(0);
+    v->setMinimumWidth(420);
+    ventana_ = v;
+    // The arrow comes back beside the hourglass so "Cancelar" can be clicked.
+    QApplication::changeOverrideCursor(Qt::BusyCursor);
+    v->show();
+}
+
+} // namespace vel::ui

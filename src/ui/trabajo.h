@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QProgressDialog;
+
+namespace vel::db {
+class Database;
+class ProgramState;
+class VigilaSentencias;
+}
+
+namespace vel::ui {
+
+// Thrown by TrabajoLargo::revisa once the clerk has cancelled.
+class TrabajoCancelado : public std::runtime_error {
+public:
+    TrabajoCancelado();
+};
+
+// Long work that shows itself, for the life of the guard:
+// - at once the hourglass and `texto` in status panel 1, painted before the
+//   work starts;
+// - between steps the screen is repainted (never more than every ~50 ms), so
+//   closed menus and dialogs do not stay painted over the windows;
+// - after about two seconds a small modal window with the text, the progress
+//   and "Cancelar"; cancelling makes avanza() return false and revisa() throw.
+// The destructor restores the pointer, empties panel 1 and closes the window.
+// Work that only takes the hourglass and the text never calls avanza().
+//
+//     ui::TrabajoLargo trabajo(estado, "Generando reporte, espere por favor......");
+//     trabajo.vigila(estado.cnBase);          // long statements stay painted and cancellable
+//     for (...) trabajo.revisa(hecho, total);  // throws TrabajoCancelado
+//
+// Without a QApplication (tests without widgets) only panel 1 is written.
+class TrabajoLargo {
+public:
+    TrabajoLargo(db::ProgramState& estado, const QString& texto);
+    ~TrabajoLargo();
+    TrabajoLargo(const TrabajoLargo&) = delete;
+    TrabajoLargo& operator=(const TrabajoLargo&) = delete;
+
+    // A new status text (panel 1 and the progress window), painted now.
+    void texto(const QString& t);
+    // `hecho` of `total` steps (total 0: unknown). False once cancelled.
+    bool avanza(qint64 hecho, qint64 total = 0);
+    // As avanza(), but throws TrabajoCancelado once cancelled.
+    void revisa(qint64 hecho, qint64 total = 0);
+    bool cancelado() const { return cancelado_; }
+
+    // While the guard lives, statements on `db` keep the screen painted and
+    // "Cancelar" interrupts the running one (it then fails with a DbError;
+    // check cancelado() to tell the two apart).
+    void vigila(db::Database& db);
+
+    // Tests: called at every step with the text, done and total; returning
+    // true cancels as the clerk's click would. Pass {} to remove it.
+    using Guion = std::function<bool(const QString& texto, qint64 hecho, qint64 total)>;
+    static void ponGuion(Guion guion);
+    // Tests: how long before the progress window shows (default 2,000 ms).
+    static void ponDemoraVentana(int ms);
+
+private:
+    void pinta(bool forzar);
+    void muestraVentana();
+
+    db::ProgramState& estado_;
+    QString texto_;
+    qint64 hecho_ = 0;
+    qint64 total_ = 0;
+    bool cancelado_ = false;
+    bool conPantalla_ = false;
+    QElapsedTimer desde_;
+    QElapsedTimer ultimaPintura_;
+    QPointer<QProgressDialog> ventana_;
+    std::unique_ptr<db::VigilaSentencias> vigia_;
+};
+
+} // namespace vel::ui

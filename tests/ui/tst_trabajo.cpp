@@ -1,0 +1,129 @@
+#include "fixture.h"
+
+#include "db/database.h"
+#include "ui/trabajo.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QtTest>
+
+using namespace vel;
+
+namespace {
+
+// A statement that runs long enough to be interrupted many times over.
+const QString kLarga = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) SELECT count(*) FROM n");
+
+QProgressDialog* ventanaAbierta()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible())
+            return qobject_cast<QProgressDialog*>(w);
+    return nullptr;
+}
+
+} // namespace
+
+class TstTrabajo : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::preparaEntorno(); }
+    void cleanup()
+    {
+        ui::TrabajoLargo::ponGuion({});
+        ui::TrabajoLargo::ponDemoraVentana(2000);
+    }
+
+    void muestraElRelojYElTextoMientrasDura()
+    {
+        test::Fixture f;
+        QStringList textos;
+        connect(&f.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { textos << t; });
+        {
+            ui::TrabajoLargo t(f.estado(), QStringLiteral("Generando reporte, espere por favor......"));
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(f.estado().mensaje(), QStringLiteral("Generando reporte, espere por favor......"));
+            t.texto(QStringLiteral("Páginas: 10"));
+            QCOMPARE(f.estado().mensaje(), QStringLiteral("Páginas: 10"));
+            QVERIFY(t.avanza(5, 10));
+            QVERIFY(!ventanaAbierta());   // short work shows no window
+        }
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(f.estado().mensaje(), QString());
+        QCOMPARE(textos, (QStringList{QStringLiteral("Generando reporte, espere por favor......"),
+                                      QStringLiteral("Páginas: 10"), QString()}));
+    }
+
+    void cancelarDetieneElTrabajo()
+    {
+        test::Fixture f;
+        ui::TrabajoLargo::ponGuion([](const QString&, qint64 hecho, qint64) { return hecho >= 3; });
+        ui::TrabajoLargo t(f.estado(), QStringLiteral("Escribiendo renglones"));
+        QVERIFY(t.avanza(1, 10));
+        QVERIFY(t.avanza(2, 10));
+        QVERIFY(!t.avanza(3, 10));
+        QVERIFY(t.cancelado());
+        QVERIFY(!t.avanza(1, 10));   // stays cancelled
+        QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado, t.revisa(4, 10));
+    }
+
+    void laVentanaApareceConElTiempoYSeVa()
+    {
+        test::Fixture f;
+        ui::TrabajoLargo::ponDemoraVentana(0);
+        {
+            ui::TrabajoLargo t(f.estado(), QStringLiteral("Escribiendo renglones"));
+            QTest::qWait(60);
+            t.avanza(250, 1000);
+            QProgressDialog* v = ventanaAbierta();
+            QVERIFY(v);
+            QCOMPARE(v->labelText(), QStringLiteral("Escribiendo renglones"));
+            QCOMPARE(v->value(), 250);
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+            // The clerk's click on Cancelar, as the window reports it.
+            v->cancel();
+            QTest::qWait(60);
+            QVERIFY(!t.avanza(300, 1000));
+        }
+        QTRY_VERIFY(!ventanaAbierta());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void unaSentenciaLargaSeInterrumpeYDespuesCorre()
+    {
+        test::Fixture f;
+        int llamadas = 0;
+        ui::TrabajoLargo::ponGuion([&](const QString&, qint64, qint64) { return ++llamadas >= 5; });
+        {
+            ui::TrabajoLargo t(f.estado(), QStringLiteral("Generando"));
+            t.vigila(f.db());
+            QVERIFY_THROWS_EXCEPTION(db::DbError, f.db().scalar(kLarga));
+            QVERIFY(t.cancelado());
+            QCOMPARE(llamadas, 5);
+        }
+        // The guard took its handler with it: the same statement now finishes.
+        llamadas = 0;
+        QCOMPARE(f.db().scalar(kLarga).toLongLong(), 3000000LL);
+        QCOMPARE(llamadas, 0);
+    }
+
+    void unVigiaInteriorDevuelveElExterior()
+    {
+        test::Fixture f;
+        int exterior = 0, interior = 0;
+        db::VigilaSentencias a(f.db(), [&] { ++exterior; return false; });
+        {
+            db::VigilaSentencias b(f.db(), [&] { ++interior; return false; });
+            f.db().scalar(kLarga);
+        }
+        QVERIFY(interior > 0);
+        QCOMPARE(exterior, 0);
+        f.db().scalar(kLarga);
+        QVERIFY(exterior > 0);
+    }
+};
+
+QTEST_MAIN(TstTrabajo)
+#include "tst_trabajo.moc"
