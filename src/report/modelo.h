@@ -69,6 +69,9 @@ struct Parrafo {
     QBrush fondo;
     int nivelTitulo = 0;
     bool saltoAntes = false, saltoDespues = false;
+    // "white-space: nowrap": one line whatever its width; a table gives its
+    // column the room (Tabla::compone).
+    bool sinCorte = false;
 
     // Layout, set by compone().
     qreal anchoNatural = -1; // the text on one line (an estimate, see Fuente)
@@ -109,6 +112,7 @@ struct Celda {
     qreal natural();
     qreal minimo();
     void compone(qreal ancho);
+    bool sinCorte() const;
 };
 
 struct Tabla {
@@ -147,6 +151,7 @@ struct Tabla {
 
 private:
     void repartePorMinimos(const std::vector<bool>& variable, const std::vector<qreal>& naturales, qreal resto);
+    void ensanchaSinCorte(const std::vector<qreal>& necesarios);
 };
 
 using Bloque = std::variant<Parrafo, Tabla>;
