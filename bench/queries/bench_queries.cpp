@@ -196,8 +196,9 @@ int main(int argc, char** argv)
         filtro(s, QStringLiteral("U.SEXO = '1' Or A.AFEC = '%1'").arg(codigoFrecuente()));
     })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
     benchmark::RegisterBenchmark("Indices/codigos_hijos", [](benchmark::State& s) {
+        db::Database& db = base(1000000); // the working copy, outside the timing
         for (auto _ : s)
-            base(1000000).execScript(QStringLiteral(
+            db.execScript(QStringLiteral(
                 "CREATE INDEX IF NOT EXISTS IX_B_AFEC ON AFECCIONES (AFEC);"
                 "CREATE INDEX IF NOT EXISTS IX_B_PROMED ON PROCEDIMIENTOS (PROMED);"
                 "CREATE INDEX IF NOT EXISTS IX_B_CEDULA ON INTERCONSULTAS (CEDULA);"
