@@ -97,4 +97,12 @@ QString criterioAnidado(int niveles)
     return r;
 }
 
+int undecimoParentesis(const QString& texto)
+{
+    int i = -1;
+    for (int n = 0; n < 11; ++n)
+        i = int(texto.indexOf(QLatin1Char('('), i + 1));
+    return i;
+}
+
 } // namespace vel::test

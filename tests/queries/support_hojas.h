@@ -36,4 +36,7 @@ QString cadenaCriterio(int n, const QString& conector, const std::function<QStri
 // Not (", with a folded Not Like in the middle.
 QString criterioAnidado(int niveles);
 
+// Where the eleventh parenthesis opens, the first one nested too deep.
+int undecimoParentesis(const QString& texto);
+
 } // namespace vel::test

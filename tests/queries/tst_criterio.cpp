@@ -220,10 +220,7 @@ private Q_SLOTS:
         const ResultadoCriterio r = compilaCriterio(texto, Modo::Hojas);
         QCOMPARE(r.ok(), acepta);
         if (!acepta) {
-            int undecimo = -1;
-            for (int i = 0; i < 11; ++i)
-                undecimo = int(texto.indexOf(QLatin1Char('('), undecimo + 1));
-            QCOMPARE(r.error.posicion, undecimo);
+            QCOMPARE(r.error.posicion, test::undecimoParentesis(texto));
             QCOMPARE(r.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 10 niveles"));
         }
     }

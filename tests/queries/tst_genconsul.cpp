@@ -212,10 +212,7 @@ private Q_SLOTS:
         if (niveles > 10) {
             QVERIFY(!c.ok());
             QCOMPARE(c.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 10 niveles"));
-            int undecimo = -1;
-            for (int i = 0; i < 11; ++i)
-                undecimo = int(texto.indexOf(QLatin1Char('('), undecimo + 1));
-            QCOMPARE(c.error.posicion, undecimo);
+            QCOMPARE(c.error.posicion, test::undecimoParentesis(texto));
             return;
         }
         if (!c.ok()) {
