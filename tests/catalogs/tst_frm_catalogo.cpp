@@ -422,6 +422,7 @@ private Q_SLOTS:
                      {ancha, QString(120, QLatin1Char('H'))});
         auto* frm = qobject_cast<FrmCatalogo*>(catalogs::MuestraCatNOVEK(fx.estado(), p, catalogs::anfitrionSuelto()));
         QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
         QTableView* g = frm->grid();
         const int col = g->horizontalHeader()->logicalIndex(0);
         QCOMPARE(g->model()->headerData(col, Qt::Horizontal).toString(), QStringLiteral("NOVEK"));
@@ -431,7 +432,6 @@ private Q_SLOTS:
         const int unidad = g->horizontalHeader()->logicalIndex(9);
         QVERIFY(g->columnWidth(unidad) < g->fontMetrics().horizontalAdvance(QString(120, QLatin1Char('H'))));
         QCOMPARE(g->model()->index(fila, unidad).data(Qt::ToolTipRole).toString(), QString(120, QLatin1Char('H')));
-        frm->close();
     }
 
     void ventanaGrandeEnCero()

@@ -114,6 +114,7 @@ private Q_SLOTS:
         ScriptedPrompter p;
         auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
         QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
         const QString antes = volcado(fx.db());
         if (alta) {
             frm->pulsa(5);
@@ -131,7 +132,6 @@ private Q_SLOTS:
         QCOMPARE(p.textos(), QStringList{catalogs::kNombreRepetidoGpoEdad});
         QCOMPARE(frm->modo(), alta ? FrmCatGpoEdad::Modo::Alta : FrmCatGpoEdad::Modo::Cambio);
         QCOMPARE(volcado(fx.db()), antes);
-        frm->close();
     }
 
     // A name stored behind the checks' back is still refused in Spanish.

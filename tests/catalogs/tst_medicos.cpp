@@ -240,6 +240,7 @@ private Q_SLOTS:
         ScriptedPrompter p;
         FrmMedicos* frm = abreTres(fx, p);
         QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
         QVERIFY(QTest::qWaitForWindowActive(frm));
         frm->pulsa(3); // ALBA
         // "B" keeps ALBA and shows ALBA and BETO; "E" keeps ALBA and shows BETO.
@@ -254,7 +255,6 @@ private Q_SLOTS:
         if (!busca.isEmpty())
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(19)));
         QCOMPARE(p.mensajes().size(), 0);
-        frm->close();
     }
 
     // Grabar, Cancelar and the delete read the list again whole and leave the
@@ -273,6 +273,7 @@ private Q_SLOTS:
         ScriptedPrompter p;
         FrmMedicos* frm = abreTres(fx, p);
         QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
         test::teclea(frm->caja(10), frm->caja(0)->text().left(2).toLower());
         test::teclea(frm->caja(19), QStringLiteral("bet"));
         QCOMPARE(frm->navegador().cuenta(), 1);
@@ -305,7 +306,6 @@ private Q_SLOTS:
         } else {
             QCOMPARE(frm->navegador().cuenta(), 1);
         }
-        frm->close();
     }
 
     void conexionCerradaRestauraPunteroYEstado()
