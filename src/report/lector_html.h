@@ -13,7 +13,8 @@ namespace vel::report::detalle {
 // differ) are parsed once as a one-row table, and each row takes that shape's
 // formats with its own texts. Tables the shortcut cannot read exactly (cells
 // spanning rows, tables inside cells) go through QTextDocument whole.
-Contenido leeHtml(const QString& html, const QString& hojaEstilo);
+// Its rows are told to `progreso` (stage 0) as they are read.
+Contenido leeHtml(const QString& html, const QString& hojaEstilo, Progreso* progreso = nullptr);
 
 // Text of an HTML text node as the page shows it: entities decoded, runs of
 // blanks and line ends made one blank.

@@ -6,6 +6,7 @@
 #include "report/reporte.h"
 #include "report/vista_previa.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +60,7 @@ private Q_SLOTS:
     {
         report::setPreviewOpener({});
         report::setPreviewParent(nullptr);
+        ui::TrabajoLargo::ponGuion({});
     }
 
     void runAbreUnaVentanaNoModal()
@@ -173,6 +176,76 @@ private Q_SLOTS:
             QCOMPARE(prompter.mensajes().first().titulo, QStringLiteral("Exportar a PDF"));
             QVERIFY(prompter.ultimoTexto().contains(QStringLiteral("listado.pdf")));
         }
+    }
+
+    // Writing the PDF shows its progress in the program's status panel and
+    // the window's own bar; cancelling leaves the old file as it was.
+    void exportarMuestraSuAvance_data()
+    {
+        QTest::addColumn<bool>("cancela");
+        QTest::addRow("written") << false;
+        QTest::addRow("cancelled at the third page") << true;
+    }
+    void exportarMuestraSuAvance()
+    {
+        QFETCH(bool, cancela);
+        test::Fixture fx;
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(trabajoDePrueba(c, 200).render(), nullptr, &prompter, &fx.estado());
+        QVERIFY(v.documento().paginas() >= 4);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        {
+            QFile viejo(pdf);
+            QVERIFY(viejo.open(QIODevice::WriteOnly));
+            viejo.write("anterior");
+        }
+        QStringList panel;
+        connect(&fx.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { panel << t; });
+        QStringList barra;
+        connect(v.statusBar(), &QStatusBar::messageChanged, this, [&](const QString& t) { barra << t; });
+        if (cancela)
+            ui::TrabajoLargo::ponGuion([](const QString&, qint64 hecho, qint64) { return hecho >= 2; });
+        v.setSelectorArchivo([&](QWidget*, const QString&) { return pdf; });
+        dispara(&v, "accExportarPdf");
+
+        QVERIFY(prompter.entradas().isEmpty());
+        QCOMPARE(panel.value(0), QStringLiteral("Exportando el reporte a PDF......"));
+        QCOMPARE(panel.last(), QString());
+        QVERIFY(barra.contains(QStringLiteral("Exportando el reporte a PDF......")));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"listado.pdf"});
+        QFile escrito(pdf);
+        QVERIFY(escrito.open(QIODevice::ReadOnly));
+        if (cancela) {
+            QCOMPARE(escrito.readAll(), QByteArray("anterior"));
+            QCOMPARE(v.statusBar()->currentMessage(), QStringLiteral("Exportación cancelada; no se escribió el archivo."));
+        } else {
+            QVERIFY(escrito.readAll().startsWith("%PDF"));
+            QVERIFY(v.statusBar()->currentMessage().startsWith(QStringLiteral("Reporte exportado a ")));
+        }
+    }
+
+    void ejecutaReporteCanceladoNoAbreNada()
+    {
+        test::Fixture fx;
+        test::Carpeta c;
+        report::ReportJob job = trabajoDePrueba(c, 3000);
+        int abiertos = 0;
+        report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) { ++abiertos; });
+        QStringList pasos;
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) {
+            pasos << t;
+            return pasos.size() >= 3;
+        });
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!report::ejecutaReporte(job, fx.estado(), prompter, QStringLiteral("Reporte")));
+        QCOMPARE(pasos.size(), 3);
+        QCOMPARE(abiertos, 0);
+        QVERIFY(prompter.entradas().isEmpty());
+        QCOMPARE(fx.estado().mensaje(), QString());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void ejecutaReporteMuestraLaFalla_data()
