@@ -718,17 +718,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, cancelaEn);
         test::Carpeta c;
-        c.escribe(QStringLiteral("rptA"), test::listado());
-        ReportJob job = c.trabajo(QStringLiteral("rptA"));
-        job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
-        job.setData(QStringLiteral("Filas"), test::filas(3000));
+        const ReportJob job = test::trabajoListado(c, 3000);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
-        {
-            QFile viejo(pdf);
-            QVERIFY(viejo.open(QIODevice::WriteOnly));
-            viejo.write("anterior");
-        }
+        test::archivoAnterior(pdf);
         QStringList etapas;
         qint64 ultimo = -1, total = -1;
         bool crece = true;
@@ -754,9 +747,7 @@ private Q_SLOTS:
         } else {
             QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado, job.toPdf(pdf, avance));
             QVERIFY(etapas.last().startsWith(cancelaEn.section(QLatin1Char(' '), 0, 0)));
-            QFile leido(pdf);
-            QVERIFY(leido.open(QIODevice::ReadOnly));
-            QCOMPARE(leido.readAll(), QByteArray("anterior"));
+            QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
         }
         QCOMPARE(archivosDe(dir.path()), QStringList{QStringLiteral("listado.pdf")});
     }
@@ -764,24 +755,14 @@ private Q_SLOTS:
     void pdfNoPisaHastaTerminar()
     {
         test::Carpeta c;
-        c.escribe(QStringLiteral("rptA"), test::listado());
-        ReportJob job = c.trabajo(QStringLiteral("rptA"));
-        job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
-        job.setData(QStringLiteral("Filas"), test::filas(5));
+        const ReportJob job = test::trabajoListado(c, 5);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
-        {
-            QFile viejo(pdf);
-            QVERIFY(viejo.open(QIODevice::WriteOnly));
-            viejo.write("anterior");
-        }
+        test::archivoAnterior(pdf);
         // A failed render leaves the old file as it was.
         ReportJob malo = c.trabajo(QStringLiteral("rptA"));
         QVERIFY_THROWS_EXCEPTION(ReportError, malo.toPdf(pdf));
-        QFile leido(pdf);
-        QVERIFY(leido.open(QIODevice::ReadOnly));
-        QCOMPARE(leido.readAll(), QByteArray("anterior"));
-        leido.close();
+        QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
 
         job.toPdf(pdf);
         QVERIFY(QFile(pdf).size() > 1000);

@@ -25,15 +25,6 @@ using report::VistaPrevia;
 
 namespace {
 
-report::ReportJob trabajoDePrueba(const test::Carpeta& c, int filas)
-{
-    c.escribe(QStringLiteral("rptA"), test::listado());
-    report::ReportJob job = c.trabajo(QStringLiteral("rptA"));
-    job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
-    job.setData(QStringLiteral("Filas"), test::filas(filas));
-    return job;
-}
-
 void dispara(QWidget* w, const char* accion)
 {
     auto* a = w->findChild<QAction*>(QString::fromLatin1(accion));
@@ -66,7 +57,7 @@ private Q_SLOTS:
     void runAbreUnaVentanaNoModal()
     {
         test::Carpeta c;
-        report::ReportJob job = trabajoDePrueba(c, 150);
+        report::ReportJob job = test::trabajoListado(c, 150);
         job.setTitle(QStringLiteral("REPORTE DE LISTA UNO"));
         QMainWindow principal;
         principal.show();
@@ -91,14 +82,14 @@ private Q_SLOTS:
     void sinTituloLaVentanaTomaElDeLaPlantilla()
     {
         test::Carpeta c;
-        VistaPrevia v(trabajoDePrueba(c, 3).render());
+        VistaPrevia v(test::trabajoListado(c, 3).render());
         QCOMPARE(v.windowTitle(), QStringLiteral("Reporte de Prueba"));
     }
 
     void navegacionYZoom()
     {
         test::Carpeta c;
-        const auto doc = trabajoDePrueba(c, 150).render();
+        const auto doc = test::trabajoListado(c, 150).render();
         const int n = doc->paginas();
         QVERIFY(n >= 3);
         VistaPrevia v(doc);
@@ -158,7 +149,7 @@ private Q_SLOTS:
         QFETCH(bool, error);
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
-        VistaPrevia v(trabajoDePrueba(c, 40).render(), nullptr, &prompter);
+        VistaPrevia v(test::trabajoListado(c, 40).render(), nullptr, &prompter);
         QTemporaryDir dir;
         QString sugerido;
         v.setSelectorArchivo([&](QWidget*, const QString& s) {
@@ -192,15 +183,11 @@ private Q_SLOTS:
         test::Fixture fx;
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
-        VistaPrevia v(trabajoDePrueba(c, 200).render(), nullptr, &prompter, &fx.estado());
+        VistaPrevia v(test::trabajoListado(c, 200).render(), nullptr, &prompter, &fx.estado());
         QVERIFY(v.documento().paginas() >= 4);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
-        {
-            QFile viejo(pdf);
-            QVERIFY(viejo.open(QIODevice::WriteOnly));
-            viejo.write("anterior");
-        }
+        test::archivoAnterior(pdf);
         QStringList panel;
         connect(&fx.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { panel << t; });
         QStringList barra;
@@ -216,13 +203,11 @@ private Q_SLOTS:
         QVERIFY(barra.contains(QStringLiteral("Exportando el reporte a PDF......")));
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"listado.pdf"});
-        QFile escrito(pdf);
-        QVERIFY(escrito.open(QIODevice::ReadOnly));
         if (cancela) {
-            QCOMPARE(escrito.readAll(), QByteArray("anterior"));
+            QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
             QCOMPARE(v.statusBar()->currentMessage(), QStringLiteral("Exportación cancelada; no se escribió el archivo."));
         } else {
-            QVERIFY(escrito.readAll().startsWith("%PDF"));
+            QVERIFY(test::contenidoDe(pdf).startsWith("%PDF"));
             QVERIFY(v.statusBar()->currentMessage().startsWith(QStringLiteral("Reporte exportado a ")));
         }
     }
@@ -231,7 +216,7 @@ private Q_SLOTS:
     {
         test::Fixture fx;
         test::Carpeta c;
-        report::ReportJob job = trabajoDePrueba(c, 3000);
+        report::ReportJob job = test::trabajoListado(c, 3000);
         int abiertos = 0;
         report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) { ++abiertos; });
         QStringList pasos;
@@ -261,7 +246,7 @@ private Q_SLOTS:
         QFETCH(bool, abre);
         test::Fixture fx;
         test::Carpeta c;
-        report::ReportJob job = trabajoDePrueba(c, 5);
+        report::ReportJob job = test::trabajoListado(c, 5);
         job.setTemplate(plantilla);
         int abiertos = 0;
         report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) { ++abiertos; });
