@@ -227,9 +227,22 @@ void Composicion::corta(Progreso* progreso)
         y += margen + altoEnc + t.espaciado;
         // The title rows of the group that row `fila` continues: the run of
         // one-cell rows nearest above it. None when the row opens a group.
+        // Rows come in order, so the rows above are looked at once, not again
+        // for every page.
+        int revisadas = enc, tituloDesde = -1, tituloHasta = -1;
         auto tituloDe = [&](int fila) -> std::pair<int, int> {
             if (t.filaDeTitulo(fila))
                 return {0, 0};
+            if (fila >= revisadas) {
+                for (; revisadas < fila; ++revisadas) {
+                    if (!t.filaDeTitulo(revisadas))
+                        continue;
+                    if (tituloHasta != revisadas)
+                        tituloDesde = revisadas;
+                    tituloHasta = revisadas + 1;
+                }
+                return tituloHasta < 0 ? std::pair<int, int>{0, 0} : std::pair<int, int>{tituloDesde, tituloHasta};
+            }
             int r = fila - 1;
             while (r >= enc && !t.filaDeTitulo(r))
                 --r;

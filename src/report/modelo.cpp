@@ -515,6 +515,11 @@ Parrafo ParrafoForma::instancia(const std::vector<QStringView>& textos) const
 {
     Parrafo p = base;
     const bool variosFormatos = !formatos.empty();
+    qsizetype largo = 0;
+    for (const Trozo& t : trozos)
+        largo += t.hueco >= 0 ? (t.hueco < static_cast<int>(textos.size()) ? textos[static_cast<size_t>(t.hueco)].size() : 0)
+                              : t.literal.size();
+    p.texto.reserve(largo);
     bool blancoPrevio = true;
     for (const Trozo& t : trozos) {
         const QStringView texto = t.hueco >= 0 ? (t.hueco < static_cast<int>(textos.size()) ? textos[static_cast<size_t>(t.hueco)]
