@@ -160,6 +160,10 @@ void TrabajoLargo::pinta(bool forzar)
     } else {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // Panel 1 is the work's while it runs: a timer that empties it meanwhile
+    // (the main window clears old messages now and then) must not hide it.
+    if (estado_.mensaje() != texto_)
+        estado_.setMensaje(texto_);
     ultimaPintura_.restart();
 }
 

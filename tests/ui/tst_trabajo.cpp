@@ -56,6 +56,18 @@ private Q_SLOTS:
                                       QStringLiteral("Páginas: 10"), QString()}));
     }
 
+    // Whatever empties the status panel while the work runs (the main
+    // window's timer does every so often) is undone at the next step.
+    void elTextoSeQuedaMientrasDura()
+    {
+        test::Fixture f;
+        ui::TrabajoLargo t(f.estado(), QStringLiteral("Generando Reporte......"));
+        f.estado().setMensaje(QString());
+        QTest::qWait(60);
+        t.avanza(1, 10);
+        QCOMPARE(f.estado().mensaje(), QStringLiteral("Generando Reporte......"));
+    }
+
     void cancelarDetieneElTrabajo()
     {
         test::Fixture f;
