@@ -413,7 +413,7 @@ private Q_SLOTS:
     void filtroDeMilTerminos()
     {
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
         const QStringList campos = {QStringLiteral("U.EDAD"), QStringLiteral("A.AFEC"), QStringLiteral("U.PATERNO")};
         for (int i = 0; i < 1000; ++i) {
             eligeCampo(f.panel(), campos[i % 3]);
@@ -434,7 +434,7 @@ private Q_SLOTS:
     void filtroCie10DeMilTerminos()
     {
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Cie10, pr);
+        FrmQuery f(fx_->estado(), Modo::Cie10, pr);
         f.panel()->txtCriteria->setPlainText(test::cadenaCriterio(1000, QStringLiteral("Or"), [](int i) {
             if (i == 998)
                 return QStringLiteral("NOMBRE Like 'CÓLERA DEBIDO A VIBRIO CHOLERAE 01, BIOTIPO CHOLERAE'");
@@ -452,7 +452,7 @@ private Q_SLOTS:
     void exportacionDeMilTerminos()
     {
         ui::ScriptedPrompter pr;
-        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         QPointer<QDialog> visor;
         g.muestraVisor = [&](QDialog* d) { visor = d; };
         g.cmdSeleccion_Click(0);
@@ -474,12 +474,12 @@ private Q_SLOTS:
     void rechazoEnSuSitio()
     {
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
         f.panel()->txtCriteria->setPlainText(QStringLiteral("U.SEXO In ('1','2')"));
         f.cmdRunQuery_Click();
         QCOMPARE(pr.ultimoTexto(), QStringLiteral("Línea 1, columna 8: «In» no está permitido; una los términos con And u Or"));
         QCOMPARE(f.panel()->txtCriteria->textCursor().position(), 7);
-        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         g.cmdSeleccion_Click(0);
         eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
         g.panel()->txtCriteria->setPlainText(QString("(").repeated(11) + QStringLiteral("U.EDAD = 1") + QString(")").repeated(11));
