@@ -4,7 +4,6 @@
 #include "db/program_state.h"
 #include "report/reporte.h"
 #include "ui/anchos.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
 
 #include <QButtonGroup>
@@ -305,12 +304,7 @@ void FrmRepVelmorias::cmdImprimir_Click()
 {
     SalidaVelmorias salida;
     {
-        ui::CursorEspera espera;
-        estado_.setMensaje(QStringLiteral("Generando Reporte......"));
-        struct Limpia {
-            db::ProgramState& estado;
-            ~Limpia() { estado.setMensaje(QString()); }
-        } limpia{estado_};
+        // The counts and the sheet show their own hourglass and progress.
         PreviewSuelto suelto;
         salida = RepVelmorias(estado_, prompter_, opciones(), lstUnidades->isEnabled());
     }
