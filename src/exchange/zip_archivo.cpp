@@ -5,10 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <exception>
 #include <memory>
+#include <sys/statvfs.h>
 
 namespace vel::exchange {
 
@@ -20,9 +24,39 @@ namespace {
 // and backups of large years must not keep the clerk waiting.
 constexpr zip_uint32_t kNivel = 1;
 
+// The library's reason in the clerk's words, with the system's when it has one.
 QString textoError(zip_error_t* e)
 {
-    return QString::fromUtf8(zip_error_strerror(e));
+    static const QHash<int, QString> textos = {
+        {ZIP_ER_MULTIDISK, QStringLiteral("es un archivo de varios discos")},
+        {ZIP_ER_RENAME, QStringLiteral("no se pudo renombrar el archivo temporal")},
+        {ZIP_ER_CLOSE, QStringLiteral("no se pudo cerrar el archivo")},
+        {ZIP_ER_SEEK, QStringLiteral("no se pudo recorrer el archivo")},
+        {ZIP_ER_READ, QStringLiteral("no se pudo leer el archivo")},
+        {ZIP_ER_WRITE, QStringLiteral("no se pudo escribir el archivo")},
+        {ZIP_ER_CRC, QStringLiteral("la suma de verificación (CRC) no coincide")},
+        {ZIP_ER_NOENT, QStringLiteral("el archivo no existe")},
+        {ZIP_ER_EXISTS, QStringLiteral("el archivo ya existe")},
+        {ZIP_ER_OPEN, QStringLiteral("no se pudo abrir el archivo")},
+        {ZIP_ER_TMPOPEN, QStringLiteral("no se pudo crear el archivo temporal")},
+        {ZIP_ER_ZLIB, QStringLiteral("los datos comprimidos están dañados")},
+        {ZIP_ER_MEMORY, QStringLiteral("no hay memoria suficiente")},
+        {ZIP_ER_COMPNOTSUPP, QStringLiteral("el método de compresión no está soportado")},
+        {ZIP_ER_EOF, QStringLiteral("el archivo termina antes de tiempo")},
+        {ZIP_ER_NOZIP, QStringLiteral("no es un archivo comprimido")},
+        {ZIP_ER_INCONS, QStringLiteral("el archivo comprimido es inconsistente")},
+        {ZIP_ER_REMOVE, QStringLiteral("no se pudo borrar el archivo")},
+        {ZIP_ER_ENCRNOTSUPP, QStringLiteral("el método de cifrado no está soportado")},
+        {ZIP_ER_RDONLY, QStringLiteral("el archivo es de solo lectura")},
+        {ZIP_ER_NOPASSWD, QStringLiteral("la entrada está cifrada")},
+        {ZIP_ER_WRONGPASSWD, QStringLiteral("la entrada está cifrada")},
+    };
+    const int codigo = zip_error_code_zip(e);
+    QString t = textos.value(codigo, QStringLiteral("error del archivo comprimido: %1")
+                                         .arg(QString::fromUtf8(zip_error_strerror(e))));
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+        t += QStringLiteral(": ") + db::textoSistema(zip_error_code_system(e));
+    return t;
 }
 
 QString textoCodigo(int codigo)
@@ -59,7 +93,33 @@ bool nombreConRuta(const QByteArray& nombre)
     return false;
 }
 
-void escribeZip(const QString& archivo, const QString& origen, const QString& nombreEntrada)
+namespace {
+
+// The caller's progress as libzip reports it. An exception must not cross
+// the library's C frames: it is kept, the library is told to stop, and it is
+// thrown again once zip_close has returned.
+struct Avance {
+    const std::function<void(double)>* funcion = nullptr;
+    std::exception_ptr error;
+
+    static void progreso(zip_t*, double hecho, void* yo)
+    {
+        auto* a = static_cast<Avance*>(yo);
+        if (a->error || !*a->funcion)
+            return;
+        try {
+            (*a->funcion)(hecho);
+        } catch (...) {
+            a->error = std::current_exception();
+        }
+    }
+    static int cancela(zip_t*, void* yo) { return static_cast<Avance*>(yo)->error ? 1 : 0; }
+};
+
+} // namespace
+
+void escribeZip(const QString& archivo, const QString& origen, const QString& nombreEntrada,
+                const std::function<void(double)>& avance)
 {
     std::unique_ptr<db::ReemplazoSeguro> r;
     try {
@@ -91,9 +151,19 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
     }
     if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, kNivel) != 0)
         throw ErrorZip(QStringLiteral("No se pudo comprimir %1: %2").arg(nombreEntrada, textoError(zip_get_error(z))));
-    if (zip_close(z) != 0)
+    Avance seguimiento{&avance, {}};
+    if (avance) {
+        zip_register_progress_callback_with_state(z, 0.002, &Avance::progreso, nullptr, &seguimiento);
+        zip_register_cancel_callback_with_state(z, &Avance::cancela, nullptr, &seguimiento);
+    }
+    if (zip_close(z) != 0) {
+        if (seguimiento.error)
+            std::rethrow_exception(seguimiento.error);
         throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(archivo), textoError(zip_get_error(z))));
+    }
     guarda.release();
+    if (seguimiento.error)
+        std::rethrow_exception(seguimiento.error);
     try {
         reemplazo.confirma();
     } catch (const db::ErrorArchivo& e) {
@@ -101,21 +171,82 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
     }
 }
 
-void extraeZip(const QString& archivo, const QString& nombreEsperado, const QString& destino, std::int64_t limite)
+std::int64_t LimitesZip::permitidos(std::int64_t empacados) const
+{
+    const std::int64_t porRazon = empacados <= 0 ? 0
+                                  : empacados < techo / std::max<std::int64_t>(razon, 1) ? empacados * razon
+                                                                                         : techo;
+    return std::min(techo, std::max(piso, porRazon));
+}
+
+std::int64_t espacioLibreEn(const QString& carpeta)
+{
+    struct statvfs s;
+    if (::statvfs(QFile::encodeName(carpeta).constData(), &s) != 0)
+        return -1;
+    return std::int64_t(s.f_bavail) * std::int64_t(s.f_frsize);
+}
+
+namespace {
+
+QString megas(std::int64_t bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+// The first entry name the archive holds twice, read without the checks that
+// refuse such an archive outright; empty when there is none.
+QString entradaRepetida(const QString& archivo)
 {
     int codigo = 0;
-    zip_t* z = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    zip_t* z = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY, &codigo);
     if (!z)
+        return {};
+    std::unique_ptr<zip_t, Cierra> guarda(z);
+    QStringList vistos;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* nombre = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!nombre)
+            continue;
+        const QString t = QString::fromUtf8(nombre);
+        if (vistos.contains(t, Qt::CaseInsensitive))
+            return t;
+        vistos << t;
+    }
+    return {};
+}
+
+} // namespace
+
+void extraeZip(const QString& archivo, const QString& nombreEsperado, const QString& destino,
+               const LimitesZip& limites, std::int64_t* escritos,
+               const std::function<void(std::int64_t, std::int64_t)>& avance)
+{
+    if (escritos)
+        *escritos = 0;
+    const QString nombreArchivo = QFileInfo(archivo).fileName();
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    if (!z) {
+        if (codigo == ZIP_ER_EXISTS) {
+            const QString repetida = entradaRepetida(archivo);
+            throw ErrorZip(QStringLiteral("el archivo %1 contiene dos veces la entrada \"%2\"")
+                               .arg(nombreArchivo, repetida.isEmpty() ? nombreEsperado : repetida));
+        }
         throw ErrorZip(QStringLiteral("el archivo %1 no es un archivo comprimido válido (%2)")
-                           .arg(QFileInfo(archivo).fileName(), textoCodigo(codigo)));
+                           .arg(nombreArchivo, textoCodigo(codigo)));
+    }
     std::unique_ptr<zip_t, Cierra> guarda(z);
 
     const zip_int64_t n = zip_get_num_entries(z, 0);
     zip_int64_t elegida = -1;
+    zip_stat_t datos;
+    zip_stat_init(&datos);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* crudo = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!crudo)
-            throw ErrorZip(QStringLiteral("no se puede leer el contenido de %1").arg(QFileInfo(archivo).fileName()));
+            throw ErrorZip(QStringLiteral("no se puede leer el contenido de %1").arg(nombreArchivo));
         const char* guess = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString nombre = QString::fromUtf8(guess ? guess : crudo);
         if (nombreConRuta(QByteArray(crudo)))
@@ -128,12 +259,35 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
             throw ErrorZip(QStringLiteral("la entrada \"%1\" está cifrada").arg(nombre));
         if (nombre.compare(nombreEsperado, Qt::CaseInsensitive) == 0) {
             if (elegida >= 0)
-                throw ErrorZip(QStringLiteral("la entrada \"%1\" está repetida").arg(nombre));
+                throw ErrorZip(QStringLiteral("el archivo %1 contiene dos veces la entrada \"%2\"")
+                                   .arg(nombreArchivo, nombre));
             elegida = i;
+            datos = st;
         }
     }
     if (elegida < 0)
         throw ErrorZip(QStringLiteral("no contiene la entrada \"%1\"").arg(nombreEsperado));
+
+    // The packed bytes can be no more than the archive holds, whatever the
+    // directory says.
+    std::int64_t empacados = QFileInfo(archivo).size();
+    if (datos.valid & ZIP_STAT_COMP_SIZE)
+        empacados = std::min(empacados, std::int64_t(datos.comp_size));
+    const std::int64_t limite = limites.permitidos(empacados);
+    const auto excede = [&] {
+        return ErrorZip(QStringLiteral("la entrada \"%1\" excede el tamaño permitido para un paquete de %2")
+                            .arg(nombreEsperado, megas(empacados)));
+    };
+    if ((datos.valid & ZIP_STAT_SIZE) && datos.size > zip_uint64_t(limite))
+        throw excede();
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    if (datos.valid & ZIP_STAT_SIZE) {
+        const std::int64_t libre = limites.espacioLibre ? limites.espacioLibre(carpeta) : espacioLibreEn(carpeta);
+        if (libre >= 0 && std::int64_t(datos.size) > libre)
+            throw ErrorZip(QStringLiteral("no hay espacio en el disco para la entrada \"%1\": necesita %2 y la "
+                                          "carpeta %3 tiene %4 libres")
+                               .arg(nombreEsperado, megas(std::int64_t(datos.size)), nativa(carpeta), megas(libre)));
+    }
 
     zip_file_t* f = zip_fopen_index(z, zip_uint64_t(elegida), 0);
     if (!f)
@@ -152,7 +306,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
         throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), salida.errorString()));
 
     // The header's sizes are the archive's word: only the bytes actually
-    // written count against the limit.
+    // unpacked count against the limit, checked before they are written.
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     std::int64_t total = 0;
     for (;;) {
@@ -162,11 +316,15 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
                                .arg(nombreEsperado, textoError(zip_file_get_error(f))));
         if (leidos == 0)
             break;
-        total += leidos;
-        if (total > limite)
-            throw ErrorZip(QStringLiteral("la entrada \"%1\" excede el tamaño permitido").arg(nombreEsperado));
+        if (total + leidos > limite)
+            throw excede();
         if (salida.write(buffer.constData(), leidos) != leidos)
             throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), salida.errorString()));
+        total += leidos;
+        if (escritos)
+            *escritos = total;
+        if (avance)
+            avance(total, (datos.valid & ZIP_STAT_SIZE) ? std::int64_t(datos.size) : 0);
     }
     salida.close();
     if (salida.error() != QFileDevice::NoError)

@@ -22,6 +22,13 @@ struct EntradaZip {
 // Writes a zip archive with these entries, names taken byte for byte.
 // False when libzip cannot write it (encryption not built in).
 bool creaZip(const QString& ruta, const QList<EntradaZip>& entradas);
+// Crafted archives: every occurrence of an entry name replaced by another of
+// the same length (local headers and directory alike), and every entry's
+// unpacked size declared as `tamano` whatever its data unpacks to.
+void renombraEntradas(const QString& zip, const QByteArray& de, const QByteArray& a);
+void declaraTamano(const QString& zip, quint32 tamano);
+// A database file flagged for the write-ahead log, as such a file is sent.
+void marcaWal(const QString& base);
 QByteArray leeArchivo(const QString& ruta);
 void escribeArchivo(const QString& ruta, const QByteArray& datos);
 
