@@ -587,6 +587,42 @@ private Q_SLOTS:
         }
     }
 
+    // A receipt killed while unpacking leaves its temporary in Datos; the
+    // next receipt removes it.
+    void recepcionMuerta()
+    {
+        auto b = creaB();
+        const QStringList datos = listado(b->estado().RutaDatos());
+        const QString raiz = b->raiz();
+        b->db().close();
+        const QString zip = paqueteA_;
+        const pid_t hijo = fork();
+        if (hijo == 0) {
+            db::ProgramState e;
+            e.setRaiz(raiz);
+            e.AnoActual = QStringLiteral("2004");
+            e.EstadoActual = QStringLiteral("36");
+            if (!e.abreBase())
+                _exit(3);
+            exchange::PaqueteRecibido p(e, zip, {}, [](qint64, qint64) { ::kill(::getpid(), SIGKILL); });
+            _exit(4);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(hijo, &status, 0), hijo);
+        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(b->estado().abreBase().ok());
+        QStringList nuevos = listado(b->estado().RutaDatos());
+        for (const QString& n : datos)
+            nuevos.removeAll(n);
+        QCOMPARE(nuevos.size(), 1);
+        QVERIFY2(nuevos[0].startsWith(QStringLiteral("ENV0436.db.")) && nuevos[0].endsWith(QStringLiteral(".tmp")),
+                 qPrintable(nuevos[0]));
+        {
+            exchange::PaqueteRecibido p(b->estado(), paqueteA_);
+        }
+        QCOMPARE(listado(b->estado().RutaDatos()), datos);
+    }
+
     // What a killed receipt left in Datos goes with the next one; a user's
     // file of a similar name stays.
     void temporalesViejos()

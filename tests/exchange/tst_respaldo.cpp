@@ -18,6 +18,10 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace vel;
 using namespace vel::test::intercambio;
 
@@ -273,6 +277,46 @@ private Q_SLOTS:
         QStringList enDestino = ajenos + QStringList{QStringLiteral("MI COPIA.ZIP")};
         enDestino.sort();
         QCOMPARE(listado(dir.path()), enDestino);
+    }
+
+    // A backup killed while zipping leaves its temporary and the zip
+    // library's; the next backup removes both and nothing else.
+    void respaldoMuerto()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 300);
+        QTemporaryDir dir;
+        const QString destino = QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_131226.ZIP"));
+        const QString raiz = f.raiz();
+        f.db().close();
+        const pid_t hijo = fork();
+        if (hijo == 0) {
+            db::ProgramState e;
+            e.setRaiz(raiz);
+            e.AnoActual = QStringLiteral("2004");
+            e.EstadoActual = QStringLiteral("36");
+            if (!e.abreBase())
+                _exit(3);
+            exchange::respaldaArchivo(e, destino, [](double hecho) {
+                if (hecho > 0.2)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            _exit(4);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(hijo, &status, 0), hijo);
+        QVERIFY(WIFSIGNALED(status));
+        const QStringList quedaron = listado(dir.path());
+        QCOMPARE(quedaron.size(), 2);
+        QVERIFY2(quedaron[0].startsWith(QStringLiteral("VELMORIAS0436_131226.ZIP.")) && quedaron[0].endsWith(QStringLiteral(".tmp")),
+                 qPrintable(quedaron.join(QLatin1Char(' '))));
+        QVERIFY(quedaron[1].startsWith(quedaron[0] + QLatin1Char('.')));
+        QVERIFY(f.estado().abreBase().ok());
+        ui::ScriptedPrompter prompter;
+        // The next backup, of another day.
+        const QString otro = QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_141226.ZIP"));
+        QVERIFY(exchange::respaldaBase(f.estado(), prompter, otro));
+        QCOMPARE(listado(dir.path()), QStringList{QStringLiteral("VELMORIAS0436_141226.ZIP")});
     }
 
     // Cancelled while compacting or while zipping: the old archive and the
