@@ -23,7 +23,6 @@ namespace vel::exchange {
 namespace {
 
 const QString kTitulo = QStringLiteral("VELMORIAS");
-const QString kTabla = QStringLiteral("TABLACOMPLETA");
 const QString kCuatro = QStringLiteral("'    '");
 
 using Columna = QPair<QString, QString>;   // name, declared type
@@ -164,8 +163,8 @@ std::optional<Grupo> grupoUnico(const QString& alias, const QString& tabla, cons
                  n};
 }
 
-// Sheets filled per statement: progress between them, and no statement long
-// enough to hold the screen.
+// Sheets written into the database file per statement: progress between
+// them, and no statement long enough to hold the screen.
 constexpr qint64 kTramo = 20000;
 
 // A work database beside the export's target, attached as "tr" for the life
@@ -241,10 +240,9 @@ QStringList TablaCompleta::columnas(const Grupos& g)
     return l;
 }
 
-void TablaCompleta::llenaTabla(const Grupos& g, const QString& esquema, const QString& tabla)
+QString TablaCompleta::consulta(const Grupos& g)
 {
     db::Database& db = estado_.cnBase;
-    db.exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(esquema, db::quoteIdentifier(tabla), definiciones(todas(g))));
 
     QStringList select;
     for (const char* c : {"CEDOCVE", "CJURCVE", "CMPOCVE", "CLOCCVE", "CTUNCVE"})
@@ -297,20 +295,12 @@ void TablaCompleta::llenaTabla(const Grupos& g, const QString& esquema, const QS
         uniones += QStringLiteral(" LEFT JOIN tr.G%1 AS %1 ON %1.r = U.rowid").arg(x.alias);
     }
 
-    const db::RowSet rango = db.rows(QStringLiteral("SELECT min(rowid), max(rowid) FROM main.VELMORIAS"));
-    if (rango.value(0, 0).isNull())
-        return;
-    const qint64 primero = rango.value(0, 0).toLongLong();
-    const qint64 ultimo = rango.value(0, 1).toLongLong();
-    const QString insercion = QStringLiteral("INSERT INTO %1.%2 SELECT %3 FROM main.VELMORIAS AS U "
-                                             "LEFT JOIN main.CATNOVEK AS C ON U.NOVEK = C.NOVEK%4 "
-                                             "WHERE U.rowid BETWEEN ? AND ?")
-                                  .arg(esquema, db::quoteIdentifier(tabla), select.join(QStringLiteral(", ")), uniones);
-    // In rowid order, as one statement over the whole table would go.
-    for (qint64 desde = primero; desde <= ultimo; desde += kTramo) {
-        db.exec(insercion, {desde, std::min(ultimo, desde + kTramo - 1)});
-        avanza(std::min(ultimo, desde + kTramo - 1) - primero + 1, ultimo - primero + 1);
-    }
+    const QVector<Columna> cols = todas(g);
+    Q_ASSERT(cols.size() == select.size());
+    for (int i = 0; i < select.size(); ++i)
+        select[i] += QStringLiteral(" AS ") + db::quoteIdentifier(cols[i].first);
+    return QStringLiteral("SELECT %1 FROM main.VELMORIAS AS U LEFT JOIN main.CATNOVEK AS C ON U.NOVEK = C.NOVEK%2")
+        .arg(select.join(QStringLiteral(", ")), uniones);
 }
 
 void TablaCompleta::avanza(qint64 hechos, qint64 total)
@@ -330,7 +320,20 @@ void TablaCompleta::exportaBase(const Grupos& g)
         db.exec(QStringLiteral("PRAGMA tc.synchronous = OFF"));
         db.exec(QStringLiteral("PRAGMA tc.journal_mode = OFF"));
         db::Transaction tx(db);
-        llenaTabla(g, QStringLiteral("tc"), QStringLiteral("TablaCompletaVELMORIAS"));
+        db.exec(QStringLiteral("CREATE TABLE tc.TablaCompletaVELMORIAS (%1)").arg(definiciones(todas(g))));
+        const QString insercion = QStringLiteral("INSERT INTO tc.TablaCompletaVELMORIAS %1 WHERE U.rowid BETWEEN ? AND ?")
+                                      .arg(consulta(g));
+        const db::RowSet rango = db.rows(QStringLiteral("SELECT min(rowid), max(rowid) FROM main.VELMORIAS"));
+        if (!rango.value(0, 0).isNull()) {
+            const qint64 primero = rango.value(0, 0).toLongLong();
+            const qint64 ultimo = rango.value(0, 1).toLongLong();
+            // In rowid order, as one statement over the whole table would go.
+            for (qint64 desde = primero; desde <= ultimo; desde += kTramo) {
+                const qint64 hasta = std::min(ultimo, desde + kTramo - 1);
+                db.exec(insercion, {desde, hasta});
+                avanza(hasta - primero + 1, ultimo - primero + 1);
+            }
+        }
         tx.commit();
     }
     destino.confirma();
@@ -342,19 +345,18 @@ void TablaCompleta::exportaLibro(const Grupos& g)
     db::ReemplazoSeguro destino(rutaLibro());
     {
         BaseTrabajo trabajo(db, rutaLibro());
-        qint64 renglones = 0;
-        {
-            db::Transaction tx(db);
-            llenaTabla(g, QStringLiteral("tr"), kTabla);
-            tx.commit();
-            renglones = db.scalar(QStringLiteral("SELECT count(*) FROM tr.%1").arg(kTabla)).toLongLong();
-        }
+        const QString sql = consulta(g) + QStringLiteral(" ORDER BY U.rowid");
+        const qint64 renglones = db.scalar(QStringLiteral("SELECT count(*) FROM main.VELMORIAS")).toLongLong();
         if (trabajo_)
             trabajo_->texto(QStringLiteral("Escribiendo Tabla Completa............"));
+        // The cells keep the kinds the table's declared types give them.
+        QStringList declaraciones;
+        for (const Columna& c : todas(g))
+            declaraciones << c.second;
         LibroXlsx libro(destino.rutaTemporal());
         libro.setVigia([this, renglones](qint64 hechos) { avanza(hechos, renglones); });
         lxw_worksheet* hoja = libro.agregaHoja(QStringLiteral("TablaCompletaVELMORIAS"));
-        avanza(libro.escribeTabla(hoja, db, QStringLiteral("SELECT * FROM tr.%1").arg(kTabla)), renglones);
+        avanza(libro.escribeTabla(hoja, db, sql, 0, nullptr, nullptr, nullptr, &declaraciones), renglones);
         libro.cierra();
     }
     destino.confirma();
@@ -364,38 +366,23 @@ bool TablaCompleta::GeneraTablaCompleta()
 {
     db::Database& db = estado_.cnBase;
     const bool base = estado_.bTablaAccess;
-    bool ok = false;
-    bool cancelada = false;
-    QString error;
-    {
-        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Generando Tabla Completa............"));
-        trabajo_ = &trabajo;
-        trabajo.vigila(db);
-        try {
-            // An export killed before its end left its work files.
-            limpiaTemporales(estado_.raiz(), patronesTablaCompleta());
-            if (!base && db.scalar(QStringLiteral("SELECT count(*) FROM VELMORIAS")).toLongLong() > limite_)
-                throw ErrorExportacion(mensajeDemasiadosRenglones());
-            const Grupos g = cuentaGrupos();
-            if (base)
-                exportaBase(g);
-            else
-                exportaLibro(g);
-            ok = true;
-        } catch (const ui::TrabajoCancelado&) {
-            cancelada = true;
-        } catch (const std::exception& e) {
-            cancelada = trabajo.cancelado();
-            error = textoDeError(e);
-        }
-        trabajo_ = nullptr;
-    }
-    if (cancelada) {
+    const Desenlace d = correExportacion(estado_, QStringLiteral("Generando Tabla Completa............"), trabajo_, [&] {
+        // An export killed before its end left its work files.
+        limpiaTemporales(estado_.raiz(), patronesTablaCompleta());
+        if (!base && db.scalar(QStringLiteral("SELECT count(*) FROM VELMORIAS")).toLongLong() > limite_)
+            throw ErrorExportacion(mensajeDemasiadosRenglones());
+        const Grupos g = cuentaGrupos();
+        if (base)
+            exportaBase(g);
+        else
+            exportaLibro(g);
+    });
+    if (d.cancelado) {
         estado_.setMensaje(QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));
         return false;
     }
-    if (!ok) {
-        prompter_.error(error, kTitulo);
+    if (!d.ok) {
+        prompter_.error(d.error, kTitulo);
         return false;
     }
     prompter_.aviso(QStringLiteral("Puede revisar su tabla en: ")

@@ -15,10 +15,10 @@ namespace vel::exchange {
 
 // The year as one flat table, one row per attendance sheet, written into
 // TablaCompletaVELMORIAS.db or Tabla_CompletaVELMORIAS.xlsx in the data root.
-// The table is built on disk, never in the connection's temporary store:
-// for the database straight into the new file, for the workbook in a work
-// database beside it (as TABLACOMPLETA), each group of numbered columns
-// gathered first into that work database.
+// Nothing of it is held in the connection's temporary store: each group of
+// numbered columns is gathered first into a work database beside the target,
+// then the rows go straight into the new database file, or straight from the
+// query into the workbook's sheet.
 class TablaCompleta {
 public:
     // How many numbered columns each repeated group takes this year.
@@ -55,8 +55,10 @@ public:
     void setLimiteRenglones(qint64 limite) { limite_ = limite; }
 
 private:
-    // Makes `esquema`.`tabla` and fills it; the work database is attached as "tr".
-    void llenaTabla(const Grupos& g, const QString& esquema, const QString& tabla);
+    // Gathers the groups into the work database (attached as "tr") and
+    // returns the query of the table's rows, its columns named, to be read in
+    // rowid order of the sheets (U).
+    QString consulta(const Grupos& g);
     void exportaBase(const Grupos& g);
     void exportaLibro(const Grupos& g);
     void avanza(qint64 hechos, qint64 total);

@@ -159,6 +159,26 @@ QString textoDeError(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::TrabajoLargo*& enCurso,
+                           const std::function<void()>& trabajo)
+{
+    Desenlace d;
+    ui::TrabajoLargo guarda(estado, texto);
+    enCurso = &guarda;
+    guarda.vigila(estado.cnBase);
+    try {
+        trabajo();
+        d.ok = true;
+    } catch (const ui::TrabajoCancelado&) {
+        d.cancelado = true;
+    } catch (const std::exception& e) {
+        d.cancelado = guarda.cancelado();
+        d.error = textoDeError(e);
+    }
+    enCurso = nullptr;
+    return d;
+}
+
 QString mensajeDemasiadosRenglones()
 {
     return QStringLiteral("El año tiene más renglones de los que caben en una hoja de cálculo (1,048,575); "
@@ -308,15 +328,9 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
 
 bool TablaDinamica::GeneraTablaDinamica()
 {
-    bool ok = false;
-    bool cancelada = false;
-    QString error;
-    {
-        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Preparando información para la generación de la tabla "
-                                                         "dinámica de Velmorias............."));
-        trabajo_ = &trabajo;
-        trabajo.vigila(estado_.cnBase);
-        try {
+    const Desenlace d = correExportacion(
+        estado_, QStringLiteral("Preparando información para la generación de la tabla dinámica de Velmorias............."),
+        trabajo_, [this] {
             // A run killed before its end left its work files.
             limpiaTemporales(estado_.RutaDatos(), patronesTablaDinamica());
             limpiaTemporales(estado_.raiz(), patronesTablaDinamica());
@@ -328,25 +342,17 @@ bool TablaDinamica::GeneraTablaDinamica()
             avisa(QStringLiteral("GENERANDO TABLA DINAMICA DE VELMORIAS............."));
             db::ReemplazoSeguro libro(rutaLibro());
             generaLibro(trabajoBase.rutaTemporal(), libro.rutaTemporal());
-            trabajo.revisa(0);
+            trabajo_->revisa(0);
             libro.confirma();
             trabajoBase.confirma();
-            ok = true;
-        } catch (const ui::TrabajoCancelado&) {
-            cancelada = true;
-        } catch (const std::exception& e) {
-            cancelada = trabajo.cancelado();
-            error = textoDeError(e);
-        }
-        trabajo_ = nullptr;
-    }
-    if (cancelada) {
+        });
+    if (d.cancelado) {
         estado_.setMensaje(QStringLiteral("Tabla dinámica cancelada....."));
         return false;
     }
-    if (!ok) {
+    if (!d.ok) {
         estado_.setMensaje(QString());
-        prompter_.error(error, kTitulo);
+        prompter_.error(d.error, kTitulo);
         return false;
     }
     prompter_.beep();

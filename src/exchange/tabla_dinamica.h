@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace vel::db {
@@ -43,6 +44,18 @@ private:
     db::Database& db_;
     QString alias_;
 };
+
+// How a year export ended.
+struct Desenlace {
+    bool ok = false;
+    bool cancelado = false;
+    QString error;   // the clerk's text of the failure
+};
+// Runs `trabajo` as long work shown under `texto` (ui::TrabajoLargo, its
+// statements on the year connection watched), `enCurso` pointing at the
+// guard meanwhile. A failure after "Cancelar" counts as the cancel.
+Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::TrabajoLargo*& enCurso,
+                           const std::function<void()>& trabajo);
 
 // The message when a year does not fit a worksheet.
 QString mensajeDemasiadosRenglones();

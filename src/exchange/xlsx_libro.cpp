@@ -121,7 +121,7 @@ void LibroXlsx::anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, doub
 
 qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila,
                                QVector<TipoCelda>* tiposElegidos, QStringList* nombres,
-                               QVector<ResumenColumna>* resumen)
+                               QVector<ResumenColumna>* resumen, const QStringList* declaraciones)
 {
     // Straight through the engine: the text reaches the sheet as the UTF-8
     // the engine keeps, without a copy per cell.
@@ -139,7 +139,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     QStringList campos;
     for (int c = 0; c < n; ++c) {
         campos << QString::fromUtf8(sqlite3_column_name(st, c));
-        const QString d = QString::fromUtf8(sqlite3_column_decltype(st, c));
+        const QString d = declaraciones ? declaraciones->value(c) : QString::fromUtf8(sqlite3_column_decltype(st, c));
         tipos[c] = tipoPorDeclaracion(d);
         // Readable columns, as wide as their declared text length allows.
         double ancho = tipos[c] == TipoCelda::Texto ? 14 : 11;

@@ -65,9 +65,11 @@ public:
     // row per row of the query, read forward only, typed by the columns'
     // declared types. Returns the data rows written; the cell kinds and the
     // column names go to `tipos` and `nombres` when given.
+    // `declaraciones`, when given, stands for the columns' declared types
+    // (a query of expressions has none).
     qint64 escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila = 0,
                         QVector<TipoCelda>* tipos = nullptr, QStringList* nombres = nullptr,
-                        QVector<ResumenColumna>* resumen = nullptr);
+                        QVector<ResumenColumna>* resumen = nullptr, const QStringList* declaraciones = nullptr);
 
     // A text cell; bold and size 0 keep the default font.
     void texto(lxw_worksheet* hoja, int fila, int col, const QString& valor, bool negrita = false,

@@ -2,6 +2,7 @@
 
 #include "db/reemplazo.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,26 +96,75 @@ bool nombreConRuta(const QByteArray& nombre)
 
 namespace {
 
-// The caller's progress as libzip reports it. An exception must not cross
-// the library's C frames: it is kept, the library is told to stop, and it is
-// thrown again once zip_close has returned.
-struct Avance {
-    const std::function<void(double)>* funcion = nullptr;
+// The entry's bytes read by us, so that the caller hears how far the packing
+// went (the library reports nothing inside a deflated entry) and can stop it.
+// An exception must not cross the library's C frames: it is kept, the read
+// fails, and it is thrown again once zip_close has returned.
+struct FuenteConAvance {
+    QFile archivo;
+    qint64 tamano = 0;
+    qint64 leidos = 0;
+    QDateTime modificado;
+    const std::function<void(double)>* avance = nullptr;
     std::exception_ptr error;
+    zip_error_t falla;
 
-    static void progreso(zip_t*, double hecho, void* yo)
+    static zip_int64_t llamada(void* yo, void* datos, zip_uint64_t largo, zip_source_cmd_t orden)
     {
-        auto* a = static_cast<Avance*>(yo);
-        if (a->error || !*a->funcion)
-            return;
-        try {
-            (*a->funcion)(hecho);
-        } catch (...) {
-            a->error = std::current_exception();
+        auto* f = static_cast<FuenteConAvance*>(yo);
+        switch (orden) {
+        case ZIP_SOURCE_OPEN:
+            f->leidos = 0;
+            if (!f->archivo.open(QIODevice::ReadOnly)) {
+                zip_error_set(&f->falla, ZIP_ER_OPEN, 0);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_READ: {
+            if (f->error) {
+                zip_error_set(&f->falla, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
+            const qint64 n = f->archivo.read(static_cast<char*>(datos), qint64(largo));
+            if (n < 0) {
+                zip_error_set(&f->falla, ZIP_ER_READ, 0);
+                return -1;
+            }
+            f->leidos += n;
+            try {
+                (*f->avance)(f->tamano > 0 ? double(f->leidos) / double(f->tamano) : 1.0);
+            } catch (...) {
+                f->error = std::current_exception();
+                zip_error_set(&f->falla, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+            f->archivo.close();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(datos);
+            zip_stat_init(st);
+            st->size = zip_uint64_t(f->tamano);
+            st->mtime = time_t(f->modificado.toSecsSinceEpoch());
+            st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&f->falla, datos, largo);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&f->falla, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
         }
     }
-    static int cancela(zip_t*, void* yo) { return static_cast<Avance*>(yo)->error ? 1 : 0; }
 };
+
 
 } // namespace
 
@@ -128,6 +178,9 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
         throw ErrorZip(e.mensaje());
     }
     db::ReemplazoSeguro& reemplazo = *r;
+    // Outlives the archive handle, which may still call it when discarded.
+    FuenteConAvance seguimiento;
+    zip_error_init(&seguimiento.falla);
     int codigo = 0;
     // The reserved temporary file is empty; libzip writes its own temporary
     // beside it and renames when the archive is complete.
@@ -139,7 +192,16 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
     const QByteArray fuente = QFile::encodeName(origen);
     if (!QFileInfo(origen).isFile())
         throw ErrorZip(QStringLiteral("No existe el archivo %1").arg(nativa(origen)));
-    zip_source_t* src = zip_source_file(z, fuente.constData(), 0, -1);
+    zip_source_t* src = nullptr;
+    if (avance) {
+        seguimiento.archivo.setFileName(origen);
+        seguimiento.tamano = QFileInfo(origen).size();
+        seguimiento.modificado = QFileInfo(origen).lastModified();
+        seguimiento.avance = &avance;
+        src = zip_source_function(z, &FuenteConAvance::llamada, &seguimiento);
+    } else {
+        src = zip_source_file(z, fuente.constData(), 0, -1);
+    }
     if (!src)
         throw ErrorZip(QStringLiteral("No se pudo leer el archivo %1: %2").arg(nativa(origen), textoError(zip_get_error(z))));
     const QByteArray nombre = nombreEntrada.toUtf8();
@@ -151,11 +213,6 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
     }
     if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, kNivel) != 0)
         throw ErrorZip(QStringLiteral("No se pudo comprimir %1: %2").arg(nombreEntrada, textoError(zip_get_error(z))));
-    Avance seguimiento{&avance, {}};
-    if (avance) {
-        zip_register_progress_callback_with_state(z, 0.002, &Avance::progreso, nullptr, &seguimiento);
-        zip_register_cancel_callback_with_state(z, &Avance::cancela, nullptr, &seguimiento);
-    }
     if (zip_close(z) != 0) {
         if (seguimiento.error)
             std::rethrow_exception(seguimiento.error);

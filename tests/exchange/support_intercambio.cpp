@@ -1,6 +1,7 @@
 #include "support_intercambio.h"
 
 #include "db/database.h"
+#include "db/program_state.h"
 #include "sintetico.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 
 #include <sqlite3.h>
 #include <zip.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vel::test::intercambio {
 
@@ -82,6 +86,24 @@ void marcaWal(const QString& base)
     // Bytes 18 and 19 of the header: file format versions, 2 for the log.
     f.seek(18);
     f.write("\x02\x02", 2);
+}
+
+int enProcesoHijo(const QString& raiz, const std::function<void(db::ProgramState&)>& trabajo)
+{
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        db::ProgramState e;
+        e.setRaiz(raiz);
+        e.AnoActual = QStringLiteral("2004");
+        e.EstadoActual = QStringLiteral("36");
+        if (!e.abreBase())
+            _exit(3);
+        trabajo(e);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(hijo, &status, 0);
+    return status;
 }
 
 QByteArray leeArchivo(const QString& ruta)

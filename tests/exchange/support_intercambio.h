@@ -4,9 +4,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vel::db {
 class Database;
+class ProgramState;
 }
 
 // Helpers of the backup, send and receipt tests.
@@ -41,6 +43,11 @@ QStringList listado(const QString& carpeta);
 
 // Fills the year database with n synthetic sheets.
 void llenaHojas(db::Database& db, int n, quint32 semilla = 2004, const QString& ano = QStringLiteral("2004"));
+
+// Runs `trabajo` in a child process with its own connection to the year
+// 2004, state 36 under `raiz`, and returns its wait status (the work may kill
+// the child). Close the caller's connection to that year first.
+int enProcesoHijo(const QString& raiz, const std::function<void(db::ProgramState&)>& trabajo);
 
 // Runs SQL on a database file directly (no checks).
 void ejecuta(const QString& ruta, const QString& sql);

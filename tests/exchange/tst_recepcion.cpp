@@ -437,24 +437,13 @@ private Q_SLOTS:
     {
         auto b = creaB();
         const QStringList antes = volcado(b->db());
-        const QString raiz = b->raiz();
-        const pid_t hijo = fork();
-        if (hijo == 0) {
-            db::ProgramState e;
-            e.setRaiz(raiz);
-            e.AnoActual = QStringLiteral("2004");
-            e.EstadoActual = QStringLiteral("36");
-            if (!e.abreBase())
-                _exit(3);
+        const int status = enProcesoHijo(b->raiz(), [&](db::ProgramState& e) {
             exchange::PaqueteRecibido p(e, paqueteA_);
             p.recibe(p.catalogos(), true, [](const QString& t, int, int) {
                 if (t.startsWith(QLatin1String("Reemplazando")))
                     ::kill(::getpid(), SIGKILL);
             });
-            _exit(4);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(hijo, &status, 0), hijo);
+        });
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGKILL);
         QCOMPARE(b->db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -593,22 +582,10 @@ private Q_SLOTS:
     {
         auto b = creaB();
         const QStringList datos = listado(b->estado().RutaDatos());
-        const QString raiz = b->raiz();
         b->db().close();
-        const QString zip = paqueteA_;
-        const pid_t hijo = fork();
-        if (hijo == 0) {
-            db::ProgramState e;
-            e.setRaiz(raiz);
-            e.AnoActual = QStringLiteral("2004");
-            e.EstadoActual = QStringLiteral("36");
-            if (!e.abreBase())
-                _exit(3);
-            exchange::PaqueteRecibido p(e, zip, {}, [](qint64, qint64) { ::kill(::getpid(), SIGKILL); });
-            _exit(4);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(hijo, &status, 0), hijo);
+        const int status = enProcesoHijo(b->raiz(), [&](db::ProgramState& e) {
+            exchange::PaqueteRecibido p(e, paqueteA_, {}, [](qint64, qint64) { ::kill(::getpid(), SIGKILL); });
+        });
         QVERIFY(WIFSIGNALED(status));
         QVERIFY(b->estado().abreBase().ok());
         QStringList nuevos = listado(b->estado().RutaDatos());

@@ -287,24 +287,13 @@ private Q_SLOTS:
         llenaHojas(f.db(), 300);
         QTemporaryDir dir;
         const QString destino = QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_131226.ZIP"));
-        const QString raiz = f.raiz();
         f.db().close();
-        const pid_t hijo = fork();
-        if (hijo == 0) {
-            db::ProgramState e;
-            e.setRaiz(raiz);
-            e.AnoActual = QStringLiteral("2004");
-            e.EstadoActual = QStringLiteral("36");
-            if (!e.abreBase())
-                _exit(3);
+        const int status = enProcesoHijo(f.raiz(), [&](db::ProgramState& e) {
             exchange::respaldaArchivo(e, destino, [](double hecho) {
                 if (hecho > 0.2)
                     ::kill(::getpid(), SIGKILL);
             });
-            _exit(4);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(hijo, &status, 0), hijo);
+        });
         QVERIFY(WIFSIGNALED(status));
         const QStringList quedaron = listado(dir.path());
         QCOMPARE(quedaron.size(), 2);

@@ -293,9 +293,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("base");
         QTest::addColumn<int>("paso");
-        for (const bool base : {true, false})
-            for (int paso = 0; paso < (base ? 2 : 3); ++paso)
-                QTest::addRow("%s, step %d", base ? "database" : "workbook", paso) << base << paso;
+        QTest::addRow("database, gathering groups") << true << 0;
+        QTest::addRow("database, writing sheets") << true << 1;
+        QTest::addRow("workbook, gathering groups") << false << 0;
+        QTest::addRow("workbook, writing rows") << false << 2;
     }
 
     void cancelada()
@@ -313,7 +314,7 @@ private Q_SLOTS:
                                  QFileInfo(destino).fileName() + QStringLiteral(".AbCdEf.tmp-journal")})
             escribe(QDir(fx.raiz()).filePath(n), "viejo");
         escribe(QDir(fx.raiz()).filePath(QFileInfo(destino).fileName() + QStringLiteral(".copia.tmp")), "mio");
-        // Steps: the groups gathered, the sheets written into the table, the workbook's rows.
+        // Steps: the groups gathered, the sheets written into the file, the workbook's rows.
         int llamadas = 0;
         QString textoAlCancelar;
         ui::TrabajoLargo::ponGuion([&](const QString& texto, qint64, qint64 total) {

@@ -118,9 +118,10 @@ private Q_SLOTS:
 
         const QString salida = dir.filePath(QStringLiteral("out"));
         QDir(dir.path()).mkpath(QStringLiteral("out"));
+        exchange::LimitesZip limites;
+        limites.techo = 1 << 20;
         try {
-            exchange::extraeZip(zip, QString::fromLatin1(esperado), salida + QStringLiteral("/ENV0436.db"),
-                                exchange::LimitesZip{1 << 20});
+            exchange::extraeZip(zip, QString::fromLatin1(esperado), salida + QStringLiteral("/ENV0436.db"), limites);
             QFAIL("aceptado");
         } catch (const exchange::ErrorZip& e) {
             QVERIFY2(e.mensaje().contains(razon), qPrintable(e.mensaje()));
