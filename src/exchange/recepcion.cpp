@@ -16,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <exception>
 #include <memory>
 
 namespace vel::exchange {
@@ -220,7 +221,7 @@ PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZi
     }
     rutaBase_ = destino;
     try {
-        revisa();
+        revisa(avance);
     } catch (...) {
         borraDesempacado();
         throw;
@@ -240,10 +241,26 @@ void PaqueteRecibido::borraDesempacado()
         QFile::remove(rutaBase_ + sufijo);
 }
 
-void PaqueteRecibido::revisa()
+void PaqueteRecibido::revisa(const std::function<void(qint64, qint64)>& avance)
 {
     const QString entrada = QFileInfo(rutaBase_).fileName();
-    const QString integridad = revisaIntegridad(rutaBase_, true, true);
+    // The check of a large package takes a while: the caller hears of it and
+    // may stop it. What it throws is kept while the engine runs.
+    if (avance)
+        avance(0, 0);
+    std::exception_ptr detenido;
+    const QString integridad = revisaIntegridad(rutaBase_, true, true, [&] {
+        if (!avance || detenido)
+            return bool(detenido);
+        try {
+            avance(0, 0);
+        } catch (...) {
+            detenido = std::current_exception();
+        }
+        return bool(detenido);
+    });
+    if (detenido)
+        std::rethrow_exception(detenido);
     if (integridad != QLatin1String("ok"))
         throw ErrorIntercambio(razonIntegridad(entrada, integridad));
 

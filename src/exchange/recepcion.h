@@ -50,7 +50,8 @@ public:
     // Removes what an earlier receipt left in Datos (patronesRecepcion),
     // then unpacks and checks. Throws ErrorIntercambio with the reason
     // (without the refusal's opening); `avance` gets the bytes unpacked of
-    // the declared size and may throw to stop.
+    // the declared size (then 0 of 0 while the file is checked) and may throw
+    // to stop.
     PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, const LimitesZip& limites = {},
                     const std::function<void(qint64, qint64)>& avance = {});
     ~PaqueteRecibido();
@@ -75,7 +76,7 @@ public:
                             const QDateTime& ahora = QDateTime::currentDateTime());
 
 private:
-    void revisa();
+    void revisa(const std::function<void(qint64, qint64)>& avance);
     void borraDesempacado();
 
     db::ProgramState& estado_;

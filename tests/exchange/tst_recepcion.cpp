@@ -524,6 +524,7 @@ private Q_SLOTS:
         QTest::addRow("refused by its check") << "vista";
         QTest::addRow("refused by the merge") << "repetida";
         QTest::addRow("cancelled while unpacking") << "cancelaLectura";
+        QTest::addRow("cancelled while checking") << "cancelaRevision";
         QTest::addRow("cancelled while merging") << "cancelaMezcla";
     }
 
@@ -542,6 +543,10 @@ private Q_SLOTS:
         const QString zip = paqueteModificado(dir.path(), sql, kPaquete, true);
         if (caso == QLatin1String("cancelaLectura"))
             ui::TrabajoLargo::ponGuion([](const QString& t, qint64, qint64) { return t.startsWith(QLatin1String("Leyendo")); });
+        else if (caso == QLatin1String("cancelaRevision"))
+            ui::TrabajoLargo::ponGuion([](const QString& t, qint64, qint64 total) {
+                return t.startsWith(QLatin1String("Leyendo")) && total == 0;
+            });
         else if (caso == QLatin1String("cancelaMezcla"))
             ui::TrabajoLargo::ponGuion([](const QString& t, qint64, qint64) { return t.startsWith(QLatin1String("Reemplazando")); });
 
