@@ -6,6 +6,7 @@
 #include "shell/mdi_principal.h"
 #include "fixture.h"
 #include "support_velmorias.h"
+#include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vel;
@@ -196,6 +199,22 @@ private Q_SLOTS:
         QCOMPARE(p.beeps(), beeps);
         QTest::keyClick(t, Qt::Key_Backspace);
         QCOMPARE(t->text(), queda.left(queda.size() - 1));
+        // The same text from the X selection (supplied here) or an input
+        // method: taken whole when it is all the box's own and fits, else not at all.
+        QVERIFY(qobject_cast<ui::CampoTexto*>(t));
+        ui::CampoTexto::setFuenteSeleccion([tecleado] { return std::optional<QString>(tecleado); });
+        const auto restaura = qScopeGuard([] { ui::CampoTexto::setFuenteSeleccion({}); });
+        for (bool medio : {true, false}) {
+            t->clear();
+            if (medio) {
+                QTest::mouseClick(t, Qt::MiddleButton);
+            } else {
+                QInputMethodEvent e;
+                e.setCommitString(tecleado);
+                QApplication::sendEvent(t, &e);
+            }
+            QCOMPARE(t->text(), queda == tecleado ? tecleado : QString());
+        }
     }
 
     void fechaSeleccionaTodo()

@@ -11,6 +11,7 @@
 #include "reports/frm_rep_lista_det.h"
 #include "reports/frm_rpt_validacion.h"
 #include "reports/panel_filtros.h"
+#include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vel;
@@ -277,14 +280,27 @@ private Q_SLOTS:
         QTest::keyClick(c, Qt::Key_Return);
         QCOMPARE(c->text(), queda);
         QCOMPARE(p.beeps(), beeps + (caja == QLatin1String("txtIns") || caja == QLatin1String("txtTun") ? 1 : 0));
-        // Pasted text keeps to the same characters: the typed text, pasted
-        // whole, is taken (cut to the box's length) only when every
-        // character is the box's own.
-        c->clear();
-        QGuiApplication::clipboard()->setText(tecleado);
-        QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
-        const QString cabe = tecleado.left(c->maxLength());
-        QCOMPARE(c->text(), queda == cabe ? cabe : QString());
+        // Text arriving whole keeps to the same characters, by any way: the
+        // typed text, pasted, dropped, from the X selection (supplied here)
+        // or an input method, is taken only when every character is the
+        // box's own and it fits; otherwise nothing is.
+        QVERIFY(qobject_cast<ui::CampoTexto*>(c));
+        ui::CampoTexto::setFuenteSeleccion([tecleado] { return std::optional<QString>(tecleado); });
+        const auto restaura = qScopeGuard([] { ui::CampoTexto::setFuenteSeleccion({}); });
+        for (int via = 0; via < 3; ++via) {
+            c->clear();
+            if (via == 0) {
+                QGuiApplication::clipboard()->setText(tecleado);
+                QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+            } else if (via == 1) {
+                QTest::mouseClick(c, Qt::MiddleButton);
+            } else {
+                QInputMethodEvent e;
+                e.setCommitString(tecleado);
+                QApplication::sendEvent(c, &e);
+            }
+            QCOMPARE(c->text(), queda == tecleado ? tecleado : QString());
+        }
     }
 
     void llenadoFallido()
