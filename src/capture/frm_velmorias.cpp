@@ -209,6 +209,16 @@ void FrmVelmorias::ponModo(Modo modo)
 {
     modo_ = modo;
     const EstadoModo e = estadoDe(modo);
+    // A box inside a frame about to be disabled would drop the focus out of
+    // the window, and with it every shortcut of the toolbar: the window
+    // itself keeps it while browsing.
+    if (!e.cabecera || !e.datos) {
+        QWidget* foco = focusWidget();
+        const bool pierde = foco && ((!e.cabecera && fraDatos_[0]->isAncestorOf(foco)) ||
+                                     (!e.datos && fraDatos_[1]->isAncestorOf(foco)));
+        if (pierde || (!foco && isVisible()))
+            setFocus(Qt::OtherFocusReason);
+    }
     ui::HabilitaBotones(e.botones, this);
     fraDatos_[0]->setEnabled(e.cabecera);
     fraDatos_[1]->setEnabled(e.datos);

@@ -265,12 +265,22 @@ void FrmVelmorias::configuraAtajos()
     };
     for (const Atajo& a : atajos) {
         QAction* accion = barra_->boton(a.boton);
-        accion->setShortcut(a.tecla);
-        accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         accion->setToolTip(accion->toolTip() + QStringLiteral(" (") + a.tecla.toString(QKeySequence::NativeText) +
                            QLatin1Char(')'));
+        if (a.boton == 13)
+            continue;
+        accion->setShortcut(a.tecla);
+        accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(accion);
     }
+    // Closing has its own action: the button is disabled while a sheet is
+    // edited, yet Ctrl+W still closes then, after the Esc question.
+    auto* cerrar = new QAction(this);
+    cerrar->setObjectName(QStringLiteral("accCerrar"));
+    cerrar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    cerrar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(cerrar, &QAction::triggered, this, [this] { close(); });
+    addAction(cerrar);
 }
 
 void FrmVelmorias::construye()
