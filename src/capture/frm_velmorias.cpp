@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 
 namespace vel::capture {
@@ -235,6 +237,12 @@ void FrmVelmorias::LlenaDatos()
     for (const auto& [caja, valor] : textosRegistro(estado_.cnBase, fila))
         ponTexto(caja, valor);
     refrescaListas(true);
+    // A box that kept its text kept its label, yet the label may be looked
+    // up within another box that changed.
+    const Hoja antes = hojaActual(false);
+    Hoja h = antes;
+    salidas_.reaccion().describeCompuestas(h);
+    aplicaHoja(antes, h);
 }
 
 void FrmVelmorias::LimpiaCampos()
@@ -655,6 +663,17 @@ bool FrmVelmorias::preguntaTerminar()
         return false;
     tbrDatos_ButtonClick(9);
     return true;
+}
+
+void FrmVelmorias::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    // The sheet opens over the whole work area, its layout the same for every sheet.
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()); marco && marco->mdiArea())
+        marco->setGeometry(QRect(QPoint(0, 0), marco->mdiArea()->viewport()->size()));
 }
 
 void FrmVelmorias::closeEvent(QCloseEvent* e)

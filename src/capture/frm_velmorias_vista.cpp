@@ -4,6 +4,7 @@
 #include "capture/frm_velmorias.h"
 #include "capture/lista_hija.h"
 #include "ui/barra.h"
+#include "ui/etiqueta.h"
 #include "ui/ganchos.h"
 
 #include <QAction>
@@ -71,14 +72,14 @@ CajaCaptura* FrmVelmorias::creaCaja(int indice, QWidget* padre)
 
 QLabel* FrmVelmorias::creaEtiqueta(int indice, bool naranja, QWidget* padre)
 {
-    auto* l = new QLabel(padre);
+    // Its width never follows the description it shows, so the boxes and
+    // lists stay where they are from one sheet to the next.
+    auto* l = new ui::EtiquetaRecortada(padre);
     l->setObjectName(QStringLiteral("lblDatos_%1").arg(indice));
     l->setFrameShape(QFrame::Box);
     l->setFrameShadow(QFrame::Plain);
     l->setLineWidth(1);
-    l->setMinimumWidth(40);
-    l->setMinimumHeight(l->fontMetrics().height() + 6);
-    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    l->setLetras(naranja ? 24 : 28);
     colorFondo(l, naranja ? kNaranja : kAmarillo);
     lbl_.insert(indice, l);
     return l;
