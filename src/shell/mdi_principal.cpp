@@ -34,8 +34,10 @@ public:
 
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        // Whether the window accepted its close is known only afterwards.
-        if (objeto == ventana_ && evento->type() == QEvent::Close)
+        // Whether the window accepted its close is known only afterwards;
+        // a close that asks first (a message box's own event loop) is
+        // settled only when the window hides.
+        if (objeto == ventana_ && (evento->type() == QEvent::Close || evento->type() == QEvent::Hide))
             revisaLuego();
         return false;
     }

@@ -18,6 +18,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -470,6 +471,19 @@ private Q_SLOTS:
         QCOMPARE(v.p.textos(), QStringList{QStringLiteral("Se perderan los cambios hechos al registro actual.\n\n"
                                                           "\u00bfDesea terminar esta operaci\u00f3n?")});
         QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+    }
+
+    // Closing by Ctrl+W while editing, answered Yes in a real question box:
+    // the window and its frame go, none left empty in the work area.
+    void ctrlWConPregunta()
+    {
+        Ventana<PrompterCerrado> v(tresHojas);
+        v.tecla(Qt::Key_F2);
+        v.p.respuestas = {true};
+        v.tecla(Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(v.p.mostrados, 1);
+        QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+        QTRY_COMPARE(v.mdi->findChild<QMdiArea*>()->subWindowList().size(), 0);
     }
 
     // The reaction runs for every change, typed or written by code; the move
