@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace vel::ui {
 
 EtiquetaRecortada::EtiquetaRecortada(QWidget* parent) : QLabel(parent)

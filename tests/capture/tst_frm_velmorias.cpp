@@ -1,6 +1,7 @@
 // The capture window offscreen, opened from the main window's menu: record
 // display, navigation, the modes, storing, changing and deleting sheets with
 // their lists, and the failures the clerk must be told of.
+#include "entrada.h"
 #include "fixture.h"
 #include "support_catalogos.h"
 #include "support_velmorias.h"
@@ -19,9 +20,6 @@
 #include "ui/etiqueta.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QInputMethodEvent>
-#include <QMimeData>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -742,25 +740,26 @@ private Q_SLOTS:
     }
 
     // Text arriving whole obeys the box's set whatever way it comes: the
-    // middle button (the X selection, supplied here since offscreen has none),
-    // an input method's commit, a drop, a paste.
+    // pastes, a drop, the middle button (the X selection, supplied here since
+    // offscreen has none), an input method's commit.
     void pegadoPorCualquierVia_data()
     {
-        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("via");
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("entra");
         QTest::addColumn<QString>("queda");
-        for (const char* via : {"middle button", "input method", "drop", "Ctrl+V"}) {
-            QTest::addRow("%s: letter O in the age", via) << via << 8 << "4O" << "";
-            QTest::addRow("%s: SQL in the surname", via) << via << 60 << "';DROP TABLE VELMORIAS;--" << "";
-            QTest::addRow("%s: accent refused", via) << via << 60 << "l\u00f3pez" << "";
-            QTest::addRow("%s: name taken", via) << via << 60 << "mu\u00f1oz" << "MU\u00d1OZ";
-            QTest::addRow("%s: too long for the age", via) << via << 8 << "1234" << "";
+        for (test::Via via : test::kVias) {
+            const char* v = test::nombreVia(via);
+            QTest::addRow("%s: letter O in the age", v) << int(via) << 8 << "4O" << "";
+            QTest::addRow("%s: SQL in the surname", v) << int(via) << 60 << "';DROP TABLE VELMORIAS;--" << "";
+            QTest::addRow("%s: accent refused", v) << int(via) << 60 << "l\u00f3pez" << "";
+            QTest::addRow("%s: name taken", v) << int(via) << 60 << "mu\u00f1oz" << "MU\u00d1OZ";
+            QTest::addRow("%s: too long for the age", v) << int(via) << 8 << "1234" << "";
         }
     }
     void pegadoPorCualquierVia()
     {
-        QFETCH(QString, via);
+        QFETCH(int, via);
         QFETCH(int, caja);
         QFETCH(QString, entra);
         QFETCH(QString, queda);
@@ -772,26 +771,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         c->clear();
         v.p.limpia();
-        const QPoint punto(c->width() / 2, c->height() / 2);
-        if (via == QLatin1String("middle button")) {
-            ui::CampoTexto::setFuenteSeleccion([entra] { return std::optional<QString>(entra); });
-            QTest::mouseClick(c, Qt::MiddleButton, Qt::NoModifier, punto);
-            ui::CampoTexto::setFuenteSeleccion({});
-        } else if (via == QLatin1String("input method")) {
-            QInputMethodEvent e;
-            e.setCommitString(entra);
-            QApplication::sendEvent(c, &e);
-        } else if (via == QLatin1String("drop")) {
-            QMimeData datos;
-            datos.setText(entra);
-            QDragEnterEvent entra_(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(c, &entra_);
-            QDropEvent e(punto, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(c, &e);
-        } else {
-            QGuiApplication::clipboard()->setText(entra);
-            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
-        }
+        test::entraPor(test::Via(via), c, entra);
         QCOMPARE(c->text(), queda);
         QCOMPARE(v.p.beeps(), queda.isEmpty() ? 1 : 0);
     }

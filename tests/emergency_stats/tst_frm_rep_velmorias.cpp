@@ -4,6 +4,7 @@
 #include "report/vista_previa.h"
 #include "shell/enlaces.h"
 #include "shell/mdi_principal.h"
+#include "entrada.h"
 #include "fixture.h"
 #include "support_velmorias.h"
 #include "ui/campo.h"
@@ -16,8 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QInputMethodEvent>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vel;
@@ -199,21 +198,13 @@ private Q_SLOTS:
         QCOMPARE(p.beeps(), beeps);
         QTest::keyClick(t, Qt::Key_Backspace);
         QCOMPARE(t->text(), queda.left(queda.size() - 1));
-        // The same text from the X selection (supplied here) or an input
-        // method: taken whole when it is all the box's own and fits, else not at all.
+        // The same text arriving whole by any way (the X selection supplied):
+        // taken when it is all the box's own and fits, else not at all.
         QVERIFY(qobject_cast<ui::CampoTexto*>(t));
-        ui::CampoTexto::setFuenteSeleccion([tecleado] { return std::optional<QString>(tecleado); });
-        const auto restaura = qScopeGuard([] { ui::CampoTexto::setFuenteSeleccion({}); });
-        for (bool medio : {true, false}) {
+        for (test::Via via : test::kVias) {
             t->clear();
-            if (medio) {
-                QTest::mouseClick(t, Qt::MiddleButton);
-            } else {
-                QInputMethodEvent e;
-                e.setCommitString(tecleado);
-                QApplication::sendEvent(t, &e);
-            }
-            QCOMPARE(t->text(), queda == tecleado ? tecleado : QString());
+            test::entraPor(via, t, tecleado);
+            QVERIFY2(t->text() == (queda == tecleado ? tecleado : QString()), test::nombreVia(via));
         }
     }
 

@@ -1,5 +1,6 @@
 // The filter panel and the two report windows under the offscreen platform.
 
+#include "entrada.h"
 #include "fixture.h"
 #include "support_hojas.h"
 #include "support_ventanas.h"
@@ -22,8 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QClipboard>
-#include <QInputMethodEvent>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vel;
@@ -281,25 +280,14 @@ private Q_SLOTS:
         QCOMPARE(c->text(), queda);
         QCOMPARE(p.beeps(), beeps + (caja == QLatin1String("txtIns") || caja == QLatin1String("txtTun") ? 1 : 0));
         // Text arriving whole keeps to the same characters, by any way: the
-        // typed text, pasted, dropped, from the X selection (supplied here)
-        // or an input method, is taken only when every character is the
-        // box's own and it fits; otherwise nothing is.
+        // typed text, pasted, dropped, from the X selection (supplied) or an
+        // input method, is taken only when every character is the box's own
+        // and it fits; otherwise nothing is.
         QVERIFY(qobject_cast<ui::CampoTexto*>(c));
-        ui::CampoTexto::setFuenteSeleccion([tecleado] { return std::optional<QString>(tecleado); });
-        const auto restaura = qScopeGuard([] { ui::CampoTexto::setFuenteSeleccion({}); });
-        for (int via = 0; via < 3; ++via) {
+        for (test::Via via : test::kVias) {
             c->clear();
-            if (via == 0) {
-                QGuiApplication::clipboard()->setText(tecleado);
-                QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
-            } else if (via == 1) {
-                QTest::mouseClick(c, Qt::MiddleButton);
-            } else {
-                QInputMethodEvent e;
-                e.setCommitString(tecleado);
-                QApplication::sendEvent(c, &e);
-            }
-            QCOMPARE(c->text(), queda == tecleado ? tecleado : QString());
+            test::entraPor(via, c, tecleado);
+            QVERIFY2(c->text() == (queda == tecleado ? tecleado : QString()), test::nombreVia(via));
         }
     }
 

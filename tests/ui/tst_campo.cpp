@@ -1,14 +1,11 @@
+#include "entrada.h"
 #include "fixture.h"
 
 #include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QInputMethodEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -100,7 +97,7 @@ private Q_SLOTS:
     // selection, so the test supplies one to the same handler.
     void everyEntryPathObeysTheBox_data()
     {
-        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("via");   // -1 typing
         QTest::addColumn<int>("conjunto");
         QTest::addColumn<int>("largo");
         QTest::addColumn<QString>("entra");
@@ -115,28 +112,28 @@ private Q_SLOTS:
             int beeps;
         };
         const Caso casos[] = {
-            {"upper-cased", CampoTexto::Conjunto::Letras, 10, "cdñ", "ABCDÑ", 0},
+            {"upper-cased", CampoTexto::Conjunto::Letras, 10, "cd\u00f1", "ABCD\u00d1", 0},
             {"quote refused whole", CampoTexto::Conjunto::Letras, 30, "';DROP TABLE VELMORIAS;--", "AB", 1},
             {"letter O in digits refused whole", CampoTexto::Conjunto::Digitos, 3, "4O", "AB", 1},
-            {"accent refused whole", CampoTexto::Conjunto::Alfanumerico, 10, "pé", "AB", 1},
+            {"accent refused whole", CampoTexto::Conjunto::Alfanumerico, 10, "p\u00e9", "AB", 1},
             {"fills the box exactly", CampoTexto::Conjunto::Alfanumerico, 5, "c1e", "ABC1E", 0},
             {"too long refused whole", CampoTexto::Conjunto::Alfanumerico, 5, "cdef", "AB", 1},
         };
-        for (const char* via : {"Ctrl+V", "Shift+Ins", "menu", "drop", "middle button", "input method"}) {
+        for (test::Via via : test::kVias) {
             for (const Caso& c : casos)
-                QTest::addRow("%s: %s", via, c.nombre)
-                    << QString::fromLatin1(via) << int(c.conjunto) << c.largo << QString::fromUtf8(c.entra)
+                QTest::addRow("%s: %s", test::nombreVia(via), c.nombre)
+                    << int(via) << int(c.conjunto) << c.largo << QString::fromUtf8(c.entra)
                     << QString::fromUtf8(c.queda) << c.beeps;
         }
         // Typing takes key by key: a refused key is dropped alone.
-        QTest::addRow("typing: quote dropped alone") << "typing" << int(CampoTexto::Conjunto::Letras) << 30
-                                                     << "o'x" << "ABOX" << 1;
+        QTest::addRow("typing: quote dropped alone") << -1 << int(CampoTexto::Conjunto::Letras) << 30 << "o'x"
+                                                     << "ABOX" << 1;
         QTest::addRow("typing: letter dropped, full box takes no more")
-            << "typing" << int(CampoTexto::Conjunto::Digitos) << 4 << "4O12" << "AB41" << 1;
+            << -1 << int(CampoTexto::Conjunto::Digitos) << 4 << "4O12" << "AB41" << 1;
     }
     void everyEntryPathObeysTheBox()
     {
-        QFETCH(QString, via);
+        QFETCH(int, via);
         QFETCH(int, conjunto);
         QFETCH(int, largo);
         QFETCH(QString, entra);
@@ -159,45 +156,10 @@ private Q_SLOTS:
         c->setText(QStringLiteral("AB"));
         c->setConjunto(CampoTexto::Conjunto(conjunto));
         c->end(false);
-        const QPoint alFinal(c->width() - 4, c->height() / 2);
-        QGuiApplication::clipboard()->setText(entra);
-        CampoTexto::setFuenteSeleccion([entra] { return std::optional<QString>(entra); });
-        const auto restaura = qScopeGuard([] { CampoTexto::setFuenteSeleccion({}); });
-
-        if (via == QLatin1String("typing")) {
+        if (via < 0)
             QTest::keyClicks(c, entra);
-        } else if (via == QLatin1String("Ctrl+V")) {
-            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
-        } else if (via == QLatin1String("Shift+Ins")) {
-            QTest::keyClick(c, Qt::Key_Insert, Qt::ShiftModifier);
-        } else if (via == QLatin1String("menu")) {
-            // The clerk chooses the menu's paste (found by its caption).
-            QTimer::singleShot(0, [] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu)
-                    return;
-                for (QAction* a : menu->actions())
-                    if (a->text().startsWith(QLineEdit::tr("&Paste")))
-                        a->trigger();
-                menu->close();
-            });
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, alFinal, c->mapToGlobal(alFinal));
-            QApplication::sendEvent(c, &menu);
-        } else if (via == QLatin1String("drop")) {
-            QMimeData datos;
-            datos.setText(entra);
-            QDragEnterEvent entra_(alFinal, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(c, &entra_);
-            QVERIFY(entra_.isAccepted());
-            QDropEvent suelta(alFinal, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(c, &suelta);
-        } else if (via == QLatin1String("middle button")) {
-            QTest::mouseClick(c, Qt::MiddleButton, Qt::NoModifier, alFinal);
-        } else if (via == QLatin1String("input method")) {
-            QInputMethodEvent compuesto;
-            compuesto.setCommitString(entra);
-            QApplication::sendEvent(c, &compuesto);
-        }
+        else
+            test::entraPor(test::Via(via), c, entra);
         QCOMPARE(c->text(), queda);
         QCOMPARE(p.beeps(), beeps);
     }
