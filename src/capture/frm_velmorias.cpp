@@ -234,14 +234,15 @@ void FrmVelmorias::LlenaDatos()
         return;
     olvidaJuicios();
     const QVariantList fila = rs_.actual();
+    const Hoja previa = hojaActual(false);
     for (const auto& [caja, valor] : textosRegistro(estado_.cnBase, fila))
         ponTexto(caja, valor);
     refrescaListas(true);
-    // A box that kept its text kept its label, yet the label may be looked
-    // up within another box that changed.
+    // A box that kept its text kept its label, yet the label is looked up
+    // afresh for the sheet shown.
     const Hoja antes = hojaActual(false);
     Hoja h = antes;
-    salidas_.reaccion().describeCompuestas(h);
+    salidas_.reaccion().describeCompuestas(h, &previa);
     aplicaHoja(antes, h);
 }
 

@@ -117,7 +117,8 @@ void ListaHija::muestra(const VistaLista& vista)
     modelo_->setRowSet(std::make_shared<const db::RowSet>(vista.filas));
     const QStringList& cols = vista.filas.columns;
     const std::vector<ColumnaGrid> columnas = columnasDe(lista_);
-    for (int c = 0; c < cols.size(); ++c) {
+    // Widths follow the columns alone; set again only when they change.
+    for (int c = 0; c < cols.size() && cols != columnasMostradas_; ++c) {
         // Widths come from the captions and the widest values, never from
         // the rows shown, so the grid looks the same on every sheet.
         const auto def = std::find_if(columnas.begin(), columnas.end(), [&](const ColumnaGrid& g) {
@@ -127,6 +128,7 @@ void ListaHija::muestra(const VistaLista& vista)
         if (def != columnas.end())
             grid_->setColumnWidth(c, anchoColumna(grid_, *def));
     }
+    columnasMostradas_ = cols;
     const bool numerada = lista_ == Lista::Afecciones || lista_ == Lista::Procedimientos;
     if (!vista.filas.empty())
         grid_->setCurrentIndex(modelo_->index(0, numerada ? 1 : 0));

@@ -170,11 +170,20 @@ void ReaccionHoja::describe(Hoja& hoja, int caja, Reaccion& r)
     etiqueta(hoja, lbl, busca ? descripcion(caja, hoja.txt(caja), hoja) : QString(), r);
 }
 
-Reaccion ReaccionHoja::describeCompuestas(Hoja& hoja)
+Reaccion ReaccionHoja::describeCompuestas(Hoja& hoja, const Hoja* previa)
 {
     Reaccion r;
-    for (int caja : cajasDeLlaveCompuesta())
-        describe(hoja, caja, r);
+    for (int caja : cajasDeLlaveCompuesta()) {
+        // A key that changed since `previa` had its label looked up by its
+        // own reaction, with the other keys as they now stand.
+        bool cambio = previa && previa->txt(caja) != hoja.txt(caja);
+        for (int padre : {2, 5})
+            for (int hija : cajasQueDescribe(padre))
+                if (hija == caja && previa && previa->txt(padre) != hoja.txt(padre))
+                    cambio = true;
+        if (!cambio)
+            describe(hoja, caja, r);
+    }
     return r;
 }
 

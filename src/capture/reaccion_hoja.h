@@ -54,7 +54,9 @@ public:
     // Looks up again every label whose lookup takes more than one box, from
     // the boxes as they stand: a shown record carries the descriptions of its
     // own codes even where a box kept its text from the previous record.
-    Reaccion describeCompuestas(Hoja& hoja);
+    // Labels whose keys changed since `previa` were looked up by the change
+    // itself and are left alone.
+    Reaccion describeCompuestas(Hoja& hoja, const Hoja* previa = nullptr);
 
     // Writes a box's text as code would: when it changes, the box's reaction
     // runs. Adds to `r` what changed.
