@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/program_state.h"
 #include "report/reporte.h"
+#include "ui/anchos.h"
 #include "ui/campo.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
@@ -231,6 +232,7 @@ void FrmRepVelmorias::cargaUnidades()
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
+        ui::ajustaListaAlContenido(lstUnidades);
     } catch (const db::DbError& e) {
         prompter_.aviso(QStringLiteral("%1 - %2").arg(e.code()).arg(e.message()), kTituloVelmorias,
                         ui::Prompter::Icono::Informacion);

@@ -166,6 +166,11 @@ private Q_SLOTS:
         for (int i = 0; i < unidades->count(); ++i)
             QCOMPARE(unidades->item(i)->checkState(), Qt::Checked);
         QCOMPARE(unidades->item(0)->text().mid(11, 2), QStringLiteral("  "));
+        // Long unit names show whole, and as tooltips.
+        for (int i = 0; i < unidades->count(); ++i) {
+            QCOMPARE(unidades->item(i)->toolTip(), unidades->item(i)->text());
+            QVERIFY(unidades->minimumWidth() > unidades->fontMetrics().horizontalAdvance(unidades->item(i)->text()));
+        }
         QCOMPARE(tablas->count(), 17);
         QVERIFY(!todoTablas->isChecked());
         QCOMPARE(ruta->text(), QDir::toNativeSeparators(QDir(f.estado().RutaDatos()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"))));
