@@ -67,25 +67,11 @@ void BM_Genera100k(benchmark::State& state)
 }
 BENCHMARK(BM_Genera100k)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 
-// A year database of a million sheets, made once and kept between runs.
-QString baseGrande()
-{
-    const QString ruta = QDir::temp().filePath(QStringLiteral("velmorias-bench-1M.db"));
-    if (!QFile::exists(ruta)) {
-        const QString tmp = ruta + QStringLiteral(".tmp");
-        db::Database db;
-        db.open(sintetico::copiaPlantilla(tmp));
-        sintetico::Generador g(db);
-        g.llena(1000000);
-        db.close();
-        QFile::rename(tmp, ruta);
-    }
-    return ruta;
-}
-
 void BM_AbreYCuenta1M(benchmark::State& state)
 {
-    const QString ruta = baseGrande();
+    // A working copy of the shared cached year, made before the timing.
+    QTemporaryDir dir;
+    const QString ruta = sintetico::copiaBase(sintetico::baseEnCache(1000000), dir.filePath(QStringLiteral("VELMORIAS0436.db")));
     for (auto _ : state) {
         db::Database db;
         if (!db.open(ruta))

@@ -222,4 +222,9 @@ void BM_Pdf(benchmark::State& st)
 BENCHMARK(BM_Computo)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pdf)->Args({0})->Args({1})->Args({2})->Args({4})->Args({5})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-VELMORIAS_BENCHMARK_MAIN(QApplication)
+// The year's copy (and the cached year itself, when missing) is made before
+// the first benchmark, never inside a timed run.
+int main(int argc, char** argv)
+{
+    return sintetico::correBenchmarks<QApplication>(argc, argv, [] { base(); });
+}

@@ -173,7 +173,6 @@ Elecciones validacion(bool mes)
 
 void BM_ValidacionUnidadAnio(benchmark::State& st)
 {
-    base(); // the year's copy is made once, outside the timing
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
@@ -192,7 +191,6 @@ void BM_ValidacionUnidadAnio(benchmark::State& st)
 
 void BM_ValidacionMesPdf(benchmark::State& st)
 {
-    base(); // the year's copy is made once, outside the timing
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
@@ -242,4 +240,9 @@ BENCHMARK(BM_ListaDetalladaPdf)->Iterations(1)->UseManualTime()->Unit(benchmark:
 BENCHMARK(BM_ValidacionUnidadAnio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidacionMesPdf)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-VELMORIAS_BENCHMARK_MAIN(QApplication)
+// The year's copy (and the cached year itself, when missing) is made before
+// the first benchmark, never inside a timed run.
+int main(int argc, char** argv)
+{
+    return sintetico::correBenchmarks<QApplication>(argc, argv, [] { base(); });
+}

@@ -1,5 +1,6 @@
 #include "exchange/xlsx_libro.h"
 
+#include "db/ancho_hoja.h"
 #include "db/database.h"
 
 #include <QDate>
@@ -142,13 +143,13 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
         const QString d = declaraciones ? declaraciones->value(c) : QString::fromUtf8(sqlite3_column_decltype(st, c));
         tipos[c] = tipoPorDeclaracion(d);
         // Readable columns, as wide as their declared text length allows.
-        double ancho = tipos[c] == TipoCelda::Texto ? 14 : 11;
+        int ancho = tipos[c] == TipoCelda::Texto ? 14 : 11;
         static const QRegularExpression largo(QStringLiteral("char\\((\\d+)\\)"),
                                               QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = largo.match(d);
         if (m.hasMatch())
-            ancho = qBound(10, m.captured(1).toInt(), 40);
-        anchoColumnas(hoja, c, c, qMax<double>(ancho, campos.last().size() + 2));
+            ancho = m.captured(1).toInt();
+        anchoColumnas(hoja, c, c, db::anchoColumnaHoja(ancho, campos.last()));
     }
     if (tiposElegidos)
         *tiposElegidos = tipos;

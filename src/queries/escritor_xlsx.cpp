@@ -1,9 +1,11 @@
 #include "queries/escritor_xlsx.h"
 
+#include "db/ancho_hoja.h"
 #include "db/fechas.h"
 #include "db/reemplazo.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace vel::queries {
@@ -45,6 +47,7 @@ void EscritorXlsx::encabezados(const QStringList& nombres)
 {
     for (int c = 0; c < nombres.size(); ++c)
         worksheet_write_string(hoja_, fila_, lxw_col_t(c), nombres[c].toUtf8().constData(), negrita_);
+    nombres_ = nombres;
     ++fila_;
 }
 
@@ -58,16 +61,24 @@ void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clase
             continue;
         const Clase k = c < clases.size() ? clases[c] : Clase::Texto;
         lxw_error e = LXW_NO_ERROR;
+        int largo = 0;
         if (k == Clase::Numero && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double
                                     || v.typeId() == QMetaType::Int)) {
             e = worksheet_write_number(hoja_, fila_, lxw_col_t(c), v.toDouble(), nullptr);
+            largo = int(QString::number(v.toDouble(), 'g', 15).size());
         } else if (k == Clase::Fecha && db::leeIso(v.toString())) {
             const QDate d = *db::leeIso(v.toString());
             lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0.0};
             e = worksheet_write_datetime(hoja_, fila_, lxw_col_t(c), &dt, fecha_);
+            largo = 10; // dd/mm/yyyy
         } else {
-            e = worksheet_write_string(hoja_, fila_, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+            const QString t = v.toString();
+            e = worksheet_write_string(hoja_, fila_, lxw_col_t(c), t.toUtf8().constData(), nullptr);
+            largo = int(t.size());
         }
+        if (c >= largos_.size())
+            largos_.resize(c + 1);
+        largos_[c] = std::max(largos_[c], largo);
         if (e != LXW_NO_ERROR)
             falla(ruta_, QString::fromUtf8(lxw_strerror(e)));
     }
@@ -76,6 +87,11 @@ void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clase
 
 void EscritorXlsx::cierra()
 {
+    // Widths known only now: the sheet keeps them apart from its rows.
+    const int columnas = int(std::max(nombres_.size(), largos_.size()));
+    for (int c = 0; c < columnas; ++c)
+        worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c),
+                             db::anchoColumnaHoja(largos_.value(c) + 1, nombres_.value(c)), nullptr);
     lxw_workbook* l = libro_;
     libro_ = nullptr;
     const lxw_error e = workbook_close(l);

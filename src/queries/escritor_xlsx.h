@@ -16,7 +16,9 @@ namespace vel::queries {
 // A workbook of one sheet written row by row in constant memory: a header
 // row, then typed cells. Text stays text (codes keep their leading zeros),
 // numbers are numbers, dates (ISO text) become date cells shown dd/mm/yyyy,
-// nulls are empty cells. Errors throw db::ErrorArchivo naming the file.
+// nulls are empty cells. Each column is as wide as its longest value or its
+// name (the program's one rule for sheets, db/ancho_hoja.h). Errors throw
+// db::ErrorArchivo naming the file.
 class EscritorXlsx {
 public:
     // The most data rows a sheet holds under its header row.
@@ -39,6 +41,8 @@ private:
     lxw_format* fecha_ = nullptr;
     lxw_format* negrita_ = nullptr;
     quint32 fila_ = 0;
+    QStringList nombres_;
+    QVector<int> largos_; // the longest value of each column, in characters
 };
 
 } // namespace vel::queries

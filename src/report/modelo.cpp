@@ -117,6 +117,7 @@ private:
         p.nivelTitulo = bf.headingLevel();
         p.saltoAntes = bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
         p.saltoDespues = bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
+        p.sinCorte = bf.nonBreakableLines();
 
         int primero = -1;
         QTextCharFormat formatoPrimero;
@@ -320,6 +321,8 @@ qreal Parrafo::natural()
 
 qreal Parrafo::minimo()
 {
+    if (sinCorte)
+        return natural();
     qreal w = 0;
     if (formatos.isEmpty() && !conSaltoDeLinea(texto)) {
         for (QStringView palabra : QStringView(texto).split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -355,7 +358,7 @@ void Parrafo::compone(qreal anchoDisponible)
     }
     layout = std::make_shared<QTextLayout>(texto, fuente->font);
     QTextOption opcion(alineacion);
-    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    opcion.setWrapMode(sinCorte ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(opcion);
     layout->setFormats(formatos);
     layout->setCacheEnabled(true);
@@ -472,6 +475,11 @@ qreal Celda::minimo()
     for (Parrafo& p : parrafos)
         w = std::max(w, p.minimo());
     return w + relleno[Izquierda] + relleno[Derecha] + bordes[Izquierda].ancho + bordes[Derecha].ancho;
+}
+
+bool Celda::sinCorte() const
+{
+    return std::any_of(parrafos.begin(), parrafos.end(), [](const Parrafo& p) { return p.sinCorte && !p.texto.isEmpty(); });
 }
 
 void Celda::compone(qreal ancho)
@@ -634,9 +642,14 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
     if (progreso)
         progreso->etapa(1, 2 * compactasTotal);
     std::vector<qreal> naturales(static_cast<size_t>(n), 0.0);
+    std::vector<qreal> sinCorte(static_cast<size_t>(n), 0.0); // what the no-wrap cells of a column need
     paraCeldasMutables([&](Celda& c) {
-        if (c.columnas == 1 && c.columna < n)
-            naturales[static_cast<size_t>(c.columna)] = std::max(naturales[static_cast<size_t>(c.columna)], c.natural());
+        if (c.columnas == 1 && c.columna < n) {
+            const size_t i = static_cast<size_t>(c.columna);
+            naturales[i] = std::max(naturales[i], c.natural());
+            if (c.sinCorte())
+                sinCorte[i] = std::max(sinCorte[i], c.minimo());
+        }
         if (progreso && c.fila >= primeraCompacta() && c.columna == 0 && progreso->toca())
             progreso->avisa(QStringLiteral("Midiendo los renglones del reporte: %1 de %2")
                                 .arg(c.fila - primeraCompacta() + 1)
@@ -696,6 +709,7 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
         for (qreal& w : anchoColumna)
             w *= f;
     }
+    ensanchaSinCorte(sinCorte);
 
     izquierda = 0;
     anchoTotal = total;
@@ -786,6 +800,51 @@ void Tabla::repartePorMinimos(const std::vector<bool>& variable, const std::vect
     for (size_t i = 0; i < n; ++i)
         if (variable[i])
             anchoColumna[i] = std::min(minimos[i], tope);
+}
+
+void Tabla::ensanchaSinCorte(const std::vector<qreal>& necesarios)
+{
+    // A column narrower than one of its no-wrap values (a key, a date, a
+    // figure) takes the room from the others: first what they hold beyond
+    // their longest word and their own no-wrap values; then, on a page too
+    // narrow for that, from the words of the columns that wrap, which break
+    // before a figure does.
+    const size_t n = anchoColumna.size();
+    std::vector<qreal> faltante(n, 0.0);
+    qreal falta = 0;
+    for (size_t i = 0; i < n; ++i) {
+        faltante[i] = std::max<qreal>(0, necesarios[i] - anchoColumna[i]);
+        falta += faltante[i];
+    }
+    if (falta < 0.01)
+        return;
+    std::vector<qreal> minimos(necesarios);
+    std::vector<bool> parte(n, false);
+    paraCeldasMutables([&](Celda& c) {
+        const size_t i = static_cast<size_t>(c.columna);
+        if (c.columnas == 1 && i < n && !c.sinCorte()) {
+            parte[i] = true;
+            minimos[i] = std::max(minimos[i], c.minimo());
+        }
+    });
+    std::vector<qreal> holgura(n, 0.0), palabras(n, 0.0);
+    qreal totalHolgura = 0, totalPalabras = 0;
+    for (size_t i = 0; i < n; ++i) {
+        holgura[i] = std::max<qreal>(0, anchoColumna[i] - minimos[i]);
+        if (parte[i])
+            palabras[i] = std::max<qreal>(0, anchoColumna[i] - holgura[i] - necesarios[i]) * 0.8;
+        totalHolgura += holgura[i];
+        totalPalabras += palabras[i];
+    }
+    const qreal deHolgura = std::min(falta, totalHolgura);
+    const qreal dePalabras = std::min(falta - deHolgura, totalPalabras);
+    for (size_t i = 0; i < n; ++i) {
+        if (totalHolgura > 0)
+            anchoColumna[i] -= deHolgura * holgura[i] / totalHolgura;
+        if (totalPalabras > 0)
+            anchoColumna[i] -= dePalabras * palabras[i] / totalPalabras;
+        anchoColumna[i] += (deHolgura + dePalabras) * faltante[i] / falta;
+    }
 }
 
 bool Tabla::filaDeTitulo(int fila) const

@@ -73,6 +73,9 @@ struct Parrafo {
     QBrush fondo;
     int nivelTitulo = 0;
     bool saltoAntes = false, saltoDespues = false;
+    // "white-space: nowrap": one line whatever its width; a table gives its
+    // column the room (Tabla::compone).
+    bool sinCorte = false;
 
     // Layout, set by compone().
     qreal anchoNatural = -1; // the text on one line (an estimate, see Fuente)
@@ -113,6 +116,7 @@ struct Celda {
     qreal natural();
     qreal minimo();
     void compone(qreal ancho);
+    bool sinCorte() const;
 };
 
 // A long table's body row kept as its texts. Its shape holds the cells with
@@ -221,6 +225,7 @@ struct Tabla {
 
 private:
     void repartePorMinimos(const std::vector<bool>& variable, const std::vector<qreal>& naturales, qreal resto);
+    void ensanchaSinCorte(const std::vector<qreal>& necesarios);
     // The cells of compact row `fila` into `salida`, not laid out.
     void llenaCompacta(int fila, std::vector<Celda>& salida) const;
     // Calls f(Celda&) for every cell of rows desde..hasta-1: a row's own, or

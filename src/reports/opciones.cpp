@@ -86,12 +86,18 @@ bool fechaCapturada(const QString& texto)
 
 QString claveDeCombo(const QString& texto, const QStringList& claves)
 {
-    const QString buscada = texto.left(11).trimmed();
-    if (buscada.isEmpty())
+    const QString entero = texto.trimmed();
+    if (entero.isEmpty())
         return {};
-    for (const QString& c : claves)
-        if (c.trimmed().compare(buscada, Qt::CaseInsensitive) == 0)
-            return c;
+    const qsizetype corte = texto.indexOf(QLatin1String("  "));
+    const QString antes = corte < 0 ? entero : texto.left(corte).trimmed();
+    for (const QString& buscada : {antes, entero}) {
+        if (buscada.isEmpty())
+            continue;
+        for (const QString& c : claves)
+            if (c.trimmed().compare(buscada, Qt::CaseInsensitive) == 0)
+                return c;
+    }
     return {};
 }
 
@@ -142,7 +148,7 @@ ResultadoValidacion ValidaOpciones(const OpcionesPanel& op, ui::Prompter& prompt
             if (cfg.unidades == FormaUnidades::Combo) {
                 if (!el.porUnidad || op.combo.trimmed().isEmpty())
                     break;
-                el.unidadCombo = claveDeCombo(op.combo, op.clavesCombo);
+                el.unidadCombo = !op.claveElegida.isEmpty() ? op.claveElegida : claveDeCombo(op.combo, op.clavesCombo);
                 if (el.unidadCombo.isEmpty())
                     return rechaza(QStringLiteral("La Unidad Médica no se encuentra en la lista, verifique por favor....."),
                                    tituloAplicacion(), QStringLiteral("cboNovek"));

@@ -80,6 +80,7 @@ struct OpcionesPanel {
     bool todasUnidades = false;    // the unit list's select-all box
     QString combo;                 // cboNovek's text (combo windows)
     QStringList clavesCombo;       // the keys the combo lists
+    QString claveElegida;          // the key of the listed item the combo shows, "" when typed
     QString edo, jur, mpo, loc, ins, tun;
     QVector<ItemDerecho> derechos;
     bool todosDerechos = false;
@@ -133,8 +134,10 @@ bool fechaCapturada(const QString& texto);
 // no calendar date (that message comes before the refusal returned here).
 ResultadoValidacion ValidaOpciones(const OpcionesPanel& opciones, ui::Prompter& prompter);
 
-// The combo's unit: the listed key whose text matches the first 11 characters
-// of `texto`, trimmed, ignoring case; "" when none does.
+// The unit of a text typed into the combo: the listed key that equals, ignoring
+// case, the text before its first double blank, trimmed, or else the whole
+// trimmed text; "" when none does. A key is shorter than 11 characters when
+// it likes ("PRIVADO  UNIDADES ..."), so the text is never cut by position.
 QString claveDeCombo(const QString& texto, const QStringList& claves);
 
 } // namespace vel::reports

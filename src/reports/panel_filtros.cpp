@@ -516,6 +516,10 @@ OpcionesPanel PanelFiltros::opciones() const
         op.combo = cboNovek_->currentText();
         for (int i = 1; i < cboNovek_->count(); ++i)
             op.clavesCombo << cboNovek_->itemData(i).toString();
+        // An item chosen from the list is taken by its key, whatever its name holds.
+        const int elegido = cboNovek_->currentIndex();
+        if (elegido > 0 && op.combo == cboNovek_->itemText(elegido))
+            op.claveElegida = cboNovek_->itemData(elegido).toString();
     }
     if (claves_.size() == 6) {
         op.edo = claves_[0]->text();

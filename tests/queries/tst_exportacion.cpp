@@ -4,6 +4,7 @@
 #include "queries/genconsul.h"
 #include "queries/servicios.h"
 #include "support_hojas.h"
+#include "xlsx_lectura.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <unistd.h>
 
@@ -148,6 +150,42 @@ private Q_SLOTS:
         QCOMPARE(cols, fx_->db().columns(QStringLiteral("GENCONSUL")));
         QCOMPARE(filasJson(o.value(QStringLiteral("rows")).toArray()), esperado(fx_->db(), false));
         QCOMPARE(o.value(QStringLiteral("formats")).toArray()[2].toString(), QStringLiteral("dd/mm/yyyy"));
+    }
+
+    // Every column is as wide as its longest value (a date as dd/mm/yyyy) and
+    // its name, so that no date shows as "###" and no code is cut.
+    void hojaConAnchos()
+    {
+        // A code longer than the narrowest column, to be seen whole.
+        fx_->db().exec(QStringLiteral("UPDATE temp.GENCONSUL SET PATERNO = 'DE LA SANTISIMA TRINIDAD' WHERE rowid = 1"));
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("anchos.xlsx"));
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino);
+
+        QMap<int, double> anchos; // 0-based column -> width
+        QXmlStreamReader xml(test::parteXlsx(destino, QStringLiteral("xl/worksheets/sheet1.xml")));
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("col")) {
+                const auto a = xml.attributes();
+                for (int c = a.value("min").toInt(); c <= a.value("max").toInt(); ++c)
+                    anchos[c - 1] = a.value("width").toDouble();
+            }
+        }
+        const db::RowSet r = fx_->db().rows(QStringLiteral("SELECT * FROM temp.GENCONSUL"));
+        QVERIFY(r.size() > 0);
+        for (int c = 0; c < r.columns.size(); ++c) {
+            const QString& nombre = r.columns[c];
+            int largo = 0;
+            for (int i = 0; i < r.size(); ++i)
+                largo = std::max(largo, int(r.text(i, c).size()));
+            if (nombre.startsWith(QLatin1String("FECHA")))
+                largo = 10;
+            QVERIFY2(anchos.contains(c), qPrintable(nombre));
+            QVERIFY2(anchos[c] >= largo + 1 && anchos[c] >= nombre.size() + 2,
+                     qPrintable(QStringLiteral("%1: %2").arg(nombre).arg(anchos[c])));
+            QVERIFY2(anchos[c] <= 40 || anchos[c] <= nombre.size() + 2, qPrintable(nombre));
+        }
+        QVERIFY(r.columns.contains(QStringLiteral("FECHAALTA")));
+        QVERIFY(r.columns.contains(QStringLiteral("FECHAINGRESO")));
     }
 
     void dbase()

@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <algorithm>
 
 namespace vel::test {
 
@@ -53,6 +57,56 @@ db::RowSet filas(int n)
         rs.rows.push_back({QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0')),
                            QStringLiteral("Ñandú y cólera número %1").arg(i)});
     return rs;
+}
+
+QVector<PalabraPdf> palabrasPdf(const QString& pdf)
+{
+    QVector<PalabraPdf> palabras;
+    const QString programa = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (programa.isEmpty())
+        return palabras;
+    QProcess p;
+    p.start(programa, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(120000);
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    int pagina = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++pagina;
+        } else if (xml.name() == QLatin1String("word")) {
+            const auto a = xml.attributes();
+            PalabraPdf w;
+            w.pagina = pagina;
+            w.x0 = a.value("xMin").toDouble();
+            w.y0 = a.value("yMin").toDouble();
+            w.x1 = a.value("xMax").toDouble();
+            w.y1 = a.value("yMax").toDouble();
+            w.texto = xml.readElementText();
+            palabras.append(w);
+        }
+    }
+    return palabras;
+}
+
+QStringList encimadas(const QVector<PalabraPdf>& palabras)
+{
+    QVector<PalabraPdf> v = palabras;
+    std::sort(v.begin(), v.end(), [](const PalabraPdf& a, const PalabraPdf& b) {
+        return a.pagina != b.pagina ? a.pagina < b.pagina : a.y0 < b.y0;
+    });
+    QStringList r;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        for (qsizetype j = i + 1; j < v.size() && v[j].pagina == v[i].pagina && v[j].y0 < v[i].y1; ++j) {
+            const double alto = std::min(v[i].y1 - v[i].y0, v[j].y1 - v[j].y0);
+            const double vertical = std::min(v[i].y1, v[j].y1) - std::max(v[i].y0, v[j].y0);
+            const double horizontal = std::min(v[i].x1, v[j].x1) - std::max(v[i].x0, v[j].x0);
+            if (vertical > alto / 2 && horizontal > 0.2)
+                r << QStringLiteral("%1 / %2, page %3").arg(v[i].texto, v[j].texto).arg(v[i].pagina);
+        }
+    }
+    return r;
 }
 
 report::ReportJob trabajoListado(const Carpeta& c, int n)

@@ -6,7 +6,9 @@
 #include "report/reporte.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVector>
 
 namespace vel::test {
 
@@ -36,5 +38,18 @@ report::ReportJob trabajoListado(const Carpeta& c, int n);
 // A file standing where a report will be written, with this content.
 void archivoAnterior(const QString& ruta, const QByteArray& contenido = "anterior");
 QByteArray contenidoDe(const QString& ruta);
+
+// A word of a PDF's text layer with its box, in points from the page's corner.
+struct PalabraPdf {
+    int pagina = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QString texto;
+};
+// Every word of a PDF as poppler reads it (pdftotext -bbox); empty when the
+// tool is missing.
+QVector<PalabraPdf> palabrasPdf(const QString& pdf);
+// The words printed over one another on a line ("A / B, page 2"): a value run
+// into its neighbour's cell.
+QStringList encimadas(const QVector<PalabraPdf>& palabras);
 
 } // namespace vel::test

@@ -522,6 +522,75 @@ private Q_SLOTS:
         }
     }
 
+    // A cell marked no-wrap (white-space: nowrap, as the stylesheet's "clave"
+    // and td "num" are) stands whole on one line: its column grows to its
+    // longest value and the columns that wrap give the room, down to their
+    // words when the page is that narrow. Short tables and long ones (read
+    // by shape) alike.
+    void valorSinCorte_data()
+    {
+        QTest::addColumn<QString>("cabeza");
+        QTest::addColumn<QString>("fila");
+        QTest::addColumn<QStringList>("enteros"); // words found whole in the PDF
+        const QString desc = QStringLiteral("<td>Hospital general de zona número uno</td>");
+        QTest::addRow("key in a narrow column")
+            << "<th width=\"3%\">Clave</th><th width=\"97%\">Descripción</th>"
+            << "<td class=\"clave\">DVMUN000046</td>" + desc
+            << QStringList{"DVMUN000046", "Hospital", "general", "número"};
+        QString cabeza = QStringLiteral("<th width=\"68%\">Descripción</th>");
+        QString fila = desc;
+        QStringList enteros{"Hospital", "general"};
+        for (int i = 0; i < 8; ++i) {
+            cabeza += QStringLiteral("<th width=\"4%\" class=\"num\">Cifra</th>");
+            fila += QStringLiteral("<td class=\"num\">%1</td>").arg(9999999 - i * 1111111);
+            enteros << QString::number(9999999 - i * 1111111);
+        }
+        QTest::addRow("figures in narrow columns") << cabeza << fila << enteros;
+        cabeza = QStringLiteral("<th>Descripción</th>");
+        fila = QStringLiteral("<td>Otorrinolaringología pediátrica</td>");
+        enteros.clear();
+        for (int i = 0; i < 7; ++i) {
+            cabeza += QStringLiteral("<th width=\"1%\">Clave</th>");
+            fila += QStringLiteral("<td class=\"clave\">MWMSA00000%1</td>").arg(i);
+            enteros << QStringLiteral("MWMSA00000%1").arg(i);
+        }
+        QTest::addRow("keys before words on a narrow page") << cabeza << fila << enteros;
+        QTest::addRow("date and hours as figures")
+            << "<th width=\"2%\">Alta</th><th width=\"2%\" class=\"num\">Horas</th><th width=\"96%\">Nombre</th>"
+            << "<td class=\"clave\">31/12/2004</td><td class=\"num\">1234567.85</td><td>María de los Ángeles</td>"
+            << QStringList{"31/12/2004", "1234567.85", "María", "Ángeles"};
+    }
+    void valorSinCorte()
+    {
+        QFETCH(QString, cabeza);
+        QFETCH(QString, fila);
+        QFETCH(QStringList, enteros);
+        if (herramienta(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler-utils is not installed");
+        for (int filas : {2, 40}) {
+            QString cuerpo;
+            for (int i = 0; i < filas; ++i)
+                cuerpo += QStringLiteral("<tr>") + fila + QStringLiteral("</tr>");
+            test::Carpeta c;
+            c.escribe(QStringLiteral("rptA"), test::pagina(QStringLiteral(
+                "<table width=\"100%\"><thead><tr>%1</tr></thead><tbody>%2</tbody></table>").arg(cabeza, cuerpo)));
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("sincorte.pdf"));
+            c.trabajo(QStringLiteral("rptA")).toPdf(pdf);
+            const QVector<test::PalabraPdf> cajas = test::palabrasPdf(pdf);
+            QStringList palabras;
+            for (const test::PalabraPdf& w : cajas)
+                if (w.pagina == 1)
+                    palabras << w.texto;
+            for (const QString& e : enteros)
+                QVERIFY2(palabras.count(e) >= std::min(filas, 20),
+                         qPrintable(QStringLiteral("%1 rows: %2 found %3 times in\n%4")
+                                        .arg(filas).arg(e).arg(palabras.count(e)).arg(textoPdf(pdf, 1))));
+            // Whole, and in its own cell: nothing printed over a neighbour.
+            QCOMPARE(test::encimadas(cajas), QStringList());
+        }
+    }
+
     // The PDF's text layer holds plain letters, never ligatures, so that a
     // search for a word finds it.
     void pdfSinLigaduras()

@@ -206,6 +206,48 @@ private Q_SLOTS:
             QCOMPARE(r.elecciones.unidadCombo, kU1);
     }
 
+    // The combo's unit: an item chosen from the list by its key, a typed text
+    // by the part before its first double blank or as a whole.
+    void unidadDelCombo_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("elegida"); // the key of the listed item the combo shows
+        QTest::addColumn<QString>("clave");   // "" = refused
+        const QString privado = kUP + QStringLiteral("  UNIDADES MÉDICAS PRIVADAS");
+        QTest::addRow("short key chosen") << privado << kUP << kUP;
+        QTest::addRow("short key typed as its item") << privado << "" << kUP;
+        QTest::addRow("short key typed alone") << "privado" << "" << kUP;
+        QTest::addRow("short key typed with blanks") << "  Privado   " << "" << kUP;
+        QTest::addRow("short key typed, other name") << "PRIVADO  otro nombre" << "" << kUP;
+        QTest::addRow("11-character key chosen") << kU1 + QStringLiteral("  HOSPITAL") << kU1 << kU1;
+        QTest::addRow("11-character key typed with name") << "dvssa000020  hospital" << "" << kU1;
+        QTest::addRow("11-character key typed alone") << "dvssa000020" << "" << kU1;
+        QTest::addRow("key and name with one blank") << "PRIVADO UNIDADES" << "" << "";
+        QTest::addRow("part of a key") << "PRIVAD" << "" << "";
+        QTest::addRow("key run into a letter") << "DVSSA000020X  HOSPITAL" << "" << "";
+        QTest::addRow("unlisted key") << "XXSSA000001  OTRA" << "" << "";
+    }
+    void unidadDelCombo()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, elegida);
+        QFETCH(QString, clave);
+        for (VentanaReporte v : {VentanaReporte::Validacion, VentanaReporte::PantallaUno}) {
+            OpcionesPanel op = opcionesBase(v);
+            op.clavesCombo = {kU1, kU2, kUP};
+            op.combo = texto;
+            op.claveElegida = elegida;
+            ui::ScriptedPrompter p;
+            const ResultadoValidacion r = ValidaOpciones(op, p);
+            QCOMPARE(r.ok, !clave.isEmpty());
+            QCOMPARE(r.elecciones.unidadCombo, clave);
+            if (!r.ok)
+                QCOMPARE(r.rechazo.mensaje, kCombo);
+        }
+        if (elegida.isEmpty())
+            QCOMPARE(claveDeCombo(texto, {kU1, kU2, kUP}), clave);
+    }
+
     // --- headings -----------------------------------------------------------
 
     void encabezados()

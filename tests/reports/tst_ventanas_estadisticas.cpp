@@ -8,10 +8,12 @@
 #include "db/database.h"
 #include "report/reporte.h"
 #include "reports/frm_estadisticas.h"
+#include "reports/frm_rpt_validacion.h"
 #include "reports/panel_filtros.h"
 #include "ui/prompter.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -253,6 +255,57 @@ private Q_SLOTS:
         for (const char* v : {"Periodo", "Unidad", "Derechohabiencia"})
             QVERIFY2(cap.job.hasParam(QString::fromLatin1(v)), v);
         QCOMPARE(tablasTemporales(fx.db()), 0);
+    }
+
+    // A unit whose key is shorter than 11 characters, chosen from the combo's
+    // list or typed, runs the report for that unit in every combo window.
+    void comboConClaveCorta_data()
+    {
+        QTest::addColumn<int>("reporte"); // 0 validation, 1 age and sex, 2 folios
+        QTest::addColumn<bool>("deLista");
+        QTest::addColumn<QString>("texto"); // typed when not chosen from the list
+        const char* nombres[] = {"validation", "age and sex", "folios"};
+        for (int r = 0; r < 3; ++r) {
+            QTest::addRow("%s, chosen", nombres[r]) << r << true << "";
+            QTest::addRow("%s, typed", nombres[r]) << r << false << "privado";
+        }
+    }
+    void comboConClaveCorta()
+    {
+        QFETCH(int, reporte);
+        QFETCH(bool, deLista);
+        QFETCH(QString, texto);
+        test::Fixture fx;
+        datos(fx.db());
+        // PRIVADO's only sheet is also a death, so that both age-and-sex tables have rows.
+        fx.db().exec(QStringLiteral("UPDATE VELMORIAS SET ENVIADOA = '5', CERTIFICADO = '0000000F11' WHERE FOLIO = 'F11'"));
+        ui::ScriptedPrompter p;
+        Captura cap;
+        std::unique_ptr<FrmReporte> frm;
+        if (reporte == 0) {
+            frm = std::make_unique<FrmRptValidacion>(fx.estado(), p);
+        } else {
+            auto uno = std::make_unique<FrmPantallaUnoVorix>(fx.estado(), p);
+            uno->setModoFolios(reporte == 2);
+            frm = std::move(uno);
+        }
+        frm->carga();
+        QComboBox* combo = frm->panel()->cboNovek();
+        if (deLista) {
+            combo->setCurrentIndex(combo->findData(test::kUP));
+            QCOMPARE(combo->currentText(), QStringLiteral("PRIVADO  CLINICA PRIVADA"));
+        } else {
+            combo->setEditText(texto);
+        }
+        QVERIFY(frm->cmdImprimir_Click());
+        QCOMPARE(p.textos(), QStringList());
+        QVERIFY(cap.job.param(QStringLiteral("Unidad")).startsWith(QStringLiteral("PRIVADO")));
+        if (reporte != 1) {
+            const auto* filas = std::get_if<db::RowSet>(
+                cap.job.data(reporte == 0 ? QStringLiteral("Hojas") : QStringLiteral("Filas")));
+            QVERIFY(filas);
+            QCOMPARE(filas->size(), 1);
+        }
     }
 };
 
