@@ -1,3 +1,4 @@
+#include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
 #include "exchange/tabla_completa.h"
@@ -203,6 +204,13 @@ private Q_SLOTS:
         QCOMPARE(test::textoCelda(h, QStringLiteral("N2")), QStringLiteral("30"));
         QCOMPARE(test::tipoCelda(h, QStringLiteral("H2")), QString());
         QCOMPARE(test::textoCelda(h, QStringLiteral("H2")), QStringLiteral("38056"));
+        // A spreadsheet reads both date columns as dates shown dd/mm/yyyy.
+        QString error;
+        const auto clases = test::clasesDeCeldas(t.rutaLibro(), {QStringLiteral("TablaCompletaVELMORIAS")}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(test::fechasFueraDeLugar(clases.value(QStringLiteral("TablaCompletaVELMORIAS")),
+                                          {QStringLiteral("FECHAALTA"), QStringLiteral("FECHAINGRESO")}),
+                 QStringList());
     }
 
     void anoVacio()

@@ -1,3 +1,4 @@
+#include "celdas_xlsx.h"
 #include "fixture.h"
 #include "db/reemplazo.h"
 #include "queries/exportacion.h"
@@ -148,6 +149,13 @@ private Q_SLOTS:
         QCOMPARE(cols, fx_->db().columns(QStringLiteral("GENCONSUL")));
         QCOMPARE(filasJson(o.value(QStringLiteral("rows")).toArray()), esperado(fx_->db(), false));
         QCOMPARE(o.value(QStringLiteral("formats")).toArray()[2].toString(), QStringLiteral("dd/mm/yyyy"));
+        // Every cell of both date columns reads as a date shown dd/mm/yyyy.
+        QString error;
+        const auto clases = test::clasesDeCeldas(destino, {QStringLiteral("ExcelTabla")}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(test::fechasFueraDeLugar(clases.value(QStringLiteral("ExcelTabla")),
+                                          {QStringLiteral("FECHAALTA"), QStringLiteral("FECHAINGRESO")}),
+                 QStringList());
     }
 
     void dbase()
