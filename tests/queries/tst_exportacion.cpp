@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -236,16 +237,43 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(destino).exists());
     }
 
+    void carpetaDeSoloLectura_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<bool>("permisos");
+        for (int f = 0; f < 3; ++f) {
+            QTest::addRow("read-only folder %d", f) << f << true;
+            QTest::addRow("folder that takes no files from anyone %d", f) << f << false;
+        }
+    }
+
     void carpetaDeSoloLectura()
     {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not bind the superuser");
-        QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.db"));
-        for (int f = 0; f < 3; ++f)
-            QVERIFY_THROWS_EXCEPTION(db::ErrorArchivo,
-                                     ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(f), destino));
-        QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFETCH(int, formato);
+        QFETCH(bool, permisos);
+        QString carpeta = carpeta_;
+        if (permisos) {
+            if (::geteuid() == 0)
+                QSKIP("permissions do not bind the superuser");
+            QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            // The process file system refuses new files, the superuser's too.
+            carpeta = QStringLiteral("/proc");
+            QVERIFY(QFileInfo(carpeta).isDir());
+        }
+        auto restaura = qScopeGuard([this] {
+            QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const QString destino = QDir(carpeta).filePath(QStringLiteral("datos.db"));
+        try {
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
+            QFAIL("exported into a folder that cannot be written");
+        } catch (const db::ErrorArchivo& e) {
+            QVERIFY2(e.mensaje().startsWith(QStringLiteral("No se puede escribir en la carpeta ")
+                                            + QDir::toNativeSeparators(carpeta) + QLatin1Char(':')),
+                     qPrintable(e.mensaje()));
+        }
+        QCOMPARE(QDir(carpeta).entryList({QStringLiteral("datos.db*")}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
