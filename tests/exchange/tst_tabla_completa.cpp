@@ -208,9 +208,9 @@ private Q_SLOTS:
         QString error;
         const auto clases = test::clasesDeCeldas(t.rutaLibro(), {QStringLiteral("TablaCompletaVELMORIAS")}, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(test::fechasFueraDeLugar(clases.value(QStringLiteral("TablaCompletaVELMORIAS")),
-                                          {QStringLiteral("FECHAALTA"), QStringLiteral("FECHAINGRESO")}),
-                 QStringList());
+        const QStringList mal = test::fechasFueraDeLugar(clases.value(QStringLiteral("TablaCompletaVELMORIAS")),
+                                                         {QStringLiteral("FECHAALTA"), QStringLiteral("FECHAINGRESO")});
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join(QStringLiteral("; "))));
     }
 
     void anoVacio()

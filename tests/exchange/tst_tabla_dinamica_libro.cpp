@@ -219,8 +219,10 @@ private Q_SLOTS:
         QString error;
         const auto clases = test::clasesDeCeldas(x, hojasDatos, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        for (const QString& h : hojasDatos)
-            QCOMPARE(test::fechasFueraDeLugar(clases.value(h), {QStringLiteral("FECHAALTA")}), QStringList());
+        for (const QString& h : hojasDatos) {
+            const QStringList mal = test::fechasFueraDeLugar(clases.value(h), {QStringLiteral("FECHAALTA")});
+            QVERIFY2(mal.isEmpty(), qPrintable(h + QStringLiteral(": ") + mal.join(QStringLiteral("; "))));
+        }
     }
 
     void anoVacio()
