@@ -15,6 +15,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace vel;
@@ -275,6 +277,52 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(carpeta).entryList({QStringLiteral("datos.db*")}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A write that fails on the last bytes, as on a full disk (here a file
+    // size limit, which binds the superuser too): the export says so, the
+    // earlier file stays as it was and nothing is left beside it.
+    void escrituraQueFalla_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addRow("sqlite") << int(Formato::SQLite);
+        QTest::addRow("dbase") << int(Formato::Dbase);
+    }
+
+    void escrituraQueFalla()
+    {
+        QFETCH(int, formato);
+        const QString libre = QDir(carpeta_).filePath(QStringLiteral("libre.exp"));
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), libre);
+        const qint64 completo = QFileInfo(libre).size();
+        QVERIFY(completo > 100);
+        QVERIFY(QFile::remove(libre));
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.exp"));
+        QFile viejo(destino);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("viejo");
+        viejo.close();
+        const auto senal = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit antes{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+        rlimit tope = antes;
+        tope.rlim_cur = rlim_t(completo - 40);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tope), 0);
+        {
+            auto restaura = qScopeGuard([&] {
+                ::setrlimit(RLIMIT_FSIZE, &antes);
+                ::signal(SIGXFSZ, senal);
+            });
+            try {
+                ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
+                QFAIL("a failed write was reported as done");
+            } catch (const db::ErrorArchivo& e) {
+                QVERIFY2(e.mensaje().contains(QLatin1String("datos.exp")), qPrintable(e.mensaje()));
+            }
+        }
+        QVERIFY(viejo.open(QIODevice::ReadOnly));
+        QCOMPARE(viejo.readAll(), QByteArray("viejo"));
+        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.exp")});
     }
 
     void hojaDemasiadoGrande()
