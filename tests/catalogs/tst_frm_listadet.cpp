@@ -378,6 +378,7 @@ private slots:
                 "('O80', 'Parto único espontáneo', '2', '015A', '049A'), "
                 "('O800', 'Parto único espontáneo, presentación cefálica de vértice', '2', '015A', '049A'), "
                 "('O200', 'Amenaza de aborto', '2', '015A', '049A'), "
+                "('O471', 'Falso trabajo de parto a las 37 y más semanas', '2', '015A', '049A'), "
                 "('O829', 'Parto por cesárea, sin otra especificación', '2', '015A', '049A'), "
                 "('Z370', 'Nacido vivo, producto de parto único', NULL, NULL, NULL)"));
         }
