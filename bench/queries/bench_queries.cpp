@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <sys/resource.h>
 
 #include "sintetico.h"
@@ -82,8 +83,9 @@ QString codigoFrecuente()
     return c;
 }
 
-// The criteria, and the same query written out for the command-line program.
-void filtro(benchmark::State& st, const QString& criterio)
+// The criteria, and the same query written out for the command-line program
+// (which lacks the program's own functions: names compared folded go without).
+void filtro(benchmark::State& st, const QString& criterio, bool conCli = true)
 {
     db::Database& db = base(1000000);
     const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
@@ -101,7 +103,17 @@ void filtro(benchmark::State& st, const QString& criterio)
         sql.replace(i, 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
     }
     st.counters["filas"] = double(n);
-    st.counters["sqlite3_s"] = tiempoCli(copia(1000000), sql + QLatin1Char(';'));
+    if (conCli)
+        st.counters["sqlite3_s"] = tiempoCli(copia(1000000), sql + QLatin1Char(';'));
+}
+
+// A thousand terms as the builder writes them.
+QString milTerminos(const std::function<QString(int)>& termino)
+{
+    QString r;
+    for (int i = 0; i < 1000; ++i)
+        r += (i ? QStringLiteral("\n Or ") : QString()) + termino(i);
+    return r;
 }
 
 void construye(db::Database& db, const QStringList& campos, const QString& criterio)
@@ -195,6 +207,27 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Filtro/or_mixto", [](benchmark::State& s) {
         filtro(s, QStringLiteral("U.SEXO = '1' Or A.AFEC = '%1'").arg(codigoFrecuente()));
     })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/nombre_plegado", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("U.PATERNO Like '*ñ*' Or U.NOMBRE = 'josé'"), false);
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/nombre_sin_plegar", [](benchmark::State& s) {
+        filtro(s, QStringLiteral("U.CURP Like '*Ñ*' Or U.CEDULARESP = 'josé'"));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/mil_or_un_campo", [](benchmark::State& s) {
+        filtro(s, milTerminos([](int i) { return QStringLiteral("U.EDAD = %1").arg(i % 120); }));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Filtro/mil_or_mezclados", [](benchmark::State& s) {
+        filtro(s, milTerminos([](int i) {
+            return i % 2 ? QStringLiteral("U.EDAD > %1").arg(1000 + i) : QStringLiteral("U.SEXO Like 'x%1'").arg(i);
+        }));
+    })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+    benchmark::RegisterBenchmark("Criterio/compila_mil", [](benchmark::State& s) {
+        const QString t = milTerminos([](int i) {
+            return i % 2 ? QStringLiteral("U.EDAD > %1").arg(i) : QStringLiteral("A.AFEC = 'X%1'").arg(i);
+        });
+        for (auto _ : s)
+            benchmark::DoNotOptimize(compilaCriterio(t, Modo::Hojas).ok());
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("Indices/codigos_hijos", [](benchmark::State& s) {
         for (auto _ : s)
             base(1000000).execScript(QStringLiteral(

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include "db/fechas.h"
+#include "db/pliegue.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -150,6 +151,13 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
         // A double-quoted name that is no column must be an error, never a text value.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        // Query conditions on names compare through it.
+        if (!registraPliegue(h)) {
+            const QString detail = QStringLiteral("No se pudo preparar la base de datos %1: %2")
+                                       .arg(path, QString::fromUtf8(sqlite3_errmsg(h)));
+            close();
+            return {OpenFailure::Other, detail};
+        }
     }
     if (h && sqlite3_db_readonly(h, "main") == 1) {
         close();

@@ -1,6 +1,7 @@
 #include "queries/campos.h"
 
 #include "db/database.h"
+#include "db/pliegue.h"
 
 namespace vel::queries {
 
@@ -25,6 +26,11 @@ QString Campo::sql() const
 {
     const QString col = db::quoteIdentifier(columna);
     return alias.isNull() ? col : QString(alias) + QLatin1Char('.') + col;
+}
+
+QString Campo::comparado() const
+{
+    return plegado ? QStringLiteral("%1(%2)").arg(QLatin1String(db::kFuncionPliega), sql()) : sql();
 }
 
 namespace {
@@ -55,11 +61,16 @@ Clase claseRegistro(const QString& col)
     return Clase::Texto;
 }
 
+bool esNombre(const QString& col)
+{
+    return col == QLatin1String("PATERNO") || col == QLatin1String("MATERNO") || col == QLatin1String("NOMBRE");
+}
+
 QVector<Campo> hazHojas()
 {
     QVector<Campo> v;
     for (const QString& c : columnasRegistro())
-        v.push_back({QStringLiteral("U.") + c, QLatin1Char('U'), c, claseRegistro(c)});
+        v.push_back({QStringLiteral("U.") + c, QLatin1Char('U'), c, claseRegistro(c), esNombre(c)});
     v.push_back({QStringLiteral("A.AFEC"), QLatin1Char('A'), QStringLiteral("AFEC"), Clase::Texto});
     v.push_back({QStringLiteral("P.PROMED"), QLatin1Char('P'), QStringLiteral("PROMED"), Clase::Texto});
     v.push_back({QStringLiteral("I.CEDULA"), QLatin1Char('I'), QStringLiteral("CEDULA"), Clase::Texto});
@@ -69,14 +80,14 @@ QVector<Campo> hazHojas()
 
 QVector<Campo> hazCie10()
 {
-    // Every column of the catalogue is text.
+    // Every column of the catalogue is text; only the diagnosis name is a name.
     static const char* const cols[] = {
         "CAUSA", "NOMBRE", "LSEX", "LINF", "LSUP", "TRIV", "ERRAD", "NOTSEMANAL", "NIN", "NO_CBD",
         "A", "NO_APH", "NOTDIARIA", "NINMTOBS", "ACTUALIZAC", "MORVEL", "KQ_MORBI", "KQ_MORTA",
         "PRINMORBI", "PRINMORTA", "CAPITULO", "LISTA1", "GRUPO1", "LISTA5", "LGBD190", "LGBD165"};
     QVector<Campo> v;
     for (const char* c : cols)
-        v.push_back({QString::fromLatin1(c), QChar(), QString::fromLatin1(c), Clase::Texto});
+        v.push_back({QString::fromLatin1(c), QChar(), QString::fromLatin1(c), Clase::Texto, qstrcmp(c, "NOMBRE") == 0});
     return v;
 }
 

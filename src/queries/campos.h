@@ -21,11 +21,17 @@ struct Campo {
     QChar alias;      // U, A, P, I, M; null in the ICD-10 mode
     QString columna;  // the column in its table
     Clase clase = Clase::Texto;
+    // A name typed by the clerk (not a code): compared ignoring the case of
+    // every Spanish letter, not only A-Z.
+    bool plegado = false;
 
     QString tabla() const;
     bool esHijo() const { return !alias.isNull() && alias != QLatin1Char('U'); }
     // The column as the statements name it: U."EDAD", or "CAUSA".
     QString sql() const;
+    // The column as conditions compare it: folded for names
+    // (velmorias_pliega(U."PATERNO")), as sql() for the rest.
+    QString comparado() const;
 };
 
 // The fields of a mode, in the order of the windows' field lists.

@@ -1,11 +1,15 @@
 #include "queries/criterio.h"
 
 #include "db/fechas.h"
+#include "db/pliegue.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <deque>
+#include <vector>
 
 namespace vel::queries {
 
@@ -55,11 +59,25 @@ struct Rechazo {
     int posicion;
 };
 
-enum class T { Fin, Ident, Cadena, Numero, FechaHash, Op, ParA, ParC };
+// What the engine takes, with room to spare. Its parser holds about 75
+// pending symbols of the export's statement (a typed parenthesis takes one,
+// a connective with what stands before it two, a Not one); its expression
+// trees may be some 500 deep inside a subquery. A chain of one connective
+// is written flat, which costs nothing on the parser but one level of tree
+// per term, so long chains are cut into parts of their own parentheses.
+constexpr int kMaxParentesis = 10;   // typed nesting: at most 6 symbols a level
+constexpr int kPilaMax = 70;
+constexpr int kAlturaMax = 400;
+constexpr int kAlturaTermino = 5;    // the tallest term: a folded name Not Like
+constexpr int kCadena = 16;          // terms written flat in one chain
+constexpr int kMaxValores = 32766;   // the engine's default number of bound values
+constexpr int kMaxPatron = 50000;    // the engine's longest Like pattern, in bytes
+
+enum class T { Fin, Malo, Ident, Cadena, Numero, FechaHash, Op, ParA, ParC };
 
 struct Token {
     T tipo = T::Fin;
-    QString texto;   // identifier or operator as written; a string's value; a number as typed
+    QString texto;   // identifier or operator as written; a string's value; a number as typed; why a Malo token is wrong
     QDate fecha;     // of a #yyyy/mm/dd# literal
     int pos = 0;
 };
@@ -67,25 +85,55 @@ struct Token {
 bool esInicioNombre(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool esNombre(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+bool esPalabraClave(const QString& s)
+{
+    static const QStringList k = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
+                                  QStringLiteral("LIKE"), QStringLiteral("IS")};
+    return k.contains(s.toUpper());
+}
+
+// Words of the engine's language that a criteria never uses.
+bool esReservada(const QString& s)
+{
+    static const QSet<QString> r = [] {
+        QSet<QString> c;
+        for (const char* p : {"SELECT", "FROM", "WHERE", "DROP", "DELETE", "INSERT", "UPDATE", "UNION", "EXISTS",
+                              "IN", "BETWEEN", "CREATE", "ALTER", "ATTACH", "DETACH", "PRAGMA", "VACUUM", "REPLACE",
+                              "TRUE", "FALSE", "INTERSECT", "EXCEPT", "ALL", "DISTINCT", "ORDER", "GROUP", "BY",
+                              "HAVING", "LIMIT", "OFFSET", "JOIN", "ON", "USING", "AS", "INTO", "VALUES", "TABLE",
+                              "CASE", "WHEN", "THEN", "ELSE", "END", "CAST", "COLLATE", "GLOB", "REGEXP", "MATCH",
+                              "ESCAPE", "ISNULL", "NOTNULL", "WITH"})
+            c.insert(QString::fromLatin1(p));
+        return c;
+    }();
+    return r.contains(s.toUpper());
+}
+
+// Reads the text one token at a time, as the parser asks for them, so that
+// a refusal names the first thing that cannot stand where it stands. What
+// cannot be read becomes a Malo token: the parser refuses it only when it
+// gets there.
 class Lexico {
 public:
     explicit Lexico(const QString& s) : s_(s) {}
 
-    QVector<Token> tokens()
+    Token siguiente(const Token* previo)
     {
-        QVector<Token> v;
-        for (;;) {
-            Token t = siguiente(v.isEmpty() ? nullptr : &v.last());
-            v.push_back(t);
-            if (t.tipo == T::Fin)
-                return v;
+        try {
+            return lee(previo);
+        } catch (const Rechazo& r) {
+            Token t;
+            t.tipo = T::Malo;
+            t.texto = r.mensaje;
+            t.pos = r.posicion;
+            return t;
         }
     }
 
 private:
     QChar at(int i) const { return i < s_.size() ? s_[i] : QChar(); }
 
-    Token siguiente(const Token* previo)
+    Token lee(const Token* previo)
     {
         while (i_ < s_.size() && (s_[i_].isSpace()))
             ++i_;
@@ -95,7 +143,7 @@ private:
             return t;
         const QChar c = s_[i_];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            QString valor;
+            QString valor = QStringLiteral(""); // '' is an empty text, never null
             int j = i_ + 1;
             for (;;) {
                 if (j >= s_.size())
@@ -198,15 +246,6 @@ private:
         throw Rechazo{QStringLiteral("carácter no permitido «%1»").arg(c), i_};
     }
 
-public:
-    static bool esPalabraClave(const QString& s)
-    {
-        static const QStringList k = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
-                                      QStringLiteral("LIKE"), QStringLiteral("IS")};
-        return k.contains(s.toUpper());
-    }
-
-private:
     const QString& s_;
     int i_ = 0;
 };
@@ -250,10 +289,14 @@ QVariant numeroDe(const QString& texto, bool* ok)
 QVariant valorPara(const Campo& campo, const Operando& v)
 {
     switch (campo.clase) {
-    case Clase::Texto:
+    case Clase::Texto: {
         if (v.k == Operando::K::Fecha)
             return db::aIso(v.fecha);
-        return v.texto; // a number keeps its text as typed (leading zeros)
+        // A number keeps its text as typed (leading zeros); an empty text is
+        // bound as one, never as null.
+        const QString t = v.texto.isNull() ? QStringLiteral("") : v.texto;
+        return campo.plegado ? db::pliega(t) : t;
+    }
     case Clase::Numero: {
         bool ok = false;
         QVariant n;
@@ -284,76 +327,326 @@ QString columnaComparada(const Campo& c, const QString& op)
 {
     if (c.clase == Clase::Fecha && op != QLatin1String("=") && op != QLatin1String("<>"))
         return QLatin1Char('+') + c.sql();
-    return c.sql();
+    return c.comparado();
 }
+
+// The condition as a tree, written out once the whole text has been read.
+struct Nodo {
+    enum class K { Termino, No, Y, O };
+    K k = K::Termino;
+    int pos = 0;              // where it starts in the text (its outer typed parenthesis)
+    int parentesis = 0;       // typed around it
+    bool agrupado = false;    // a part of a long chain, in parentheses of our own
+    QString sql;              // a term
+    db::Params valores;       // its values
+    QString lista;            // a term "x = ?" or "x <> ?" that an IN list can take: x
+    QString op;
+    std::vector<Nodo> hijos;
+};
+
+Nodo termino(QString sql, int pos)
+{
+    Nodo n;
+    n.sql = std::move(sql);
+    n.pos = pos;
+    return n;
+}
+
+Nodo terminoLike(const Campo& campo, const QString& patron, bool no, int pos, int posPatron)
+{
+    if (campo.clase != Clase::Texto)
+        throw Rechazo{QStringLiteral("«Like» se usa sólo con campos de texto"), pos};
+    if (patron.contains(QLatin1Char('[')))
+        throw Rechazo{QStringLiteral("no se permiten corchetes en el patrón de «Like»"), posPatron};
+    const QString p = patronLike(campo.plegado ? db::pliega(patron) : patron);
+    if (p.toUtf8().size() > kMaxPatron)
+        throw Rechazo{QStringLiteral("el patrón de «Like» es demasiado largo"), posPatron};
+    Nodo n = termino(QStringLiteral("%1 %2LIKE ? ESCAPE '\\'").arg(campo.comparado(), no ? QStringLiteral("NOT ") : QString()),
+                     pos);
+    n.valores << (p.isNull() ? QStringLiteral("") : p);
+    return n;
+}
+
+// A field against one value.
+Nodo terminoValor(const Campo& campo, const QString& op, const Operando& v, int pos)
+{
+    const QString columna = columnaComparada(campo, op);
+    Nodo n = termino(QStringLiteral("%1 %2 ?").arg(columna, op), pos);
+    n.valores << valorPara(campo, v);
+    if (op == QLatin1String("=") || op == QLatin1String("<>")) {
+        n.lista = columna;
+        n.op = op;
+    }
+    return n;
+}
+
+// Writes the tree for the engine: a chain of one connective flat, so that
+// n terms cost the parser nothing and the tree n levels; equalities of one
+// field in an Or chain as one IN list (and <> in an And chain as NOT IN);
+// chains longer than kCadena in balanced parts of their own parentheses,
+// which keeps the meaning (And and Or are associative and commutative).
+class Emisor {
+public:
+    explicit Emisor(Condicion& c) : c_(c) {}
+
+    void emite(Nodo& raiz)
+    {
+        prepara(raiz);
+        c_.sql = texto(raiz, 0, 0, -1);
+    }
+
+private:
+    void prepara(Nodo& n)
+    {
+        for (Nodo& h : n.hijos)
+            prepara(h);
+        if (n.k == Nodo::K::Y || n.k == Nodo::K::O) {
+            juntaListas(n);
+            parte(n);
+        }
+    }
+
+    void juntaListas(Nodo& cadena)
+    {
+        const QLatin1String op(cadena.k == Nodo::K::O ? "=" : "<>");
+        std::vector<Nodo> r;
+        QHash<QString, size_t> donde;
+        for (Nodo& h : cadena.hijos) {
+            if (h.k == Nodo::K::Termino && h.parentesis == 0 && !h.lista.isEmpty() && h.op == op) {
+                const auto it = donde.constFind(h.lista);
+                if (it != donde.cend()) {
+                    r[*it].valores += h.valores;
+                    continue;
+                }
+                donde.insert(h.lista, r.size());
+            }
+            r.push_back(std::move(h));
+        }
+        for (Nodo& h : r) {
+            if (h.lista.isEmpty() || h.valores.size() < 2)
+                continue;
+            h.sql = QStringLiteral("%1 %2IN (%3)")
+                        .arg(h.lista, cadena.k == Nodo::K::O ? QString() : QStringLiteral("NOT "),
+                             db::placeholders(int(h.valores.size())));
+            h.lista.clear();
+        }
+        cadena.hijos = std::move(r);
+    }
+
+    // Symbols the parser holds at the deepest point inside a node.
+    static int necesidad(const Nodo& n)
+    {
+        int r = 0;
+        if (n.k == Nodo::K::No) {
+            r = 1 + necesidad(n.hijos.front());
+        } else if (n.k != Nodo::K::Termino) {
+            for (size_t i = 0; i < n.hijos.size(); ++i)
+                r = std::max(r, (i ? 2 : 0) + necesidad(n.hijos[i]));
+        }
+        return r + n.parentesis + (n.agrupado ? 1 : 0);
+    }
+
+    static void parte(Nodo& cadena)
+    {
+        const size_t n = cadena.hijos.size();
+        if (n <= size_t(kCadena))
+            return;
+        // The most nested terms go first: the first of the first part has
+        // nothing pending before it, so cutting costs their path one symbol
+        // a level instead of three.
+        std::vector<std::pair<int, size_t>> orden;
+        orden.reserve(n);
+        for (size_t i = 0; i < n; ++i)
+            orden.emplace_back(-necesidad(cadena.hijos[i]), i);
+        std::stable_sort(orden.begin(), orden.end());
+        std::vector<Nodo> ordenados;
+        ordenados.reserve(n);
+        for (const auto& o : orden)
+            ordenados.push_back(std::move(cadena.hijos[o.second]));
+        cadena.hijos = std::move(ordenados);
+        const size_t partes = std::min<size_t>(kCadena, (n + kCadena - 1) / kCadena);
+        std::vector<Nodo> grupos;
+        grupos.reserve(partes);
+        size_t desde = 0;
+        for (size_t i = 0; i < partes; ++i) {
+            const size_t hasta = n * (i + 1) / partes;
+            Nodo g;
+            g.k = cadena.k;
+            g.agrupado = true;
+            g.pos = cadena.hijos[desde].pos;
+            g.hijos.assign(std::make_move_iterator(cadena.hijos.begin() + qsizetype(desde)),
+                           std::make_move_iterator(cadena.hijos.begin() + qsizetype(hasta)));
+            parte(g);
+            grupos.push_back(std::move(g));
+            desde = hasta;
+        }
+        cadena.hijos = std::move(grupos);
+    }
+
+    // pila: symbols the parser holds beneath the node; altura: the node's
+    // depth in the engine's tree; marca: the innermost typed parenthesis
+    // around it, where a refusal points.
+    QString texto(const Nodo& n, int pila, int altura, int marca)
+    {
+        if (n.parentesis > 0)
+            marca = n.pos;
+        pila += n.parentesis + (n.agrupado ? 1 : 0);
+        QString s;
+        switch (n.k) {
+        case Nodo::K::Termino:
+            if (pila > kPilaMax || altura + kAlturaTermino > kAlturaMax)
+                throw Rechazo{QStringLiteral("el criterio es demasiado complejo dentro de este paréntesis; "
+                                             "quite paréntesis o divídalo en dos consultas"),
+                              marca >= 0 ? marca : n.pos};
+            if (c_.valores.size() + n.valores.size() > kMaxValores)
+                throw Rechazo{QStringLiteral("el criterio pasa de %1 valores").arg(kMaxValores), n.pos};
+            c_.valores += n.valores;
+            s = n.sql;
+            break;
+        case Nodo::K::No:
+            s = QStringLiteral("NOT ") + texto(n.hijos.front(), pila + 1, altura + 1, marca);
+            break;
+        case Nodo::K::Y:
+        case Nodo::K::O: {
+            const int m = int(n.hijos.size());
+            QStringList partes;
+            partes.reserve(m);
+            // Written flat, the engine nests the chain to the left:
+            // ((a OR b) OR c) puts a and b two levels down, c one.
+            for (int i = 0; i < m; ++i)
+                partes << texto(n.hijos[size_t(i)], pila + (i ? 2 : 0), altura + (i ? m - i : m - 1), marca);
+            s = partes.join(n.k == Nodo::K::Y ? QLatin1String(" AND ") : QLatin1String(" OR "));
+            break;
+        }
+        }
+        const int envolturas = n.parentesis + (n.agrupado ? 1 : 0);
+        if (envolturas > 0)
+            s = QString(envolturas, QLatin1Char('(')) + s + QString(envolturas, QLatin1Char(')'));
+        return s;
+    }
+
+    Condicion& c_;
+};
 
 class Analizador {
 public:
-    Analizador(QVector<Token> t, Modo modo) : t_(std::move(t)), modo_(modo) {}
+    Analizador(const QString& texto, Modo modo) : lex_(texto), modo_(modo) {}
 
     Condicion compila()
     {
-        if (t_.front().tipo == T::Fin)
+        if (ver(0).tipo == T::Fin)
             return c_;
-        c_.sql = expresion();
+        Nodo raiz = expresion();
         const Token& t = actual();
         if (t.tipo == T::ParC)
             throw Rechazo{QStringLiteral("paréntesis de cierre sin abrir"), t.pos};
         if (t.tipo != T::Fin)
-            throw Rechazo{QStringLiteral("se esperaba And u Or antes de «%1»").arg(t.texto), t.pos};
+            inesperado(t, QStringLiteral("se esperaba And u Or antes de «%1»").arg(t.texto));
+        Emisor(c_).emite(raiz);
         return c_;
     }
 
 private:
-    const Token& actual() const { return t_[i_]; }
-    const Token& ver(int n) const { return t_[std::min<int>(i_ + n, int(t_.size()) - 1)]; }
-    bool es(const char* palabra) const
+    // The token n places ahead, read when first asked for; nothing is read
+    // past the end or past a token that cannot be read.
+    const Token& ver(int n)
     {
-        return actual().tipo == T::Ident && actual().texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+        while (int(t_.size()) <= i_ + n) {
+            if (!t_.empty() && (t_.back().tipo == T::Fin || t_.back().tipo == T::Malo))
+                return t_.back();
+            t_.push_back(lex_.siguiente(t_.empty() ? nullptr : &t_.back()));
+        }
+        return t_[size_t(i_ + n)];
+    }
+    // The token the parser stands on; one that cannot be read is refused here.
+    const Token& actual()
+    {
+        const Token& t = ver(0);
+        if (t.tipo == T::Malo)
+            throw Rechazo{t.texto, t.pos};
+        return t;
+    }
+    bool es(const char* palabra)
+    {
+        const Token& t = actual();
+        return t.tipo == T::Ident && t.texto.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
     }
 
-    QString expresion()
+    // Refuses a token that cannot stand where it stands, naming the words of
+    // the engine's language that a criteria never uses.
+    [[noreturn]] static void inesperado(const Token& t, const QString& siNo)
     {
-        QString a = conjuncion();
-        while (es("OR")) {
-            conector_ = actual();
-            ++i_;
-            a = QStringLiteral("(%1 OR %2)").arg(a, conjuncion());
+        if (t.tipo == T::Ident) {
+            const QString p = t.texto.toUpper();
+            if (p == QLatin1String("IN") || p == QLatin1String("BETWEEN"))
+                throw Rechazo{QStringLiteral("«%1» no está permitido; una los términos con And u Or").arg(t.texto), t.pos};
+            if (esReservada(p))
+                throw Rechazo{QStringLiteral("«%1» no está permitido en un criterio").arg(t.texto), t.pos};
         }
-        return a;
+        throw Rechazo{siNo, t.pos};
     }
 
-    QString conjuncion()
+    Nodo cadena(Nodo primero, Nodo::K k, const char* conector)
     {
-        QString a = negacion();
-        while (es("AND")) {
+        if (!es(conector))
+            return primero;
+        Nodo c;
+        c.k = k;
+        c.pos = primero.pos;
+        c.hijos.push_back(std::move(primero));
+        while (es(conector)) {
             conector_ = actual();
             ++i_;
-            a = QStringLiteral("(%1 AND %2)").arg(a, negacion());
+            c.hijos.push_back(k == Nodo::K::O ? conjuncion() : negacion());
         }
-        return a;
+        return c;
     }
 
-    QString negacion()
+    Nodo expresion() { return cadena(conjuncion(), Nodo::K::O, "OR"); }
+    Nodo conjuncion() { return cadena(negacion(), Nodo::K::Y, "AND"); }
+
+    Nodo negacion()
     {
-        if (es("NOT")) {
+        // Not Not x is x: a run of Not is read in a loop and kept by parity.
+        int nots = 0;
+        int pos = 0;
+        while (es("NOT")) {
+            if (nots++ == 0)
+                pos = actual().pos;
             conector_ = actual();
             ++i_;
-            return QStringLiteral("(NOT %1)").arg(negacion());
         }
+        Nodo n;
         if (actual().tipo == T::ParA) {
             const int abre = actual().pos;
+            if (profundidad_ == kMaxParentesis)
+                throw Rechazo{QStringLiteral("demasiados paréntesis anidados: se admiten %1 niveles").arg(kMaxParentesis),
+                              abre};
+            ++profundidad_;
             ++i_;
-            const QString e = expresion();
-            if (actual().tipo != T::ParC)
+            n = expresion();
+            const Token& t = actual();
+            if (t.tipo == T::Fin)
                 throw Rechazo{QStringLiteral("falta el paréntesis de cierre del que abre aquí"), abre};
+            if (t.tipo != T::ParC)
+                inesperado(t, QStringLiteral("se esperaba And, Or o «)» antes de «%1»").arg(t.texto));
             ++i_;
-            return QStringLiteral("(%1)").arg(e);
+            --profundidad_;
+            ++n.parentesis;
+            n.pos = abre;
+        } else {
+            n = comparacion();
         }
-        return comparacion();
+        if (nots % 2 == 0)
+            return n;
+        Nodo no;
+        no.k = Nodo::K::No;
+        no.pos = pos;
+        no.hijos.push_back(std::move(n));
+        return no;
     }
 
-    QString comparacion()
+    Nodo comparacion()
     {
         const Operando izq = operando();
         const Token& t = actual();
@@ -369,7 +662,8 @@ private:
             ++i_;
             if (izq.k != Operando::K::Campo)
                 throw Rechazo{QStringLiteral("«Is Null» se aplica a un campo"), izq.pos};
-            return QStringLiteral("%1 IS %2NULL").arg(izq.campo->sql(), no ? QStringLiteral("NOT ") : QString());
+            return termino(QStringLiteral("%1 IS %2NULL").arg(izq.campo->sql(), no ? QStringLiteral("NOT ") : QString()),
+                           izq.pos);
         }
         bool noLike = false;
         if (es("NOT") && ver(1).tipo == T::Ident && ver(1).texto.compare(QLatin1String("LIKE"), Qt::CaseInsensitive) == 0) {
@@ -385,34 +679,28 @@ private:
                 throw Rechazo{QStringLiteral("«Like» se usa sólo con campos de texto"), izq.pos};
             if (der.k != Operando::K::Texto && der.k != Operando::K::Numero)
                 throw Rechazo{QStringLiteral("«Like» espera un patrón entre comillas"), der.pos};
-            if (der.texto.contains(QLatin1Char('[')))
-                throw Rechazo{QStringLiteral("no se permiten corchetes en el patrón de «Like»"), der.pos};
-            c_.valores << patronLike(der.texto);
-            return QStringLiteral("%1 %2LIKE ? ESCAPE '\\'").arg(izq.campo->sql(), noLike ? QStringLiteral("NOT ") : QString());
-        }
-        if (t.tipo == T::Ident) {
-            const QString p = t.texto.toUpper();
-            if (p == QLatin1String("IN") || p == QLatin1String("BETWEEN"))
-                throw Rechazo{QStringLiteral("«%1» no está permitido; una los términos con And u Or").arg(t.texto), t.pos};
+            return terminoLike(*izq.campo, der.texto, noLike, izq.pos, der.pos);
         }
         if (t.tipo != T::Op)
-            throw Rechazo{QStringLiteral("se esperaba un operador de comparación (=, <>, >, >=, <, <=, Like, Is Null)"), t.pos};
+            inesperado(t, QStringLiteral("se esperaba un operador de comparación (=, <>, >, >=, <, <=, Like, Is Null)"));
         const QString op = t.texto;
         ++i_;
         const Operando der = operando();
         if (izq.k == Operando::K::Campo && der.k == Operando::K::Campo) {
             if (izq.campo->clase != der.campo->clase)
                 throw Rechazo{QStringLiteral("no se pueden comparar %1 y %2").arg(izq.campo->nombre, der.campo->nombre), der.pos};
-            return QStringLiteral("%1 %2 %3").arg(izq.campo->sql(), op, der.campo->sql());
+            // A name against a code compares folded on both sides.
+            const bool plegado = izq.campo->plegado || der.campo->plegado;
+            const auto lado = [plegado](const Campo* c) {
+                return plegado && !c->plegado ? QStringLiteral("%1(%2)").arg(QLatin1String(db::kFuncionPliega), c->sql())
+                                              : c->comparado();
+            };
+            return termino(QStringLiteral("%1 %2 %3").arg(lado(izq.campo), op, lado(der.campo)), izq.pos);
         }
-        if (izq.k == Operando::K::Campo) {
-            c_.valores << valorPara(*izq.campo, der);
-            return QStringLiteral("%1 %2 ?").arg(columnaComparada(*izq.campo, op), op);
-        }
-        if (der.k == Operando::K::Campo) {
-            c_.valores << valorPara(*der.campo, izq);
-            return QStringLiteral("%1 %2 ?").arg(columnaComparada(*der.campo, op), espejo(op));
-        }
+        if (izq.k == Operando::K::Campo)
+            return terminoValor(*izq.campo, op, der, izq.pos);
+        if (der.k == Operando::K::Campo)
+            return terminoValor(*der.campo, espejo(op), izq, izq.pos);
         throw Rechazo{QStringLiteral("la comparación debe nombrar un campo"), izq.pos};
     }
 
@@ -472,11 +760,11 @@ private:
             ++i_;
             return o;
         }
-        if (ver(1).tipo == T::ParA)
+        if (ver(1).tipo == T::ParA && !esReservada(palabra))
             throw Rechazo{QStringLiteral("no se permiten funciones («%1»)").arg(t.texto), t.pos};
         if (palabra == QLatin1String("NULL"))
             throw Rechazo{QStringLiteral("para comparar con Null use «Is Null» o «Is Not Null»"), t.pos};
-        if (Lexico::esPalabraClave(palabra))
+        if (esPalabraClave(palabra))
             throw Rechazo{QStringLiteral("se esperaba un campo o un valor antes de «%1»").arg(t.texto), t.pos};
         if (const Campo* c = buscaCampo(modo_, t.texto)) {
             ++i_;
@@ -489,19 +777,14 @@ private:
         const Modo otro = modo_ == Modo::Hojas ? Modo::Cie10 : Modo::Hojas;
         if (buscaCampo(otro, t.texto))
             throw Rechazo{QStringLiteral("el campo «%1» no pertenece a esta consulta (%2)").arg(t.texto, nombreModo(modo_)), t.pos};
-        static const QStringList reservadas = {
-            QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("DROP"),
-            QStringLiteral("DELETE"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("UNION"),
-            QStringLiteral("EXISTS"), QStringLiteral("IN"), QStringLiteral("BETWEEN"), QStringLiteral("CREATE"),
-            QStringLiteral("ATTACH"), QStringLiteral("PRAGMA"), QStringLiteral("TRUE"), QStringLiteral("FALSE")};
-        if (reservadas.contains(palabra))
-            throw Rechazo{QStringLiteral("«%1» no está permitido en un criterio").arg(t.texto), t.pos};
-        throw Rechazo{QStringLiteral("campo desconocido «%1»").arg(t.texto), t.pos};
+        inesperado(t, QStringLiteral("campo desconocido «%1»").arg(t.texto));
     }
 
-    QVector<Token> t_;
+    Lexico lex_;
+    std::deque<Token> t_;
     Modo modo_;
     int i_ = 0;
+    int profundidad_ = 0;
     Token conector_;
     Condicion c_;
 };
@@ -528,8 +811,7 @@ ResultadoCriterio compilaCriterio(const QString& texto, Modo modo)
 {
     ResultadoCriterio r;
     try {
-        Lexico lex(texto);
-        Analizador a(lex.tokens(), modo);
+        Analizador a(texto, modo);
         r.condicion = a.compila();
     } catch (const Rechazo& e) {
         r.error = ubica(texto, e);
@@ -554,22 +836,18 @@ ResultadoCriterio compilaTermino(Modo modo, const QString& campo, const QString&
     if (!c->alias.isNull())
         cond.alias.insert(c->alias);
     try {
+        Nodo n;
         if (op.compare(QLatin1String("Like"), Qt::CaseInsensitive) == 0) {
-            if (c->clase != Clase::Texto)
-                throw Rechazo{QStringLiteral("«Like» se usa sólo con campos de texto"), 0};
-            if (valor.contains(QLatin1Char('[')))
-                throw Rechazo{QStringLiteral("no se permiten corchetes en el patrón de «Like»"), 0};
-            cond.sql = QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(c->sql());
-            cond.valores << patronLike(valor);
+            n = terminoLike(*c, valor, false, 0, 0);
         } else {
             Operando v;
             v.texto = valor;
             bool esNum = false;
             numeroDe(valor, &esNum);
             v.k = (c->clase == Clase::Numero && esNum) ? Operando::K::Numero : Operando::K::Texto;
-            cond.valores << valorPara(*c, v);
-            cond.sql = QStringLiteral("%1 %2 ?").arg(columnaComparada(*c, op), op);
+            n = terminoValor(*c, op, v, 0);
         }
+        Emisor(cond).emite(n);
     } catch (const Rechazo& e) {
         r.error.mensaje = e.mensaje;
         return r;

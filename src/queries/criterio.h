@@ -42,8 +42,11 @@ struct ResultadoCriterio {
 // Compiles a criteria text of the mode: its fields (any letter case), = <> >
 // >= < <= Like, Is [Not] Null, And Or Not and parentheses; literals '..' or
 // ".." (a doubled delimiter inside), numbers, CDATE('dd/mm/yyyy') and
-// #yyyy/mm/dd#. Anything else is refused with its position. A text of blanks
-// and line breaks gives an empty condition.
+// #yyyy/mm/dd#. And binds before Or. The first token that cannot stand where
+// it stands is refused with its position, and so is a parenthesis nested
+// more than ten deep. Chains of any length are taken. Names (PATERNO,
+// MATERNO, NOMBRE) compare ignoring the case of every Spanish letter. A text
+// of blanks and line breaks gives an empty condition.
 ResultadoCriterio compilaCriterio(const QString& texto, Modo modo);
 
 // The single condition term of the three boxes (field, operator, value),

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "db/database.h"
+#include "db/pliegue.h"
 #include "db/program_state.h"
 
 #include <QDir>
@@ -127,6 +128,29 @@ private Q_SLOTS:
         fx.db().exec(QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA) VALUES ('dfssa000001', '1')"));
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos WHERE NOVEK = ?"),
                                 {QStringLiteral("DFSSA000001")}).toInt(), 1);
+    }
+
+    // The folding of names is one: the engine's function gives what the
+    // program binds, for every Latin-1 capital and nothing else.
+    void pliegueIgualEnElMotor_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("plegado");
+        QTest::addRow("spanish") << "PEÑA MUÑOZ ÁÉÍÓÚÜ Ñ" << "peña muñoz áéíóúü ñ";
+        QTest::addRow("small stay") << "peña áéíóúüñ az09" << "peña áéíóúüñ az09";
+        QTest::addRow("latin-1 ends") << "ÀÞ×ßÿ@[`{" << "àþ×ßÿ@[`{";
+        QTest::addRow("beyond latin-1") << "ŸĀ€Ω😀" << "ŸĀ€Ω😀";
+        QTest::addRow("empty") << "" << "";
+    }
+
+    void pliegueIgualEnElMotor()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, plegado);
+        test::Fixture fx;
+        QCOMPARE(db::pliega(texto), plegado);
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT velmorias_pliega(?)"), {texto}).toString(), plegado);
+        QVERIFY(fx.db().scalar(QStringLiteral("SELECT velmorias_pliega(NULL) IS NULL")).toBool());
     }
 
     void duplicateKeyIsRefusedAndFirstKept()

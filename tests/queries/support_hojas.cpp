@@ -80,4 +80,29 @@ void siembraHojas(db::Database& db)
     insertaHoja(db, e);
 }
 
+QString cadenaCriterio(int n, const QString& conector, const std::function<QString(int)>& termino)
+{
+    const QString junta = conector == QLatin1String("And") ? QStringLiteral("\nAnd ") : QStringLiteral("\n Or ");
+    QString r;
+    for (int i = 0; i < n; ++i)
+        r += (i ? junta : QString()) + termino(i);
+    return r;
+}
+
+QString criterioAnidado(int niveles)
+{
+    QString r = QStringLiteral("U.PATERNO Not Like '*z*'");
+    for (int i = 0; i < niveles; ++i)
+        r = QStringLiteral("A.AFEC = 'J18' Or U.EDAD > 1 And Not (%1)").arg(r);
+    return r;
+}
+
+int undecimoParentesis(const QString& texto)
+{
+    int i = -1;
+    for (int n = 0; n < 11; ++n)
+        i = int(texto.indexOf(QLatin1Char('('), i + 1));
+    return i;
+}
+
 } // namespace vel::test

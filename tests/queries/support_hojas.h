@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vel::test {
 
@@ -24,5 +25,18 @@ void insertaHoja(db::Database& db, const HojaPrueba& h);
 
 // The five sheets most query tests share: with and without each child list.
 void siembraHojas(db::Database& db);
+
+// A criteria of n terms as the builder writes them: one a line, each after
+// the first led by "And " or " Or " (conector "And" or "Or"); term i is
+// termino(i).
+QString cadenaCriterio(int n, const QString& conector, const std::function<QString(int)>& termino);
+
+// The nesting that costs the engine's parser most per level: `niveles`
+// typed parentheses, each opened inside "A.AFEC = 'J18' Or U.EDAD > 1 And
+// Not (", with a folded Not Like in the middle.
+QString criterioAnidado(int niveles);
+
+// Where the eleventh parenthesis opens, the first one nested too deep.
+int undecimoParentesis(const QString& texto);
 
 } // namespace vel::test

@@ -38,12 +38,43 @@ private Q_SLOTS:
         QTest::addRow("any case") << "u.sexo = '2'" << H << "U.\"SEXO\" = ?" << "t:2";
         QTest::addRow("number on text keeps zeros") << "U.CEDULARESP = 001" << H << "U.\"CEDULARESP\" = ?" << "t:001";
         QTest::addRow("two lines") << "U.SEXO = '2'\nAnd A.AFEC = 'J18'" << H
-                                   << "(U.\"SEXO\" = ? AND A.\"AFEC\" = ?)" << "t:2|t:J18";
+                                   << "U.\"SEXO\" = ? AND A.\"AFEC\" = ?" << "t:2|t:J18";
         QTest::addRow("And before Or") << "U.SEXO = '1' Or U.SEXO = '2' And U.EDAD > 5" << H
-                                       << "(U.\"SEXO\" = ? OR (U.\"SEXO\" = ? AND U.\"EDAD\" > ?))" << "t:1|t:2|n:5";
+                                       << "U.\"SEXO\" = ? OR U.\"SEXO\" = ? AND U.\"EDAD\" > ?" << "t:1|t:2|n:5";
+        QTest::addRow("chains flat") << "U.EDAD > 1 Or U.EDAD < 0 Or U.SEXO = '2' And U.EDAD > 5 And U.SEXO <> '1'" << H
+                                     << "U.\"EDAD\" > ? OR U.\"EDAD\" < ? OR U.\"SEXO\" = ? AND U.\"EDAD\" > ? AND U.\"SEXO\" <> ?"
+                                     << "n:1|n:0|t:2|n:5|t:1";
+        QTest::addRow("parentheses as typed") << "(U.SEXO = '1' Or U.EDAD = 2) And ((U.EDAD >= 18))" << H
+                                              << "(U.\"SEXO\" = ? OR U.\"EDAD\" = ?) AND ((U.\"EDAD\" >= ?))"
+                                              << "t:1|n:2|n:18";
+        QTest::addRow("or of one field is a list") << "U.SEXO = '1' Or U.EDAD > 3 Or u.sexo = '2' Or A.AFEC = 'x'" << H
+                                                   << "U.\"SEXO\" IN (?,?) OR U.\"EDAD\" > ? OR A.\"AFEC\" = ?"
+                                                   << "t:1|t:2|n:3|t:x";
+        QTest::addRow("and of <> is a not-in list") << "U.EDAD <> 1 And U.SEXO = '1' And U.EDAD <> 2" << H
+                                                    << "U.\"EDAD\" NOT IN (?,?) AND U.\"SEXO\" = ?" << "n:1|n:2|t:1";
+        QTest::addRow("typed term stays out of the list") << "U.SEXO = '1' Or (U.SEXO = '2')" << H
+                                                          << "U.\"SEXO\" = ? OR (U.\"SEXO\" = ?)" << "t:1|t:2";
         QTest::addRow("parentheses") << "(U.SEXO = '1' Or U.SEXO = '2') And U.EDAD >= 18" << H
-                                     << "(((U.\"SEXO\" = ? OR U.\"SEXO\" = ?)) AND U.\"EDAD\" >= ?)" << "t:1|t:2|n:18";
-        QTest::addRow("not") << "Not U.SEXO = '1'" << H << "(NOT U.\"SEXO\" = ?)" << "t:1";
+                                     << "(U.\"SEXO\" IN (?,?)) AND U.\"EDAD\" >= ?" << "t:1|t:2|n:18";
+        QTest::addRow("not") << "Not U.SEXO = '1'" << H << "NOT U.\"SEXO\" = ?" << "t:1";
+        QTest::addRow("not not") << "Not Not U.SEXO = '1' And Not Not Not (U.EDAD = 1)" << H
+                                 << "U.\"SEXO\" = ? AND NOT (U.\"EDAD\" = ?)" << "t:1|n:1";
+        QTest::addRow("a long run of not") << QString("Not ").repeated(100000) + "U.SEXO = '1'" << H
+                                           << "U.\"SEXO\" = ?" << "t:1";
+        QTest::addRow("name folded") << "U.PATERNO = 'Peña' Or U.NOMBRE <> 'ÁÉÍÓÚÜ' Or U.MATERNO >= 'Ñ'" << H
+                                     << "velmorias_pliega(U.\"PATERNO\") = ? OR velmorias_pliega(U.\"NOMBRE\") <> ? OR "
+                                        "velmorias_pliega(U.\"MATERNO\") >= ?"
+                                     << "t:peña|t:áéíóúü|t:ñ";
+        QTest::addRow("names of one field in a list") << "U.PATERNO = 'PEÑA' Or U.PATERNO = 'Muñoz'" << H
+                                                      << "velmorias_pliega(U.\"PATERNO\") IN (?,?)" << "t:peña|t:muñoz";
+        QTest::addRow("name against a code folds both") << "U.PATERNO = U.CURP" << H
+                                                        << "velmorias_pliega(U.\"PATERNO\") = velmorias_pliega(U.\"CURP\")"
+                                                        << "";
+        QTest::addRow("codes keep their comparison") << "U.CURP = 'Ñ' And A.AFEC Like 'Ñ*' And U.NOVEK = 'É'" << H
+                                                     << "U.\"CURP\" = ? AND A.\"AFEC\" LIKE ? ESCAPE '\\' AND U.\"NOVEK\" = ?"
+                                                     << "t:Ñ|t:Ñ%|t:É";
+        QTest::addRow("icd10 name folded") << "NOMBRE Like '*CÓLERA*'" << C
+                                           << "velmorias_pliega(\"NOMBRE\") LIKE ? ESCAPE '\\'" << "t:%cólera%";
         QTest::addRow("cdate both sides") << "CDATE(U.FECHAALTA) >= CDATE('01/03/2004')" << H
                                           << "+U.\"FECHAALTA\" >= ?" << "t:2004-03-01";
         QTest::addRow("hash date") << "U.FECHAINGRESO < #2004/3/1#" << H << "+U.\"FECHAINGRESO\" < ?" << "t:2004-03-01";
@@ -52,20 +83,22 @@ private Q_SLOTS:
         QTest::addRow("literal first mirrors") << "18 < U.EDAD" << H << "U.\"EDAD\" > ?" << "n:18";
         QTest::addRow("decimal") << "U.HORASESTANCIA <= 2.5" << H << "U.\"HORASESTANCIA\" <= ?" << "n:2.5";
         QTest::addRow("negative") << "U.EDAD > -1" << H << "U.\"EDAD\" > ?" << "n:-1";
-        QTest::addRow("like") << "U.PATERNO Like 'P*r?z'" << H << "U.\"PATERNO\" LIKE ? ESCAPE '\\'" << "t:P%r_z";
-        QTest::addRow("not like") << "U.PATERNO Not Like '%z'" << H << "U.\"PATERNO\" NOT LIKE ? ESCAPE '\\'" << "t:%z";
+        QTest::addRow("like") << "U.PATERNO Like 'P*r?z'" << H << "velmorias_pliega(U.\"PATERNO\") LIKE ? ESCAPE '\\'"
+                              << "t:p%r_z";
+        QTest::addRow("not like") << "U.PATERNO Not Like '%Z'" << H
+                                  << "velmorias_pliega(U.\"PATERNO\") NOT LIKE ? ESCAPE '\\'" << "t:%z";
         QTest::addRow("is null") << "U.FECHAINGRESO Is Null" << H << "U.\"FECHAINGRESO\" IS NULL" << "";
         QTest::addRow("is not null") << "m.medicapre is not null" << H << "M.\"MEDICAPRE\" IS NOT NULL" << "";
-        QTest::addRow("doubled apostrophe") << "U.PATERNO = 'O''BRIEN'" << H << "U.\"PATERNO\" = ?" << "t:O'BRIEN";
-        QTest::addRow("double quotes") << "U.PATERNO = \"a \"\"b\"\"\"" << H << "U.\"PATERNO\" = ?" << "t:a \"b\"";
+        QTest::addRow("doubled apostrophe") << "U.CURP = 'O''BRIEN'" << H << "U.\"CURP\" = ?" << "t:O'BRIEN";
+        QTest::addRow("double quotes") << "U.CURP = \"a \"\"b\"\"\"" << H << "U.\"CURP\" = ?" << "t:a \"b\"";
         QTest::addRow("injection stays one literal") << "U.SEXO = '2'' Or ''1''=''1'" << H << "U.\"SEXO\" = ?"
                                                      << "t:2' Or '1'='1";
-        QTest::addRow("drop inside a literal") << "U.PATERNO = 'x; DROP TABLE VELMORIAS --'" << H << "U.\"PATERNO\" = ?"
+        QTest::addRow("drop inside a literal") << "U.CURP = 'x; DROP TABLE VELMORIAS --'" << H << "U.\"CURP\" = ?"
                                                << "t:x; DROP TABLE VELMORIAS --";
         QTest::addRow("field to field") << "U.FECHAINGRESO < U.FECHAALTA" << H
                                         << "U.\"FECHAINGRESO\" < U.\"FECHAALTA\"" << "";
         QTest::addRow("blank and breaks") << " \n\r\n " << H << "" << "";
-        QTest::addRow("icd10") << "LSEX = '2' And a = 'T'" << C << "(\"LSEX\" = ? AND \"A\" = ?)" << "t:2|t:T";
+        QTest::addRow("icd10") << "LSEX = '2' And a = 'T'" << C << "\"LSEX\" = ? AND \"A\" = ?" << "t:2|t:T";
         QTest::addRow("icd10 like") << "CAUSA Like 'J1*'" << C << "\"CAUSA\" LIKE ? ESCAPE '\\'" << "t:J1%";
     }
 
@@ -126,6 +159,30 @@ private Q_SLOTS:
         QTest::addRow("mixed kinds") << "U.EDAD = U.SEXO" << H << 1 << 10 << "comparar";
         QTest::addRow("other character") << "U.SEXO = '2' & 1" << H << 1 << 14 << "&";
         QTest::addRow("leading connective") << "\nAnd U.SEXO = '1'" << H << 2 << 1 << "And";
+        // The first token that cannot stand where it stands, named, before
+        // anything later in the text is read.
+        QTest::addRow("in list") << "U.SEXO In ('1','2')" << H << 1 << 8 << "«In»";
+        QTest::addRow("in list on line 2") << "U.SEXO = '1'\nAnd U.EDAD in (1, 2)" << H << 2 << 12 << "«in»";
+        QTest::addRow("select star") << "Select * From VELMORIAS" << H << 1 << 1 << "«Select»";
+        QTest::addRow("union") << "U.SEXO = '1' Union Select * From VELMORIAS" << H << 1 << 14 << "«Union»";
+        QTest::addRow("union inside parentheses") << "(U.SEXO = '1' UNION Select 1)" << H << 1 << 15 << "«UNION»";
+        QTest::addRow("exists") << "Exists (Select 1)" << H << 1 << 1 << "«Exists»";
+        QTest::addRow("order by") << "U.SEXO = '1' Order By U.EDAD" << H << 1 << 14 << "«Order»";
+        QTest::addRow("escape") << "U.PATERNO Like 'a!%' Escape '!'" << H << 1 << 22 << "«Escape»";
+        QTest::addRow("glob") << "U.PATERNO Glob 'A*'" << H << 1 << 11 << "«Glob»";
+        QTest::addRow("collate") << "U.SEXO = '1' Collate Binary" << H << 1 << 14 << "«Collate»";
+        QTest::addRow("select as a value") << "U.SEXO = Select" << H << 1 << 10 << "«Select»";
+        QTest::addRow("comma after a term") << "U.SEXO = '1', U.EDAD = 2" << H << 1 << 13 << "«,»";
+        QTest::addRow("star after a field") << "U.EDAD * 2 = 4" << H << 1 << 8 << "«*»";
+        QTest::addRow("word before a bad character") << "U.SEXO = '1' Or Drop;" << H << 1 << 17 << "«Drop»";
+        QTest::addRow("quote left open after a keyword") << "U.SEXO In ('1" << H << 1 << 8 << "«In»";
+        QTest::addRow("unknown word before bad character") << "U.SEXO = '1' Xyz @" << H << 1 << 14 << "«Xyz»";
+        // Nesting past ten typed levels is refused at the eleventh parenthesis.
+        QTest::addRow("eleven parentheses") << QString("(").repeated(11) + "U.SEXO = '1'" + QString(")").repeated(11) << H
+                                            << 1 << 11 << "se admiten 10";
+        QTest::addRow("a pile of parentheses") << QString("(").repeated(200000) << H << 1 << 11 << "anidados";
+        QTest::addRow("eleventh on line 3") << "U.SEXO = '1' And (((\n((((\n ((((U.EDAD = 1))))))))))" << H << 3 << 5
+                                            << "anidados";
     }
 
     void rechaza()
@@ -141,6 +198,77 @@ private Q_SLOTS:
         QCOMPARE(r.error.columna, columna);
         QVERIFY2(r.error.mensaje.contains(palabra, Qt::CaseInsensitive), qPrintable(r.error.mensaje));
         QVERIFY(r.error.texto().startsWith(QStringLiteral("Línea %1, columna %2: ").arg(linea).arg(columna)));
+    }
+
+    // The deepest nesting taken is the one that costs the engine's parser
+    // most at every level; one level more is refused where it opens.
+    void profundidad_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("acepta");
+        const QString diez = QString("(").repeated(10) + "U.SEXO = '1'" + QString(")").repeated(10);
+        QTest::addRow("ten plain") << diez << true;
+        QTest::addRow("ten costly") << test::criterioAnidado(10) << true;
+        QTest::addRow("eleven costly") << test::criterioAnidado(11) << false;
+        QTest::addRow("ten beside ten") << diez + " Or " + diez + " And Not " + test::criterioAnidado(10) << true;
+    }
+
+    void profundidad()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, acepta);
+        const ResultadoCriterio r = compilaCriterio(texto, Modo::Hojas);
+        QCOMPARE(r.ok(), acepta);
+        if (!acepta) {
+            QCOMPARE(r.error.posicion, test::undecimoParentesis(texto));
+            QCOMPARE(r.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 10 niveles"));
+        }
+    }
+
+    // A criteria of any length is written for the engine: a thousand terms
+    // of one connective cost no nesting, and a long chain is cut into parts.
+    void cadenaLarga()
+    {
+        const QString o = test::cadenaCriterio(1000, QStringLiteral("Or"), [](int i) {
+            return i % 2 ? QStringLiteral("U.EDAD = %1").arg(i) : QStringLiteral("A.AFEC = 'X%1'").arg(i);
+        });
+        const ResultadoCriterio r = compilaCriterio(o, Modo::Hojas);
+        QVERIFY2(r.ok(), qPrintable(r.error.texto()));
+        QCOMPARE(r.condicion->valores.size(), 1000);
+        QCOMPARE(r.condicion->sql.count(QLatin1String(" IN (")), 2); // one list for each field
+        const QString mezcla = test::cadenaCriterio(1000, QStringLiteral("And"), [](int i) {
+            return QStringLiteral("U.EDAD < %1 Or U.SEXO <> '%1'").arg(i);
+        });
+        const ResultadoCriterio m = compilaCriterio(mezcla, Modo::Hojas);
+        QVERIFY2(m.ok(), qPrintable(m.error.texto()));
+        QCOMPARE(m.condicion->valores.size(), 2000);
+        // Cut into parts, the terms that nest deepest first.
+        QVERIFY(m.condicion->sql.startsWith(QLatin1String("((U.\"SEXO\" <> ? AND U.\"EDAD\" < ? OR ")));
+    }
+
+    // Past the engine's number of bound values the text is refused in
+    // Spanish, never by the engine.
+    void demasiadosValores()
+    {
+        const QString t = test::cadenaCriterio(32767, QStringLiteral("Or"),
+                                               [](int i) { return QStringLiteral("U.EDAD = %1").arg(i); });
+        const ResultadoCriterio r = compilaCriterio(t, Modo::Hojas);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error.mensaje, QStringLiteral("el criterio pasa de 32766 valores"));
+        QCOMPARE(r.error.linea, 1);
+        QCOMPARE(compilaCriterio(t.left(t.lastIndexOf(QLatin1Char('\n'))), Modo::Hojas).condicion->valores.size(), 32766);
+    }
+
+    // '' is an empty text, bound as one: a null would match nothing.
+    void textoVacioNoEsNulo()
+    {
+        const ResultadoCriterio r = compilaCriterio(QStringLiteral("U.SEXO <> '' And U.PATERNO Like ''"), Modo::Hojas);
+        QVERIFY(r.ok());
+        QCOMPARE(r.condicion->valores.size(), 2);
+        for (const QVariant& v : r.condicion->valores)
+            QVERIFY(!v.toString().isNull());
+        const ResultadoCriterio t = compilaTermino(Modo::Hojas, QStringLiteral("U.SEXO"), QStringLiteral("="), QString());
+        QVERIFY(!t.condicion->valores.front().toString().isNull());
     }
 
     void patron_data()
@@ -242,8 +370,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("valores");
-        QTest::addRow("text as typed") << "U.PATERNO" << "=" << "O'BRIEN' Or '1'='1" << "U.\"PATERNO\" = ?"
+        QTest::addRow("text as typed") << "U.CURP" << "=" << "O'BRIEN' Or '1'='1" << "U.\"CURP\" = ?"
                                        << "t:O'BRIEN' Or '1'='1";
+        QTest::addRow("name folded") << "U.PATERNO" << "<>" << "Peña" << "velmorias_pliega(U.\"PATERNO\") <> ?"
+                                     << "t:peña";
+        QTest::addRow("name like folded") << "U.MATERNO" << "Like" << "*ÚÑEZ" << "velmorias_pliega(U.\"MATERNO\") LIKE ? ESCAPE '\\'"
+                                          << "t:%úñez";
         QTest::addRow("number") << "U.EDAD" << ">=" << "18" << "U.\"EDAD\" >= ?" << "n:18";
         QTest::addRow("date") << "U.FECHAALTA" << "<" << "01/03/2004" << "+U.\"FECHAALTA\" < ?" << "t:2004-03-01";
         QTest::addRow("like") << "A.AFEC" << "Like" << "J1*" << "A.\"AFEC\" LIKE ? ESCAPE '\\'" << "t:J1%";

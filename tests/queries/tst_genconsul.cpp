@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "queries/criterio.h"
 #include "queries/genconsul.h"
 #include "support_hojas.h"
 
@@ -176,6 +177,60 @@ private Q_SLOTS:
             peticion({QStringLiteral("PATERNO")}, QStringLiteral("U.PATERNO"), QStringLiteral("O'BRIEN")));
         QCOMPARE(int(r.estado), int(ResultadoConsulta::Estado::Hecho));
         QCOMPARE(r.filas, 1);
+    }
+
+    // Whatever the nesting and the length of the chains at each level, the
+    // export's statement is either taken by the engine or refused by the
+    // compiler at a parenthesis, in Spanish: never the engine's own error.
+    void nuncaElErrorDelMotor_data()
+    {
+        QTest::addColumn<int>("niveles");
+        QTest::addColumn<int>("largo");
+        for (int niveles : {1, 5, 8, 10, 11})
+            for (int largo : {1, 17, 40, 300})
+                QTest::addRow("%d levels, chains of %d", niveles, largo) << niveles << largo;
+    }
+
+    void nuncaElErrorDelMotor()
+    {
+        QFETCH(int, niveles);
+        QFETCH(int, largo);
+        const auto cadena = [largo](const QString& conector, int nivel) {
+            return test::cadenaCriterio(largo, conector, [nivel](int i) {
+                switch (i % 3) {
+                case 0: return QStringLiteral("U.EDAD > %1").arg(1000 * nivel + i);
+                case 1: return QStringLiteral("A.AFEC Like 'Z%1*'").arg(i);
+                default: return QStringLiteral("U.PATERNO Not Like '%1*'").arg(i);
+                }
+            });
+        };
+        QString texto = QStringLiteral("U.NOMBRE <> 'ñ'");
+        for (int n = niveles; n > 0; --n)
+            texto = QStringLiteral("%1 Or U.EDAD > 1 And %2 And Not (%3)")
+                        .arg(cadena(QStringLiteral("Or"), n), cadena(QStringLiteral("And"), n), texto);
+        const ResultadoCriterio c = compilaCriterio(texto, Modo::Hojas);
+        if (niveles > 10) {
+            QVERIFY(!c.ok());
+            QCOMPARE(c.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 10 niveles"));
+            QCOMPARE(c.error.posicion, test::undecimoParentesis(texto));
+            return;
+        }
+        if (!c.ok()) {
+            // Only hundreds of terms at every level go past what the engine takes.
+            QVERIFY2(largo > 40, qPrintable(c.error.texto()));
+            QVERIFY2(c.error.mensaje.startsWith(QLatin1String("el criterio es demasiado complejo")), qPrintable(c.error.mensaje));
+            QCOMPARE(texto.at(c.error.posicion), QLatin1Char('('));
+            return;
+        }
+        fx_->db().dropWorkTable(QStringLiteral("GENCONSUL"));
+        ResultadoConsulta r;
+        try {
+            r = GeneradorConsulta(fx_->db()).ejecuta(peticion({QStringLiteral("EDAD")}, QStringLiteral("U.SEXO"),
+                                                              QStringLiteral("2"), texto));
+        } catch (const db::DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QVERIFY(r.estado == ResultadoConsulta::Estado::Hecho || r.estado == ResultadoConsulta::Estado::SinRegistros);
     }
 
 private:

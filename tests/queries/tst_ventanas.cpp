@@ -313,6 +313,85 @@ private Q_SLOTS:
         QCOMPARE(pr.ultimoTexto(), QStringLiteral("La consulta seleccionada no corresponde a FILTROS, verifique por favor......"));
     }
 
+    // A thousand terms made by pressing Or run in the filter over the sheets.
+    void filtroDeMilTerminos()
+    {
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        const QStringList campos = {QStringLiteral("U.EDAD"), QStringLiteral("A.AFEC"), QStringLiteral("U.PATERNO")};
+        for (int i = 0; i < 1000; ++i) {
+            eligeCampo(f.panel(), campos[i % 3]);
+            f.panel()->cboOperator->setCurrentText(i % 3 == 2 ? QStringLiteral("Like") : QStringLiteral("="));
+            f.panel()->cboValue->setEditText(i == 600 ? QStringLiteral("80") : QStringLiteral("%1").arg(1000 + i));
+            f.panel()->cmdOr->click();
+        }
+        QCOMPARE(f.panel()->txtCriteria->toPlainText().count(QStringLiteral("\n Or ")), 999);
+        f.cmdRunQuery_Click();
+        QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const auto hojas = (*f.fuente())();
+        QCOMPARE(hojas.size(), 1);
+        QCOMPARE(hojas.front().novek, QStringLiteral("NOVEK000002"));
+    }
+
+    // Over the ICD-10 list: a thousand terms, a name typed in capitals.
+    void filtroCie10DeMilTerminos()
+    {
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->db(), Modo::Cie10, pr);
+        f.panel()->txtCriteria->setPlainText(test::cadenaCriterio(1000, QStringLiteral("Or"), [](int i) {
+            if (i == 998)
+                return QStringLiteral("NOMBRE Like 'CÓLERA DEBIDO A VIBRIO CHOLERAE 01, BIOTIPO CHOLERAE'");
+            if (i == 999)
+                return QStringLiteral("NOMBRE = 'MIGRAÑA'");
+            return i % 2 ? QStringLiteral("CAUSA = 'W%1W'").arg(i) : QStringLiteral("NOMBRE Like 'CÓLERA%1*'").arg(i);
+        }));
+        f.cmdRunQuery_Click();
+        QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        const QStringList esperado = {QStringLiteral("A000"), QStringLiteral("G43")};
+        QCOMPARE(*f.causas(), esperado);
+    }
+
+    // The export window takes a thousand And terms and names in any case.
+    void exportacionDeMilTerminos()
+    {
+        ui::ScriptedPrompter pr;
+        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        QPointer<QDialog> visor;
+        g.muestraVisor = [&](QDialog* d) { visor = d; };
+        g.cmdSeleccion_Click(0);
+        eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
+        g.panel()->txtCriteria->setPlainText(test::cadenaCriterio(1000, QStringLiteral("And"), [](int i) {
+            if (i == 500)
+                return QStringLiteral("U.PATERNO Like '*ñ*'");
+            return i % 2 ? QStringLiteral("U.EDAD <> %1").arg(1000 + i) : QStringLiteral("(A.AFEC <> 'Z%1' Or A.AFEC Is Null)").arg(i);
+        }));
+        g.cmdRunQuery_Click();
+        QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        QVERIFY(visor);
+        QCOMPARE(fx_->db().scalar(QStringLiteral("SELECT group_concat(NOVEK || '/' || FOLIO) FROM temp.GENCONSUL")).toString(),
+                 QStringLiteral("NOVEK000002/00000001"));
+        delete visor.data();
+    }
+
+    // Refusals point at the first thing that cannot stand there, in both windows.
+    void rechazoEnSuSitio()
+    {
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        f.panel()->txtCriteria->setPlainText(QStringLiteral("U.SEXO In ('1','2')"));
+        f.cmdRunQuery_Click();
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("Línea 1, columna 8: «In» no está permitido; una los términos con And u Or"));
+        QCOMPARE(f.panel()->txtCriteria->textCursor().position(), 7);
+        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        g.cmdSeleccion_Click(0);
+        eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
+        g.panel()->txtCriteria->setPlainText(QString("(").repeated(11) + QStringLiteral("U.EDAD = 1") + QString(")").repeated(11));
+        g.cmdRunQuery_Click();
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("Línea 1, columna 11: demasiados paréntesis anidados: se admiten 10 niveles"));
+        QCOMPARE(g.panel()->txtCriteria->textCursor().position(), 10);
+    }
+
 private:
     std::unique_ptr<test::Fixture> fx_;
     std::unique_ptr<ui::SelectorGuionado> selector_;
