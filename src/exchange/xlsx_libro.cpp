@@ -1,6 +1,7 @@
 #include "exchange/xlsx_libro.h"
 
 #include "db/database.h"
+#include "db/reemplazo.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -246,6 +247,9 @@ void LibroXlsx::cierra()
     const lxw_error e = workbook_close(l);
     if (e != LXW_NO_ERROR)
         throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, QString::fromUtf8(lxw_strerror(e))));
+    if (!db::libroCompleto(ruta_))
+        throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
+                            .arg(ruta_));
 }
 
 } // namespace vel::exchange

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <optional>
 
 using namespace vel;
 using exchange::TablaCompleta;
@@ -238,6 +239,7 @@ private Q_SLOTS:
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
                                           "(1,048,575); no se generó el archivo.";
         QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
+        QTest::addRow("workbook cut short") << false << "corto" << "Tabla_CompletaVELMORIAS.xlsx";
     }
 
     void fallas()
@@ -251,6 +253,14 @@ private Q_SLOTS:
         TablaCompleta t(fx.estado(), p);
         fx.estado().bTablaAccess = base;
         const QString destino = base ? t.rutaBase() : t.rutaLibro();
+        qint64 completo = 0;
+        if (caso == QLatin1String("corto")) {
+            // A whole workbook first, to fail the next one on its last bytes.
+            ui::ScriptedPrompter libre;
+            TablaCompleta previa(fx.estado(), libre);
+            QVERIFY(previa.GeneraTablaCompleta());
+            completo = QFileInfo(destino).size();
+        }
         if (caso == QLatin1String("ocupado"))
             QVERIFY(QDir(fx.raiz()).mkpath(QFileInfo(destino).fileName() + QStringLiteral("/dentro")));
         else
@@ -259,7 +269,12 @@ private Q_SLOTS:
             t.setLimiteRenglones(2);
         if (caso == QLatin1String("tabla"))
             fx.db().exec(QStringLiteral("DROP TABLE MEDICAMENTOS"));
-        QVERIFY(!t.GeneraTablaCompleta());
+        {
+            std::optional<test::TopeDeArchivos> tope;
+            if (completo > 0)
+                tope.emplace(completo - 40);
+            QVERIFY(!t.GeneraTablaCompleta());
+        }
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
         QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("VELMORIAS"));

@@ -15,8 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace vel;
@@ -286,6 +284,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("formato");
         QTest::addRow("sqlite") << int(Formato::SQLite);
+        QTest::addRow("spreadsheet") << int(Formato::Hoja);
         QTest::addRow("dbase") << int(Formato::Dbase);
     }
 
@@ -302,17 +301,9 @@ private Q_SLOTS:
         QVERIFY(viejo.open(QIODevice::WriteOnly));
         viejo.write("viejo");
         viejo.close();
-        const auto senal = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit antes{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &antes), 0);
-        rlimit tope = antes;
-        tope.rlim_cur = rlim_t(completo - 40);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tope), 0);
         {
-            auto restaura = qScopeGuard([&] {
-                ::setrlimit(RLIMIT_FSIZE, &antes);
-                ::signal(SIGXFSZ, senal);
-            });
+            test::TopeDeArchivos tope(completo - 40);
+            QVERIFY(tope.activo());
             try {
                 ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
                 QFAIL("a failed write was reported as done");
