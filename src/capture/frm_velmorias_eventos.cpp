@@ -291,8 +291,9 @@ void FrmVelmorias::resultadoLista(Lista l, const Hoja& antes, Hoja& h, const Res
         } catch (const db::DbError& e) {
             muestraErrorBarra(e);
         }
-        refrescaGrid(l);
     }
+    if (r.cambio.tipo != CambioLista::Tipo::Ninguno || !r.entradaRechazada)
+        refrescaGrid(l);
     if (r.listaDet)
         abreListaDet(*r.listaDet);
     aplicaFoco(r.foco, r.seleccionaEntrada);

@@ -60,14 +60,14 @@ bool ListasHoja::entradaAceptada(Hoja& hoja, Lista lista, ResultadoLista& r)
     const int caja = cajaDeLista(lista);
     if (const std::optional<bool> j = salidas_.juicio(hoja, caja)) {
         // A refused value was answered by its leave check already.
-        r.rechazada = !*j;
+        r.rechazada = r.entradaRechazada = !*j;
         return *j;
     }
     Salida s = salidas_.saleCaja(hoja, caja);
     r.reaccion = std::move(s.reaccion);
     if (s.acepta)
         return true;
-    r.rechazada = true;
+    r.rechazada = r.entradaRechazada = true;
     r.foco = s.foco;
     r.listaDet = s.listaDet;
     return false;

@@ -36,6 +36,10 @@ struct CambioLista {
 struct ResultadoLista {
     CambioLista cambio;
     bool rechazada = false;           // a rule or the entry's leave check refused
+    // The entry's leave check refused: the button did not act, and the box
+    // keeps the value for the clerk to mend. Otherwise the list is refreshed,
+    // refusal or not, and the box shows its first row.
+    bool entradaRechazada = false;
     std::optional<Foco> foco;
     bool seleccionaEntrada = false;   // select the whole text of the focused entry box
     std::optional<int> listaDet;      // the entry's leave check asked for the ICD-10 picker

@@ -30,6 +30,25 @@ std::function<void(QWidget*)>& abreTabla()
     return f;
 }
 
+// Eats the clicks and keys that would change a check box.
+class SoloLectura : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 // Result column shown by each box; the check boxes take columns 7 to 12.
 const int kColumnaDeCaja[] = {0, 1, 2, 3, 4, 5, 6, 13, 14};
 
@@ -105,15 +124,19 @@ void FrmCatListaDetallada::construye()
     auto* fra = new QGroupBox(pagina);
     fra->setObjectName(QStringLiteral("fraCausa"));
     auto* gf = new QGridLayout(fra);
+    auto* soloLectura = new SoloLectura(fra);
     const char* nombres[] = {"Trivial", "Erradicada", "Notificación Obligatoria", "Notificación Inmediata",
                              "No Defunción", "Asterisco"};
     for (int i = 0; i < 6; ++i) {
         auto* c = new QCheckBox(QString::fromUtf8(nombres[i]), fra);
         c->setObjectName(QStringLiteral("chkTipo_%1").arg(i));
+        // The flags are shown, never changed here; a disabled box would be
+        // greyed past reading, so these take neither the mouse nor the keyboard.
+        c->installEventFilter(soloLectura);
+        c->setFocusPolicy(Qt::NoFocus);
         chk_.insert(i, c);
         gf->addWidget(c, i / 3, i % 3);
     }
-    fra->setEnabled(false);
     g->addWidget(fra, 4, 0, 1, 2);
     g->addWidget(etiqueta(QStringLiteral("Agrupación para la Lista TELVANA")), 5, 0);
     g->addLayout(fila({cajas_[7]}), 5, 1);
@@ -255,6 +278,7 @@ QWidget* MuestraCatListaDetallada(db::ProgramState& estado, ui::Prompter& prompt
     ui::HabilitaBotones(2, frm);
     ui::ConfiguraBarra(frm, 0);
     frm->carga(filas);
+    abarcaContenido(frm);
     coloca(frm, 4, 4);
     return frm;
 }

@@ -3,6 +3,7 @@
 #include "catalogs/ventana_comun.h"
 #include "db/database.h"
 #include "db/program_state.h"
+#include "ui/anchos.h"
 #include "ui/barra.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
@@ -18,10 +19,14 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vel::catalogs {
 
 namespace {
+
+// Boxes at most this long hold codes.
+constexpr int kLargoClave = 15;
 
 ReglasNavegador reglasDe(const ConfigCatalogo& c)
 {
@@ -201,6 +206,13 @@ ui::CampoTexto* FrmCatalogo::caja(int indice) const
     return qobject_cast<ui::CampoTexto*>(datos_.value(indice));
 }
 
+bool FrmCatalogo::esClave(const QString& columna) const
+{
+    return std::any_of(config_.datos.begin(), config_.datos.end(), [&](const CajaDato& d) {
+        return d.largo <= kLargoClave && d.columna.compare(columna, Qt::CaseInsensitive) == 0;
+    });
+}
+
 void FrmCatalogo::carga(std::shared_ptr<const db::RowSet> filas)
 {
     const db::RowSet& rs = *filas;
@@ -227,6 +239,9 @@ void FrmCatalogo::carga(std::shared_ptr<const db::RowSet> filas)
             modelo_->setEncabezado(col, c.titulo);
             h->moveSection(h->visualIndex(col), visual++);
             anchoColumna(grid_, col, c.twips, c.titulo);
+            // A code is never cut: its column is as wide as its values.
+            if (esClave(c.columna))
+                grid_->setColumnWidth(col, std::max(grid_->columnWidth(col), ui::anchoContenidoColumna(grid_, col)));
         }
     }
     if (config_.grid.empty()) {

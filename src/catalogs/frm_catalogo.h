@@ -56,6 +56,8 @@ private:
     void sincronizaCajas();
     void sincronizaGrid();
     void enFilaGrid(int fila);
+    // Whether a column holds a code: a data box of a short length shows it.
+    bool esClave(const QString& columna) const;
     bool eventFilter(QObject* o, QEvent* e) override;
 
     ConfigCatalogo config_;

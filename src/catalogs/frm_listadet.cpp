@@ -72,6 +72,9 @@ lookups::DefinicionDialogo FrmListadet::definicion()
                      QStringLiteral("Princ Morta")};
     d.anchos = {600, 4000, 450, 750, 750, 750, 750, 550, 900, 765, 765, 765, 765, 900, 900, 900};
     d.reglas.vaciarMuestraTodo = true;
+    // Esc is no key of the picker: it beeps and leaves it open.
+    d.escCancela = false;
+    d.escRejillaCancela = false;
     d.navegacion = true;
     d.leyendaRegistro = true;
     d.tamano = QSize(900, 560);

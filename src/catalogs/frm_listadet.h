@@ -29,7 +29,8 @@ lookups::Sentencia sentenciaListaDet();
 // description over the rows read once. Accept writes the current row's code
 // into the target's box (which takes the focus when enabled) and closes;
 // with no target it closes and writes nothing; with no current row it beeps
-// and stays open.
+// and stays open. Esc in its boxes or grid beeps and does nothing; toolbar
+// button 7 or the close box cancels.
 class FrmListadet : public lookups::DialogoSeleccion {
     Q_OBJECT
 public:

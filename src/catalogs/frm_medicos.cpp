@@ -126,21 +126,25 @@ void FrmMedicos::construye()
     ajustaTamano(this, barra_, pixeles(1605 + 6450 + 1695) + 80, 600);
 }
 
-void FrmMedicos::carga(std::shared_ptr<const db::RowSet> filas)
+void FrmMedicos::carga(std::shared_ptr<const db::RowSet> filas, bool conservaBusqueda)
 {
     const db::RowSet& rs = *filas;
     nav_.setColumnas({{10, rs.column(QStringLiteral("NOVEK")), Busca::Prefijo},
                       {19, rs.column(QStringLiteral("NombreMed")), Busca::Contiene},
                       {20, rs.column(QStringLiteral("CEDULA")), Busca::Prefijo}},
                      {rs.column(QStringLiteral("NOVEK")), rs.column(QStringLiteral("CEDULA"))});
-    nav_.carga(filas);
+    if (conservaBusqueda)
+        nav_.recarga(filas);
+    else
+        nav_.carga(filas);
     modelo_->setRowSet(filas);
     modelo_->setEncabezados({QStringLiteral("NOVEK"), QStringLiteral("MEDICO"), QStringLiteral("CEDULA")});
     anchoColumna(grid_, 0, 1605, QStringLiteral("NOVEK"), 11);
     anchoColumna(grid_, 1, 6450, QStringLiteral("MEDICO"));
     anchoColumna(grid_, 2, 1695, QStringLiteral("CEDULA"), 15);
-    for (int i : {10, 19, 20})
-        cajas_[i]->clear();
+    if (!conservaBusqueda)
+        for (int i : {10, 19, 20})
+            cajas_[i]->clear();
     ponModo(Modo::Consulta);
     muestraActual();
 }
@@ -186,8 +190,28 @@ bool FrmMedicos::recarga()
     auto filas = leeCatalogo(estado_.cnBase, kSentenciaMedicos, kTituloMedicos, prompter_);
     if (!filas)
         return false;
-    carga(filas);
+    carga(filas, true);
     return true;
+}
+
+// The whole list again with the search boxes emptied; emptying a box that
+// held text undoes the search, so the row the last search step kept is
+// current again and the first such box takes the focus.
+void FrmMedicos::refresca()
+{
+    ui::CampoTexto* primera = nullptr;
+    for (int i : {10, 19, 20})
+        if (!primera && !cajas_[i]->text().isEmpty())
+            primera = cajas_[i];
+    if (!recarga() || !primera)
+        return;
+    for (int i : {10, 19, 20})
+        cajas_[i]->clear();
+    nav_.refresca();
+    nav_.vuelveAMarca();
+    sincronizaGrid();
+    muestraActual();
+    primera->setFocus();
 }
 
 void FrmMedicos::pulsa(int boton) { barra_->pulsa(boton); }
@@ -203,9 +227,7 @@ void FrmMedicos::enBoton(int boton)
         case 4: ok = nav_.ultimo(); break;
         case 5: alta(); return;
         case 6: cambio(); return;
-        case 7:
-            recarga();
-            return;
+        case 7: refresca(); return;
         case 8: graba(); return;
         case 9: cancela(); return;
         case 11: baja(); return;
@@ -262,10 +284,13 @@ void FrmMedicos::graba()
             return;
         }
     }
-    if (recarga())
+    // An added physician is shown; after a change the list starts again at its first row.
+    const bool alta = modo_ == Modo::Alta;
+    if (recarga() && alta) {
         nav_.irALlave(guardada);
-    sincronizaGrid();
-    muestraActual();
+        sincronizaGrid();
+        muestraActual();
+    }
 }
 
 void FrmMedicos::cancela()

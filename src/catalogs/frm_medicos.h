@@ -33,8 +33,9 @@ public:
     FrmMedicos(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent = nullptr);
     ~FrmMedicos() override;
 
-    // Shows the rows read: the first current, browsing, search boxes empty.
-    void carga(std::shared_ptr<const db::RowSet> filas);
+    // Shows the rows read, whole: the first current, browsing; the search
+    // boxes emptied, or left with their texts.
+    void carga(std::shared_ptr<const db::RowSet> filas, bool conservaBusqueda = false);
 
     Modo modo() const { return modo_; }
     Navegador& navegador() { return nav_; }
@@ -54,7 +55,10 @@ private:
     void muestraActual();
     void sincronizaGrid();
     void ponModo(Modo m);
-    bool recarga(); // reads the table again; false (and said) on failure
+    // Reads the table again, whole, the search boxes keeping their texts;
+    // false (and said) on failure.
+    bool recarga();
+    void refresca();
     void alta();
     void cambio();
     void graba();

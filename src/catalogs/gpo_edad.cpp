@@ -97,15 +97,24 @@ std::optional<RechazoGpoEdad> ValidaGpoEdad(db::Database& db, const GrupoEdad& g
     if (auto m = rangoEdad(g.cvedadf, g.edadfin))
         return RechazoGpoEdad{*m, 2};
 
-    const QString nombre = g.agrupacion.trimmed();
+    // On an add every stored group counts; on a change the group itself does
+    // not. (A null name would bind as NULL, and "<> NULL" matches nothing.)
+    const bool cambio = !nombreOriginal.isEmpty();
+    const QString otro = cambio ? QStringLiteral(" AND AGRUPACION <> ?") : QString();
     try {
+        db::Params limites{g.cvedadi.trimmed(), numero(g.edadini), g.cvedadf.trimmed(), numero(g.edadfin)};
+        db::Params nombre{g.agrupacion.trimmed()};
+        if (cambio) {
+            limites << nombreOriginal;
+            nombre << nombreOriginal;
+        }
         if (db.exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE CVEDADI = ? AND EDADINI = ? AND CVEDADF = ? "
-                                     "AND EDADFIN = ? AND AGRUPACION <> ?"),
-                      {g.cvedadi.trimmed(), numero(g.edadini), g.cvedadf.trimmed(), numero(g.edadfin), nombreOriginal}))
+                                     "AND EDADFIN = ?")
+                          + otro,
+                      limites))
             return RechazoGpoEdad{QStringLiteral("Este Grupo de Edad ya existe, por favor verifique por favor...."), 0};
-        if (db.exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = ? AND AGRUPACION <> ?"),
-                      {nombre, nombreOriginal}))
-            return RechazoGpoEdad{QStringLiteral("Ya existe un Grupo de Edad con esa descripción, verifique por favor...."), 3};
+        if (db.exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = ?") + otro, nombre))
+            return RechazoGpoEdad{kNombreRepetidoGpoEdad, 3};
     } catch (const db::DbError& e) {
         return RechazoGpoEdad{e.message(), 0};
     }
@@ -122,18 +131,26 @@ void GuardaGpoEdad(db::Database& db, const GrupoEdad& g, const QString& nombreOr
     const db::Params valores{g.cvedadi.trimmed(), numero(g.edadini), g.cvedadf.trimmed(), numero(g.edadfin),
                              g.agrupacion.trimmed()};
     db::Transaction t(db);
-    if (nombreOriginal.isEmpty()) {
-        db.exec(QStringLiteral("INSERT INTO CATGPOEDAD (CVEDADI, EDADINI, CVEDADF, EDADFIN, AGRUPACION) VALUES (?, ?, ?, ?, ?)"),
-                valores);
-    } else {
-        db::Params v = valores;
-        v << nombreOriginal;
-        if (db.exec(QStringLiteral("UPDATE CATGPOEDAD SET CVEDADI = ?, EDADINI = ?, CVEDADF = ?, EDADFIN = ?, "
-                                   "AGRUPACION = ? WHERE AGRUPACION = ?"),
-                    v)
-            != 1)
-            throw db::DbError(db::DbError::Kind::Other, 0,
-                              QStringLiteral("El grupo de edad ya no está en el catálogo, verifique por favor....."));
+    try {
+        if (nombreOriginal.isEmpty()) {
+            db.exec(QStringLiteral(
+                        "INSERT INTO CATGPOEDAD (CVEDADI, EDADINI, CVEDADF, EDADFIN, AGRUPACION) VALUES (?, ?, ?, ?, ?)"),
+                    valores);
+        } else {
+            db::Params v = valores;
+            v << nombreOriginal;
+            if (db.exec(QStringLiteral("UPDATE CATGPOEDAD SET CVEDADI = ?, EDADINI = ?, CVEDADF = ?, EDADFIN = ?, "
+                                       "AGRUPACION = ? WHERE AGRUPACION = ?"),
+                        v)
+                != 1)
+                throw db::DbError(db::DbError::Kind::Other, 0,
+                                  QStringLiteral("El grupo de edad ya no está en el catálogo, verifique por favor....."));
+        }
+    } catch (const db::DbError& e) {
+        // The name is the table's key: a name stored meanwhile is the same refusal.
+        if (e.isDuplicateKey())
+            throw db::DbError(e.kind(), e.code(), kNombreRepetidoGpoEdad, e.sql());
+        throw;
     }
     t.commit();
 }

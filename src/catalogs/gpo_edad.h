@@ -12,6 +12,8 @@ namespace vel::catalogs {
 inline const QString kTituloGpoEdad = QStringLiteral("Catálogo de Grupos de Edad");
 inline const QString kSentenciaGpoEdad = QStringLiteral(
     "SELECT CVEDADI, EDADINI, CVEDADF, EDADFIN, AGRUPACION FROM CATGPOEDAD ORDER BY CVEDADI, EDADINI");
+inline const QString kNombreRepetidoGpoEdad =
+    QStringLiteral("Ya existe un Grupo de Edad con esa descripción, verifique por favor....");
 inline const QString kCaracteresAgrupacion = QStringLiteral("ABCDEFGHIJKLMNÑOPQRSTUVWXYZ0123456789.- ");
 
 // The edit boxes of the age-group window, as typed.
@@ -42,7 +44,8 @@ std::optional<QString> rangoEdad(const QString& unidad, const QString& edad);
 std::optional<RechazoGpoEdad> ValidaGpoEdad(db::Database& db, const GrupoEdad& g, const QString& nombreOriginal);
 
 // Stores an add (empty `nombreOriginal`) or the change of the group of that
-// name, in one transaction; ages as numbers. Throws db::DbError.
+// name, in one transaction; ages as numbers. Throws db::DbError; a name that
+// another group holds throws with kNombreRepetidoGpoEdad.
 void GuardaGpoEdad(db::Database& db, const GrupoEdad& g, const QString& nombreOriginal);
 
 // Deletes the group of this name only, in one transaction.

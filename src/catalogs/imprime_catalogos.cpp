@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/program_state.h"
 #include "lookups/descripciones.h"
-#include "ui/espera.h"
+#include "ui/trabajo.h"
 #include "ui/prompter.h"
 
 #include <array>
@@ -167,25 +167,26 @@ report::ReportJob trabajoListado(Listado listado, db::ProgramState& estado)
 bool ImprimeListado(Listado listado, db::ProgramState& estado, ui::Prompter& prompter)
 {
     const QString titulo = definicion(listado).ventana;
+    const QString leyendo = QStringLiteral("Leyendo el catálogo, espere por favor......");
+    std::optional<ui::TrabajoLargo> trabajo(std::in_place, estado, leyendo);
     report::ReportJob job;
     QString error;
-    {
-        ui::CursorEspera espera;
-        estado.setMensaje(QStringLiteral("Leyendo el catálogo, espere por favor......"));
-        try {
-            job = trabajoListado(listado, estado);
-        } catch (const db::DbError& e) {
-            error = QStringLiteral("No se pudo leer el catálogo para imprimirlo: %1").arg(e.message());
-        } catch (const report::ReportError& e) {
-            error = e.message();
-        }
+    try {
+        ui::conAvance(estado.cnBase, trabajo->avance(), leyendo, [&] { job = trabajoListado(listado, estado); });
+    } catch (const ui::TrabajoCancelado&) {
+        return false;
+    } catch (const db::DbError& e) {
+        error = QStringLiteral("No se pudo leer el catálogo para imprimirlo: %1").arg(e.message());
+    } catch (const report::ReportError& e) {
+        error = e.message();
     }
     if (!error.isEmpty()) {
-        estado.setMensaje(QString());
+        trabajo.reset();
         prompter.error(error, titulo);
         return false;
     }
-    return report::ejecutaReporte(job, estado, prompter, titulo);
+    trabajo->texto(QStringLiteral("Generando reporte, espere por favor......"));
+    return report::ejecutaReporte(job, trabajo, prompter, titulo);
 }
 
 bool ImprimeCatEstados(db::ProgramState& e, ui::Prompter& p) { return ImprimeListado(Listado::Estados, e, p); }

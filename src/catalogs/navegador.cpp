@@ -35,9 +35,14 @@ void Navegador::setColumnas(std::vector<FiltroCaja> cajas, std::vector<int> llav
 
 void Navegador::carga(std::shared_ptr<const db::RowSet> filas)
 {
+    textos_.clear();
+    recarga(std::move(filas));
+}
+
+void Navegador::recarga(std::shared_ptr<const db::RowSet> filas)
+{
     filas_ = filas ? std::move(filas) : std::make_shared<db::RowSet>();
     indice_ = std::make_unique<ui::IndiceBusqueda>(filas_);
-    textos_.clear();
     muestraTodas();
     actual_ = visibles_.empty() ? -1 : 0;
 }

@@ -74,6 +74,9 @@ public:
     // Reads a new set of rows: unfiltered, first row current, search boxes
     // emptied. Saved positions keep their keys.
     void carga(std::shared_ptr<const db::RowSet> filas);
+    // Reads a new set of rows as carga does, but the search boxes keep their
+    // texts: the list is shown whole all the same.
+    void recarga(std::shared_ptr<const db::RowSet> filas);
 
     bool cargado() const { return indice_ != nullptr; }
     const db::RowSet& datos() const;

@@ -61,11 +61,21 @@ ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& c
     return caja;
 }
 
+namespace {
+
+// The window as the work area holds it: its MDI frame, or itself.
+QWidget* marcoDe(QWidget* ventana)
+{
+    return qobject_cast<QMdiSubWindow*>(ventana->parentWidget()) ? ventana->parentWidget() : ventana;
+}
+
+} // namespace
+
 void coloca(QWidget* ventana, double dx, double dy)
 {
     if (!ventana || dx <= 0 || dy <= 0)
         return;
-    QWidget* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget()) ? ventana->parentWidget() : ventana;
+    QWidget* marco = marcoDe(ventana);
     QWidget* area = marco->parentWidget();
     if (!area)
         return;
@@ -107,6 +117,12 @@ void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMin
     const QSize h = ventana->sizeHint();
     ventana->resize(std::max({anchoMinimo, barra->sizeHint().width() + 16, h.width()}),
                     std::max(altoMinimo, h.height()));
+}
+
+void abarcaContenido(QWidget* ventana)
+{
+    QWidget* marco = marcoDe(ventana);
+    marco->resize(marco->size().expandedTo(marco->sizeHint()));
 }
 
 MensajeTemporal::MensajeTemporal(db::ProgramState& estado, const QString& texto) : estado_(estado)

@@ -57,6 +57,11 @@ void marcaFila(QTableView* grid, ui::RowSetModel* modelo, int fila);
 // Sizes a window to its contents, wide enough for its whole toolbar.
 void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMinimo);
 
+// Grows a shown window (its MDI frame when it has one) to hold its contents
+// whole: the work area sizes a new frame by the contents as they were before
+// they were filled and styled.
+void abarcaContenido(QWidget* ventana);
+
 // Writes a text into status panel 1 for the life of an operation and empties
 // the panel on every way out.
 class MensajeTemporal {

@@ -26,7 +26,7 @@ namespace {
 
 QString textoErrno()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return textoSistema(errno);
 }
 
 void sincronizaRuta(const QString& ruta, bool carpeta)
@@ -98,6 +98,35 @@ void ReemplazoSeguro::confirma()
                                .arg(QDir::toNativeSeparators(destino_), textoErrno()));
     hecho_ = true;
     sincronizaRuta(QFileInfo(destino_).absolutePath(), true);
+}
+
+QString textoSistema(int numero)
+{
+    switch (numero) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("no hay espacio en el disco");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permiso denegado");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case ENOENT:
+        return QStringLiteral("no existe el archivo o la carpeta");
+    case EIO:
+        return QStringLiteral("error de lectura o escritura en el disco");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("el archivo está en uso");
+    case EXDEV:
+        return QStringLiteral("el archivo está en otro disco");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre es demasiado largo");
+    case EISDIR:
+        return QStringLiteral("es una carpeta");
+    default:
+        return QString::fromLocal8Bit(std::strerror(numero));
+    }
 }
 
 void sincronizaArchivo(const QString& ruta)

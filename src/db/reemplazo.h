@@ -46,6 +46,10 @@ private:
     bool hecho_ = false;
 };
 
+// The system's reason for an errno value in Spanish (its own words for the
+// uncommon ones).
+QString textoSistema(int numero);
+
 // Flushes a written file (and its folder entry) to disk. Throws ErrorArchivo.
 void sincronizaArchivo(const QString& ruta);
 

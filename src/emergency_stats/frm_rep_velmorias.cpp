@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/program_state.h"
 #include "report/reporte.h"
-#include "ui/espera.h"
+#include "ui/anchos.h"
 #include "ui/prompter.h"
 
 #include <QButtonGroup>
@@ -217,6 +217,7 @@ void FrmRepVelmorias::cargaUnidades()
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
+        ui::ajustaListaAlContenido(lstUnidades);
     } catch (const db::DbError& e) {
         prompter_.aviso(QStringLiteral("%1 - %2").arg(e.code()).arg(e.message()), kTituloVelmorias,
                         ui::Prompter::Icono::Informacion);
@@ -303,12 +304,7 @@ void FrmRepVelmorias::cmdImprimir_Click()
 {
     SalidaVelmorias salida;
     {
-        ui::CursorEspera espera;
-        estado_.setMensaje(QStringLiteral("Generando Reporte......"));
-        struct Limpia {
-            db::ProgramState& estado;
-            ~Limpia() { estado.setMensaje(QString()); }
-        } limpia{estado_};
+        // The counts and the sheet show their own hourglass and progress.
         PreviewSuelto suelto;
         salida = RepVelmorias(estado_, prompter_, opciones(), lstUnidades->isEnabled());
     }

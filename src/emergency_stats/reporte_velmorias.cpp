@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/program_state.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 namespace vel::emergency_stats {
 
@@ -36,15 +37,18 @@ SalidaVelmorias RepVelmorias(db::ProgramState& estado, ui::Prompter& prompter, c
     }
 
     ResultadoVelmorias r;
+    std::optional<ui::TrabajoLargo> trabajo(std::in_place, estado, QStringLiteral("Generando Reporte......"));
     try {
         EstadisticaVelmorias calculo(estado.cnBase);
         r = calculo.calcula(seleccion(opciones, v.inicio, v.fin));
     } catch (const db::DbError& e) {
+        trabajo.reset();
         // A count that could not be read must never print as zero.
         prompter.aviso(QStringLiteral("%1 - %2").arg(e.code()).arg(e.message()), kTituloVelmorias, Icono::Informacion);
         return {Desenlace::Fallo, QString()};
     }
     if (r.hojas == 0) {
+        trabajo.reset();
         prompter.aviso(QStringLiteral("No existe información para generar el Reporte con las opciones elegidas......"),
                        kTituloVelmorias, Icono::Informacion);
         return {Desenlace::SinDatos, QStringLiteral("cmdImprimir")};
@@ -52,7 +56,7 @@ SalidaVelmorias RepVelmorias(db::ProgramState& estado, ui::Prompter& prompter, c
     const report::ReportJob job =
         trabajoVelmorias(estado, r, textoCama(opciones.cama), textoPeriodo(opciones, v.inicio, v.fin, estado.AnoActual),
                          textoUnidad(opciones));
-    if (!report::ejecutaReporte(job, estado, prompter, kTituloVelmorias))
+    if (!report::ejecutaReporte(job, trabajo, prompter, kTituloVelmorias))
         return {Desenlace::Fallo, QString()};
     return {Desenlace::Mostrado, QString()};
 }

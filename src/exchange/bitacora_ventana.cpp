@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "exchange/bitacora.h"
+#include "ui/anchos.h"
 #include "ui/prompter.h"
 #include "ui/rowset_model.h"
 
@@ -9,6 +10,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,6 +35,9 @@ FrmBitacora::FrmBitacora(db::Database& db, ui::Prompter& prompter, QWidget* pare
         grids_[i]->setModel(modelos_[i]);
         grids_[i]->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grids_[i]->setSelectionBehavior(QAbstractItemView::SelectRows);
+        // A folder cut short keeps both its ends in sight, on one line.
+        grids_[i]->setTextElideMode(Qt::ElideMiddle);
+        grids_[i]->setWordWrap(false);
         grids_[i]->verticalHeader()->setDefaultSectionSize(20);
         // 8850 by 1575 twips.
         grids_[i]->setMinimumSize(590, 105);
@@ -60,17 +66,34 @@ void FrmBitacora::CargaBitacora()
         prompter_.error(QStringLiteral("No se pudo leer la Bitácora: ") + e.message(), QStringLiteral("Velmorias"));
     }
     const db::RowSet* sets[3] = {&c.respaldos, &c.envios, &c.recepciones};
+    int necesario = 0;
     for (int i = 0; i < 3; ++i) {
+        QTableView* g = grids_[i];
         modelos_[i]->setRowSet(std::make_shared<const db::RowSet>(*sets[i]));
+        int total = g->verticalHeader()->sizeHint().width() + 2 * g->frameWidth() +
+                    g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
         for (int col = 0; col < sets[i]->columns.size(); ++col) {
-            // A wider first columns keep file names and folders readable.
+            // A wider first columns keep file names and folders readable;
+            // each column as wide as its texts, a folder up to a limit (cut
+            // in the middle beyond it, whole in its tooltip).
             const QString nombre = sets[i]->columns[col];
-            int ancho = anchoColumnaBitacora(nombre);
+            int ancho = std::max(anchoColumnaBitacora(nombre),
+                                 g->horizontalHeader()->fontMetrics().horizontalAdvance(nombre) + 16);
             if (col < 3)
                 ancho = std::max(ancho, col == 0 ? 190 : 150);
-            grids_[i]->setColumnWidth(col, ancho);
+            ancho = std::max(ancho, std::min(ui::anchoContenidoColumna(g, col), col == 1 ? 520 : 320));
+            g->setColumnWidth(col, ancho);
+            total += ancho;
         }
+        necesario = std::max(necesario, total);
     }
+    // The window widens for its columns as far as the screen lets it.
+    const QMargins m = layout()->contentsMargins();
+    int maximo = necesario + m.left() + m.right();
+    if (const QScreen* pantalla = screen())
+        maximo = std::min(maximo, pantalla->availableGeometry().width() - 40);
+    if (maximo > width())
+        resize(maximo, height());
 }
 
 void FrmBitacora::cmdLimpiar_Click()

@@ -4,8 +4,8 @@
 #include "db/program_state.h"
 #include "db/reemplazo.h"
 #include "exchange/intercambio.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 
@@ -26,18 +27,33 @@ QString rutaCompactada(const db::ProgramState& estado)
     return QDir(estado.RutaDatos()).filePath(QStringLiteral("RDO") + yyee(estado) + QStringLiteral(".db"));
 }
 
-QString revisaIntegridad(const QString& ruta, bool rapida)
+QString uriSoloLectura(const QString& ruta, bool inmutable)
+{
+    return QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           (inmutable ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=ro"));
+}
+
+namespace {
+
+int interrumpeRevision(void* funcion)
+{
+    return (*static_cast<const std::function<bool()>*>(funcion))() ? 1 : 0;
+}
+
+} // namespace
+
+QString revisaIntegridad(const QString& ruta, bool rapida, bool inmutable, const std::function<bool()>& interrumpe)
 {
     sqlite3* h = nullptr;
-    const QByteArray uri = (QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                            QStringLiteral("?mode=ro"))
-                               .toUtf8();
+    const QByteArray uri = uriSoloLectura(ruta, inmutable).toUtf8();
     if (sqlite3_open_v2(uri.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         const QString t = QString::fromUtf8(h ? sqlite3_errmsg(h) : "error");
         sqlite3_close(h);
         return t;
     }
     sqlite3_exec(h, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
+    if (interrumpe)
+        sqlite3_progress_handler(h, 20000, &interrumpeRevision, const_cast<std::function<bool()>*>(&interrumpe));
     sqlite3_stmt* st = nullptr;
     QString resultado;
     if (sqlite3_prepare_v2(h, rapida ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
@@ -56,12 +72,14 @@ QString revisaIntegridad(const QString& ruta, bool rapida)
     return resultado;
 }
 
-void compactaArchivo(db::ProgramState& estado)
+void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
 {
     const QString base = estado.RutaBase();
     const QString rdo = rutaCompactada(estado);
-    if (QFileInfo::exists(rdo) && !QFile::remove(rdo))
-        throw db::ErrorArchivo(QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(rdo)));
+    for (const QString& sufijo : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm"), QString()})
+        if (QFileInfo::exists(rdo + sufijo) && !QFile::remove(rdo + sufijo))
+            throw db::ErrorArchivo(
+                QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(rdo + sufijo)));
 
     bool renombrado = false;
     try {
@@ -70,8 +88,17 @@ void compactaArchivo(db::ProgramState& estado)
             if (!r)
                 throw ErrorIntercambio(r.detail);
         }
+        std::optional<db::VigilaSentencias> vigia;
+        if (trabajo)
+            vigia.emplace(estado.cnBase, [trabajo] { return !trabajo->avanza(0); });
         estado.cnBase.exec(QStringLiteral("VACUUM INTO ?"), {rdo});
-        const QString revision = revisaIntegridad(rdo);
+        vigia.reset();
+        const QString revision =
+            revisaIntegridad(rdo, true, false, trabajo ? std::function<bool()>([trabajo] { return !trabajo->avanza(0); })
+                                                       : std::function<bool()>());
+        // The last moment to stop: from here on the year file is replaced.
+        if (trabajo)
+            trabajo->revisa(0);
         if (revision != QLatin1String("ok"))
             throw ErrorIntercambio(QStringLiteral("La copia compactada está dañada: %1").arg(revision));
         db::sincronizaArchivo(rdo);
@@ -98,22 +125,26 @@ void compactaArchivo(db::ProgramState& estado)
     }
 }
 
-bool CompactaBase(db::ProgramState& estado, ui::Prompter& prompter, const OpcionesCompacta& opciones)
+bool CompactaBase(db::ProgramState& estado, ui::Prompter& prompter, const OpcionesCompacta& opciones,
+                  bool* cancelada)
 {
+    if (cancelada)
+        *cancelada = false;
     if (opciones.cierraOtrasVentanas && !opciones.cierraOtrasVentanas())
         return false;
 
     Falla falla;
     bool ok = false;
+    bool cancelado = false;
     {
-        ui::CursorEspera espera;
         prompter.beep();
-        estado.setMensaje(QStringLiteral("Compactanto Base de Datos"));
+        ui::TrabajoLargo trabajo(estado, QStringLiteral("Compactanto Base de Datos"));
         if (opciones.principal)
             opciones.principal->setEnabled(false);
         try {
-            compactaArchivo(estado);
+            compactaArchivo(estado, &trabajo);
             ok = true;
+        } catch (const ui::TrabajoCancelado&) {
         } catch (const db::DbError& e) {
             falla = fallaDe(e);
         } catch (const db::ErrorArchivo& e) {
@@ -121,12 +152,19 @@ bool CompactaBase(db::ProgramState& estado, ui::Prompter& prompter, const Opcion
         } catch (const ErrorIntercambio& e) {
             falla = {0, e.mensaje()};
         }
+        cancelado = !ok && trabajo.cancelado();
         if (opciones.principal)
             opciones.principal->setEnabled(true);
     }
     if (ok) {
         estado.setMensaje(QStringLiteral("Listo....."));
         return true;
+    }
+    if (cancelado) {
+        if (cancelada)
+            *cancelada = true;
+        estado.setMensaje(QStringLiteral("Compactación cancelada; la Base de Datos quedó como estaba....."));
+        return false;
     }
     estado.setMensaje(QString());
     prompter.aviso(falla.texto(), QStringLiteral("Herramientas VELMORIAS - Compactar BD"), ui::Prompter::Icono::Informacion);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryFile>
 
@@ -148,7 +149,8 @@ void copiaTabla(db::Database& db, const QString& origen, const QString& destino,
 } // namespace
 
 ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, const QString& destino,
-                         const std::function<void(const QString&)>& paso, const QDateTime& ahora)
+                         const std::function<void(const QString&)>& paso, const QDateTime& ahora,
+                         const std::function<void(double)>& avance)
 {
     auto avisa = [&](const QString& t) {
         estado.setMensaje(t);
@@ -166,6 +168,9 @@ ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, cons
     avisa(QStringLiteral("Creando envio de la Base de Datos"));
 
     const QString clave = yyee(estado);
+    // A send killed before its end left its temporaries.
+    limpiaTemporales(estado.RutaDatos(), patronesEnvioDatos());
+    limpiaTemporales(QFileInfo(destino).absolutePath(), patronesEnvio(QFileInfo(destino).fileName()));
     QTemporaryFile temporal(QDir(estado.RutaDatos()).filePath(entradaEnvio(clave) + QStringLiteral(".XXXXXX.tmp")));
     if (!temporal.open())
         throw db::ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
@@ -222,7 +227,7 @@ ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, cons
         adjunto.suelta();
     }
 
-    escribeZip(destino, paquete, entradaEnvio(clave));
+    escribeZip(destino, paquete, entradaEnvio(clave), avance);
     registraEnvio(db, destino, r.unidades, r.velmorias, datos.fechaIni, datos.fechaFin, r.catalogos, ahora);
     avisa(QString());
     return r;

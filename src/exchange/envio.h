@@ -74,12 +74,16 @@ struct ResumenEnvio {
 
 // Builds the package in Datos under a temporary name, zips it as
 // ENV<yy><ee>.db into `destino` (made beside it and renamed when complete),
-// then writes the log row. On failure nothing is left: no temporary file,
-// no log row, the destination as it was. `paso` gets the status texts.
+// then writes the log row. What a killed send left in Datos and in the
+// destination's folder goes first (patronesEnvioDatos, patronesEnvio). On
+// failure nothing is left: no temporary file, no log row, the destination as
+// it was. `paso` gets the status texts; `avance` the part zipped. Either may
+// throw to stop, with the same outcome as a failure.
 // Throws db::DbError, db::ErrorArchivo, ErrorZip or ErrorIntercambio.
 ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, const QString& destino,
                          const std::function<void(const QString&)>& paso = {},
-                         const QDateTime& ahora = QDateTime::currentDateTime());
+                         const QDateTime& ahora = QDateTime::currentDateTime(),
+                         const std::function<void(double)>& avance = {});
 
 // The summary box's text.
 QString textoResumenEnvio(const ResumenEnvio& r);

@@ -6,8 +6,8 @@
 #include "exchange/intercambio.h"
 #include "exchange/lista_marcable.h"
 #include "exchange/zip_archivo.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 #include "ui/selector_archivos.h"
 
 #include <QApplication>
@@ -186,15 +186,31 @@ bool FrmEnvio::cmdAceptar_Click()
     Falla falla;
     ResumenEnvio r;
     bool ok = false;
+    bool cancelado = false;
     {
-        ui::CursorEspera espera;
+        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Creando envio de la Base de Datos"));
+        trabajo.vigila(estado_.cnBase);
         try {
-            r = GeneraEnvio(estado_, datos, QDir::fromNativeSeparators(txtRuta_->text().trimmed()),
-                            [](const QString&) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+            r = GeneraEnvio(
+                estado_, datos, QDir::fromNativeSeparators(txtRuta_->text().trimmed()),
+                [&trabajo](const QString& t) {
+                    if (!t.isEmpty())
+                        trabajo.texto(t);
+                },
+                QDateTime::currentDateTime(), [&trabajo](double hecho) { trabajo.revisa(qint64(hecho * 1000), 1000); });
             ok = true;
+        } catch (const ui::TrabajoCancelado&) {
+            cancelado = true;
         } catch (...) {
-            falla = fallaEnCurso();
+            cancelado = trabajo.cancelado();
+            if (!cancelado)
+                falla = fallaEnCurso();
         }
+    }
+    if (cancelado) {
+        // The package was not made and nothing was logged.
+        estado_.setMensaje(QStringLiteral("Envío cancelado....."));
+        return false;
     }
     if (!ok) {
         estado_.setMensaje(QString());

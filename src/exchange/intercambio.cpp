@@ -4,11 +4,16 @@
 #include "db/parametros.h"
 #include "db/program_state.h"
 #include "db/reemplazo.h"
+#include "exchange/compacta.h"
 #include "exchange/zip_archivo.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace vel::exchange {
 
@@ -52,9 +57,52 @@ QString rutaBitacora(const QString& archivo)
     return carpeta;
 }
 
+QString causaMotor(const db::DbError& e)
+{
+    QString causa;
+    switch (e.code() & 0xff) {
+    case SQLITE_FULL:
+        causa = QStringLiteral("no hay espacio en el disco");
+        break;
+    case SQLITE_CORRUPT:
+        causa = QStringLiteral("la base de datos está dañada");
+        break;
+    case SQLITE_NOTADB:
+        causa = QStringLiteral("el archivo no es una base de datos");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        causa = QStringLiteral("la base de datos está en uso por otro programa");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        causa = QStringLiteral("la base de datos no se puede modificar");
+        break;
+    case SQLITE_IOERR:
+        causa = QStringLiteral("error de lectura o escritura en el disco");
+        break;
+    case SQLITE_CANTOPEN:
+        causa = QStringLiteral("no se puede abrir la base de datos");
+        break;
+    case SQLITE_NOMEM:
+        causa = QStringLiteral("no hay memoria suficiente");
+        break;
+    case SQLITE_INTERRUPT:
+        causa = QStringLiteral("operación cancelada");
+        break;
+    case SQLITE_CONSTRAINT:
+        causa = QStringLiteral("un dato repite una clave o no cumple una regla de la tabla");
+        break;
+    default:
+        causa = QStringLiteral("la base de datos rechazó la operación");
+        break;
+    }
+    return e.message().isEmpty() ? causa : causa + QStringLiteral(" (") + e.message() + QLatin1Char(')');
+}
+
 Falla fallaDe(const db::DbError& e)
 {
-    return {e.code(), e.message()};
+    return {e.code(), causaMotor(e)};
 }
 
 Falla fallaDe(const db::ErrorArchivo& e)
@@ -89,6 +137,87 @@ ErrorIntercambio::ErrorIntercambio(const QString& mensaje)
 
 namespace {
 
+const QString kSeis = QStringLiteral("[A-Za-z0-9]{6}");
+
+// An archive's temporaries: ours beside it and the zip library's beside ours,
+// for the names `patronNombres` matches and for `nombreArchivo` itself.
+QStringList patronesArchivoZip(const QString& nombreArchivo, const QString& patronNombres)
+{
+    QStringList l;
+    for (const QString& nombre : {patronNombres, QRegularExpression::escape(nombreArchivo)})
+        if (!nombre.isEmpty())
+            l << QStringLiteral("%1\\.%2\\.tmp(\\.%2)?").arg(nombre, kSeis);
+    return l;
+}
+
+} // namespace
+
+QStringList patronesRecepcion()
+{
+    return {QStringLiteral("ENV[0-9]{4}\\.db"), QStringLiteral("ENV[0-9]{4}\\.db-(wal|shm|journal)"),
+            QStringLiteral("ENV[0-9]{4}\\.db\\.%1\\.tmp").arg(kSeis)};
+}
+
+QStringList patronesEnvioDatos()
+{
+    return {QStringLiteral("ENV[0-9]{4}\\.db\\.%1\\.tmp(-journal)?").arg(kSeis)};
+}
+
+QStringList patronesRespaldo(const QString& nombreArchivo)
+{
+    return patronesArchivoZip(nombreArchivo, QStringLiteral("VELMORIAS[0-9]{4}_[0-9]{6}\\.ZIP"));
+}
+
+QStringList patronesEnvio(const QString& nombreArchivo)
+{
+    return patronesArchivoZip(nombreArchivo, QStringLiteral("ENVIO[0-9]{4}_[0-9]{6}VEL\\.ZIP"));
+}
+
+namespace {
+
+QStringList patronesExportacion(std::initializer_list<const char*> archivos)
+{
+    QStringList l;
+    for (const char* a : archivos)
+        l << QStringLiteral("%1\\.%2\\.tmp(-journal)?").arg(QRegularExpression::escape(QString::fromLatin1(a)), kSeis);
+    return l;
+}
+
+} // namespace
+
+QStringList patronesTablaCompleta()
+{
+    return patronesExportacion({"TablaCompletaVELMORIAS.db", "Tabla_CompletaVELMORIAS.xlsx"});
+}
+
+QStringList patronesTablaDinamica()
+{
+    return patronesExportacion({"DinamicaVelmorias.db", "TablaDinamicaVelmorias.xlsx"});
+}
+
+QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones)
+{
+    QList<QRegularExpression> res;
+    for (const QString& p : patrones)
+        res << QRegularExpression(QRegularExpression::anchoredPattern(p));
+    QStringList borrados;
+    const QDir dir(carpeta);
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (f.isSymLink())
+            continue;
+        for (const QRegularExpression& re : std::as_const(res)) {
+            if (re.match(f.fileName()).hasMatch()) {
+                if (QFile::remove(f.absoluteFilePath()))
+                    borrados << f.fileName();
+                break;
+            }
+        }
+    }
+    return borrados;
+}
+
+namespace {
+
 // The path a file would have once written: its folder resolved through links.
 QString rutaReal(const QString& ruta)
 {
@@ -117,10 +246,10 @@ bool esDestinoProtegido(const db::ProgramState& estado, const QString& destino)
 
 AdjuntoPaquete::AdjuntoPaquete(db::Database& db, const QString& ruta, bool soloLectura) : db_(db)
 {
-    QString uri = QStringLiteral("file:") +
-                  QString::fromUtf8(QUrl::toPercentEncoding(QFileInfo(ruta).absoluteFilePath(), "/"));
-    if (soloLectura)
-        uri += QStringLiteral("?mode=ro");
+    // Read-only means a received package: unpacked by us, read as it is.
+    const QString uri = soloLectura ? uriSoloLectura(ruta, true)
+                                    : QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(
+                                                                    QFileInfo(ruta).absoluteFilePath(), "/"));
     db_.exec(QStringLiteral("ATTACH DATABASE ? AS paquete"), {uri});
     activo_ = true;
 }

@@ -28,13 +28,18 @@ bool esCatalogoEnviable(const QString& nombre);
 // The log's folder of a file: its folder, upper case, with the trailing separator.
 QString rutaBitacora(const QString& archivo);
 
-// A failure of an exchange operation as its boxes show it: a number (0 when
-// the failure has none), " - " and the description.
+// A failure of an exchange operation as its boxes show it: the number,
+// " - " and the description; the description alone when it has no number.
 struct Falla {
     int numero = 0;
     QString descripcion;
-    QString texto() const { return QString::number(numero) + QStringLiteral(" - ") + descripcion; }
+    QString texto() const
+    {
+        return numero == 0 ? descripcion : QString::number(numero) + QStringLiteral(" - ") + descripcion;
+    }
 };
+// The engine's failure in Spanish, its own text after it as detail.
+QString causaMotor(const db::DbError& e);
 Falla fallaDe(const db::DbError& e);
 Falla fallaDe(const db::ErrorArchivo& e);
 Falla fallaDe(const ErrorZip& e);
@@ -52,12 +57,37 @@ private:
     QString mensaje_;
 };
 
+// What a killed run of the program leaves in a folder, by exact name: a
+// file name matches one of these whole (case as the program writes it).
+// XXXXXX stands for the six letters or digits a temporary name gets.
+//  - receipt, in Datos: the unpacked package ENV<yyee>.db and its -wal, -shm
+//    and -journal companions, and its temporary ENV<yyee>.db.XXXXXX.tmp;
+//  - send, in Datos: the package being built ENV<yyee>.db.XXXXXX.tmp and its
+//    -journal; in the destination: <package name>.XXXXXX.tmp and the zip
+//    library's <package name>.XXXXXX.tmp.XXXXXX;
+//  - backup, in Datos and in the destination: <archive>.XXXXXX.tmp and
+//    <archive>.XXXXXX.tmp.XXXXXX, where <archive> is VELMORIAS<yyee>_<ddmmyy>.ZIP
+//    of any day or the archive name being written now.
+QStringList patronesRecepcion();
+QStringList patronesEnvioDatos();
+QStringList patronesRespaldo(const QString& nombreArchivo);
+QStringList patronesEnvio(const QString& nombreArchivo);
+// The year exports, in the data root and in Datos: <file>.XXXXXX.tmp and its
+// -journal for TablaCompletaVELMORIAS.db, Tabla_CompletaVELMORIAS.xlsx,
+// DinamicaVelmorias.db and TablaDinamicaVelmorias.xlsx.
+QStringList patronesTablaCompleta();
+QStringList patronesTablaDinamica();
+// Removes the files of `carpeta` whose names match a pattern; never a
+// folder, never any other file. Returns the names removed.
+QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones);
+
 // Whether writing `destino` would overwrite the open year database, the
 // template or their journal files (compared by their real paths).
 bool esDestinoProtegido(const db::ProgramState& estado, const QString& destino);
 
 // Attaches a package file to the connection as schema "paquete" by a bound
-// path, and detaches it on every way out. ATTACH and DETACH cannot run inside
+// path, and detaches it on every way out. soloLectura: a received package,
+// read as an immutable file (nothing is written beside it). ATTACH and DETACH cannot run inside
 // a transaction, so the guard is made before the transaction and ends after it.
 class AdjuntoPaquete {
 public:

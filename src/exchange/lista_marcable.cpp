@@ -1,5 +1,7 @@
 #include "exchange/lista_marcable.h"
 
+#include "ui/anchos.h"
+
 #include <QCheckBox>
 #include <QListWidget>
 
@@ -23,6 +25,7 @@ void SeleccionTodo::setItems(const QStringList& items)
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         it->setCheckState(Qt::Unchecked);
     }
+    ui::ajustaListaAlContenido(lista_);
     todo_->setChecked(false);
     ocupado_ = false;
 }

@@ -17,7 +17,8 @@ class SeleccionTodo : public QObject {
 public:
     SeleccionTodo(QListWidget* lista, QCheckBox* todo, QObject* parent = nullptr);
 
-    // Replaces the items (sorted by text), all unticked.
+    // Replaces the items (sorted by text), all unticked; the list widens to
+    // show them whole, and each shows its whole text as tooltip.
     void setItems(const QStringList& items);
     void limpia();
     QStringList marcados() const;

@@ -598,12 +598,15 @@ void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& piv
     zip.cierra();
 }
 
-void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& lineaCreacion)
+void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& lineaCreacion,
+                         const std::function<void(qint64)>& vigia)
 {
     const QVector<Fuente> fs = fuentes();
     QVector<DefinicionPivote> pivotes;
+    qint64 renglones = 0;
     {
         LibroXlsx libro(ruta);
+        libro.setVigia(vigia);
         QVector<lxw_worksheet*> hojasPivote;
         for (const Fuente& f : fs)
             hojasPivote << libro.agregaHoja(f.hoja);
@@ -628,10 +631,14 @@ void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& li
             libro.combina(h, 1, 1, 1, 5, lineaCreacion, false, 8);
             escribeValores(libro, h, conteos, p);
             pivotes << p;
+            renglones += p.renglones;
         }
         libro.cierra();
     }
-    agregaPivotes(ruta, pivotes);
+    if (vigia)
+        enHilo([&] { agregaPivotes(ruta, pivotes); }, [&] { vigia(renglones); });
+    else
+        agregaPivotes(ruta, pivotes);
 }
 
 } // namespace vel::exchange

@@ -52,6 +52,8 @@ void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& piv
 // The pivot workbook from the work database: sheets VELMORIAS, PROCEDIMIENTOS
 // and INTERCONSULTAS with their titles and pivot tables, then the three data
 // sheets their caches read.
-void escribeLibroPivotes(db::Database& trabajo, const QString& ruta, const QString& lineaCreacion);
+// `vigia` as LibroXlsx::setVigia; it is also called while the pivot parts are added.
+void escribeLibroPivotes(db::Database& trabajo, const QString& ruta, const QString& lineaCreacion,
+                         const std::function<void(qint64)>& vigia = {});
 
 } // namespace vel::exchange

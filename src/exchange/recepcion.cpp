@@ -1,6 +1,7 @@
 #include "exchange/recepcion.h"
 
 #include "db/database.h"
+#include "db/fechas.h"
 #include "db/program_state.h"
 #include "exchange/bitacora.h"
 #include "exchange/compacta.h"
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <exception>
 #include <memory>
 
 namespace vel::exchange {
@@ -24,13 +26,16 @@ namespace {
 // A read-only look at a database file, its schema never trusted.
 class Lector {
 public:
-    explicit Lector(const QString& ruta)
+    // inmutable: a file no one else writes, read without touching anything
+    // beside it (a database flagged for the write-ahead log would otherwise
+    // get its -wal and -shm files).
+    explicit Lector(const QString& ruta, bool inmutable = false)
     {
-        const QByteArray uri = (QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                                QStringLiteral("?mode=ro"))
-                                   .toUtf8();
-        if (sqlite3_open_v2(uri.constData(), &h_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        const QByteArray uri = uriSoloLectura(ruta, inmutable).toUtf8();
+        if (sqlite3_open_v2(uri.constData(), &h_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            sqlite3_close(h_);
             throw ErrorIntercambio(QStringLiteral("no se puede abrir %1").arg(QFileInfo(ruta).fileName()));
+        }
         sqlite3_exec(h_, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
     }
     ~Lector() { sqlite3_close(h_); }
@@ -118,6 +123,37 @@ QString unidos(const QStringList& cols, const QString& alias = {})
     return q.join(QStringLiteral(", "));
 }
 
+// Why the engine cannot use the package's database, in the clerk's words;
+// its first finding follows as detail.
+QString razonIntegridad(const QString& entrada, const QString& hallazgos)
+{
+    QString detalle;
+    for (const QString& l : hallazgos.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!l.startsWith(QLatin1String("***"))) {
+            detalle = l.trimmed();
+            break;
+        }
+    const bool noEsBase = hallazgos.contains(QLatin1String("not a database"), Qt::CaseInsensitive);
+    const QString razon = noEsBase
+                              ? QStringLiteral("el archivo %1 del paquete no es una base de datos").arg(entrada)
+                              : QStringLiteral("la base de datos %1 del paquete está dañada").arg(entrada);
+    return detalle.isEmpty() || noEsBase ? razon : razon + QStringLiteral(" (") + detalle + QLatin1Char(')');
+}
+
+// A sheet the package holds twice (keys compared as the year tables compare
+// them), as NOVEK/FOLIO/FECHAALTA; empty when there is none.
+QString hojaRepetida(db::Database& db, const QString& folio)
+{
+    const db::RowSet rs = db.rows(
+        QStringLiteral("SELECT NOVEK, %1, FECHAALTA FROM paquete.VELMORIAS GROUP BY NOVEK COLLATE NOCASE, "
+                       "%1 COLLATE NOCASE, FECHAALTA COLLATE NOCASE HAVING count(*) > 1 LIMIT 1")
+            .arg(folio));
+    if (rs.size() == 0)
+        return {};
+    const QString fecha = db::leeIso(rs.text(0, 2)) ? db::isoATexto(rs.text(0, 2)) : rs.text(0, 2);
+    return rs.text(0, 0) + QLatin1Char('/') + rs.text(0, 1) + QLatin1Char('/') + fecha;
+}
+
 } // namespace
 
 NombrePaquete revisaNombrePaquete(const QString& ruta)
@@ -165,7 +201,8 @@ QString textoResumenRecepcion(const ResumenRecepcion& r)
            QString::number(r.catalogos);
 }
 
-PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, std::int64_t limite)
+PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, const LimitesZip& limites,
+                                 const std::function<void(qint64, qint64)>& avance)
     : estado_(estado), rutaZip_(QFileInfo(rutaZip).absoluteFilePath())
 {
     const NombrePaquete n = revisaNombrePaquete(rutaZip);
@@ -175,39 +212,63 @@ PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZi
     const QString destino = QDir(estado.RutaDatos()).filePath(entrada);
     if (esDestinoProtegido(estado, destino))
         throw ErrorIntercambio(QStringLiteral("la entrada \"%1\" es la Base de Datos").arg(entrada));
+    // A receipt killed before its end left its unpacked file or temporary.
+    limpiaTemporales(estado.RutaDatos(), patronesRecepcion());
     try {
-        extraeZip(rutaZip_, entrada, destino, limite);
+        extraeZip(rutaZip_, entrada, destino, limites, nullptr, avance);
     } catch (const ErrorZip& e) {
         throw ErrorIntercambio(e.mensaje());
     }
     rutaBase_ = destino;
     try {
-        revisa();
+        revisa(avance);
     } catch (...) {
-        QFile::remove(rutaBase_);
+        borraDesempacado();
         throw;
     }
 }
 
 PaqueteRecibido::~PaqueteRecibido()
 {
-    if (!rutaBase_.isEmpty())
-        QFile::remove(rutaBase_);
+    borraDesempacado();
 }
 
-void PaqueteRecibido::revisa()
+void PaqueteRecibido::borraDesempacado()
+{
+    if (rutaBase_.isEmpty())
+        return;
+    for (const QString& sufijo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(rutaBase_ + sufijo);
+}
+
+void PaqueteRecibido::revisa(const std::function<void(qint64, qint64)>& avance)
 {
     const QString entrada = QFileInfo(rutaBase_).fileName();
-    const QString integridad = revisaIntegridad(rutaBase_);
+    // The check of a large package takes a while: the caller hears of it and
+    // may stop it. What it throws is kept while the engine runs.
+    if (avance)
+        avance(0, 0);
+    std::exception_ptr detenido;
+    const QString integridad = revisaIntegridad(rutaBase_, true, true, [&] {
+        if (!avance || detenido)
+            return bool(detenido);
+        try {
+            avance(0, 0);
+        } catch (...) {
+            detenido = std::current_exception();
+        }
+        return bool(detenido);
+    });
+    if (detenido)
+        std::rethrow_exception(detenido);
     if (integridad != QLatin1String("ok"))
-        throw ErrorIntercambio(QStringLiteral("la entrada \"%1\" no es una base de datos válida (%2)")
-                                   .arg(entrada, integridad.section(QLatin1Char('\n'), 0, 0)));
+        throw ErrorIntercambio(razonIntegridad(entrada, integridad));
 
-    Lector l(rutaBase_);
+    Lector l(rutaBase_, true);
     QList<QStringList> objetos;
     QString error;
     if (!l.filas("SELECT type, name, COALESCE(sql, '') FROM sqlite_master ORDER BY name", {}, objetos, error))
-        throw ErrorIntercambio(QStringLiteral("la entrada \"%1\" no es una base de datos válida (%2)").arg(entrada, error));
+        throw ErrorIntercambio(razonIntegridad(entrada, error));
 
     QStringList tablas;
     for (const QStringList& o : objetos) {
@@ -287,12 +348,16 @@ void integraMedicos(db::Database& db, const QStringList& cols)
 } // namespace
 
 ResumenRecepcion PaqueteRecibido::recibe(const QStringList& catalogos, bool registros,
-                                         const std::function<void(const QString&)>& paso, const QDateTime& ahora)
+                                         const std::function<void(const QString&, int, int)>& paso,
+                                         const QDateTime& ahora)
 {
+    const int pasos = (catalogos.isEmpty() ? 0 : 1) + (registros ? 3 : 0) + 1;
+    int hechos = 0;
     auto avisa = [&](const QString& t) {
         estado_.setMensaje(t);
         if (paso)
-            paso(t);
+            paso(t, hechos, pasos);
+        ++hechos;
     };
     for (const QString& c : catalogos)
         if (!catalogos_.contains(c.toUpper()))
@@ -330,9 +395,19 @@ ResumenRecepcion PaqueteRecibido::recibe(const QStringList& catalogos, bool regi
             db.exec(QStringLiteral("CREATE TEMP TABLE %1 (NOVEK TEXT COLLATE NOCASE, FOLIO TEXT COLLATE NOCASE, "
                                    "FECHAALTA TEXT COLLATE NOCASE, PRIMARY KEY (NOVEK, FOLIO, FECHAALTA))")
                         .arg(claves));
-            // A key repeated in the package is the engine's error: nothing is taken.
-            db.exec(QStringLiteral("INSERT INTO temp.%1 SELECT NOVEK, %2, FECHAALTA FROM paquete.VELMORIAS")
-                        .arg(claves, folioRelleno(QStringLiteral("FOLIO"))));
+            // A key repeated in the package refuses it whole, naming the sheet.
+            try {
+                db.exec(QStringLiteral("INSERT INTO temp.%1 SELECT NOVEK, %2, FECHAALTA FROM paquete.VELMORIAS")
+                            .arg(claves, folioRelleno(QStringLiteral("FOLIO"))));
+            } catch (const db::DbError& e) {
+                if (e.kind() != db::DbError::Kind::DuplicateKey)
+                    throw;
+                const QString hoja = hojaRepetida(db, folioRelleno(QStringLiteral("FOLIO")));
+                if (hoja.isEmpty())
+                    throw;
+                throw ErrorIntercambio(QStringLiteral("el paquete repite la hoja %1 (Unidad Médica/Folio/Fecha de alta)")
+                                           .arg(hoja));
+            }
             for (const QString& h : kHijas + QStringList{kVelmorias})
                 db.exec(QStringLiteral("DELETE FROM main.%1 WHERE (NOVEK, FOLIO, FECHAALTA) IN "
                                        "(SELECT NOVEK, FOLIO, FECHAALTA FROM temp.%2)")
@@ -366,7 +441,7 @@ ResumenRecepcion PaqueteRecibido::recibe(const QStringList& catalogos, bool regi
     }
     db.dropWorkTable(claves);
     adjunto.suelta();
-    QFile::remove(rutaBase_);
+    borraDesempacado();
     return r;
 }
 

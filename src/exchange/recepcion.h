@@ -43,11 +43,17 @@ QString textoResumenRecepcion(const ResumenRecepcion& r);
 // A chosen package, unpacked into Datos as ENV<yy><ee>.db and checked: the
 // file is sound, holds only sendable catalogues and the record tables, no
 // view or trigger, and every table carries the local table's columns. The
-// unpacked file is removed when the object goes.
+// unpacked file is only ever read as an immutable file, and it is removed
+// with any companion file when the object goes.
 class PaqueteRecibido {
 public:
-    // Throws ErrorIntercambio with the reason (without the refusal's opening).
-    PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, std::int64_t limite = kLimiteDescompresion);
+    // Removes what an earlier receipt left in Datos (patronesRecepcion),
+    // then unpacks and checks. Throws ErrorIntercambio with the reason
+    // (without the refusal's opening); `avance` gets the bytes unpacked of
+    // the declared size (then 0 of 0 while the file is checked) and may throw
+    // to stop.
+    PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, const LimitesZip& limites = {},
+                    const std::function<void(qint64, qint64)>& avance = {});
     ~PaqueteRecibido();
     PaqueteRecibido(const PaqueteRecibido&) = delete;
     PaqueteRecibido& operator=(const PaqueteRecibido&) = delete;
@@ -63,13 +69,15 @@ public:
     // transaction with the log row: catalogues replaced row by row inside
     // the local tables, physicians merged, local sheets with the package's
     // keys replaced with their child rows. Any failure leaves the year
-    // database as it was. `paso` gets each step's status text.
+    // database as it was. `paso` gets each step's status text and its
+    // number of the steps (it may throw to stop).
     ResumenRecepcion recibe(const QStringList& catalogos, bool registros,
-                            const std::function<void(const QString&)>& paso = {},
+                            const std::function<void(const QString&, int, int)>& paso = {},
                             const QDateTime& ahora = QDateTime::currentDateTime());
 
 private:
-    void revisa();
+    void revisa(const std::function<void(qint64, qint64)>& avance);
+    void borraDesempacado();
 
     db::ProgramState& estado_;
     QString rutaZip_;

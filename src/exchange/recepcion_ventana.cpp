@@ -4,9 +4,9 @@
 #include "db/program_state.h"
 #include "exchange/intercambio.h"
 #include "exchange/lista_marcable.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "ui/trabajo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +28,7 @@ namespace vel::exchange {
 namespace {
 const QString kTituloHerr = QStringLiteral("Herramientas VELMORIAS");
 const QString kTituloRecepcion = QStringLiteral("Recepción de Velmorias");
+const QString kCancelada = QStringLiteral("Recepción cancelada; la Base de Datos no cambió.....");
 } // namespace
 
 FrmRecive::FrmRecive(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
@@ -132,18 +133,23 @@ void FrmRecive::cmdRuta_Click()
 
     reinicia();
     txtRuta_->setText(QDir::toNativeSeparators(f));
+    QString razon;
     try {
-        ui::CursorEspera espera;
-        estado_.setMensaje(QStringLiteral("Leyendo información............"));
-        paquete_ = std::make_unique<PaqueteRecibido>(estado_, f, limite_);
-        estado_.setMensaje(QString());
-    } catch (const ErrorIntercambio& e) {
-        estado_.setMensaje(QString());
-        rechaza(textoRechazo(e.mensaje()), kTituloRecepcion);
+        // Made once the dialog has closed: its first paint clears it away.
+        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Leyendo información............"));
+        paquete_ = std::make_unique<PaqueteRecibido>(estado_, f, limites_,
+                                                     [&trabajo](qint64 hechos, qint64 total) { trabajo.revisa(hechos, total); });
+    } catch (const ui::TrabajoCancelado&) {
+        reinicia();
+        estado_.setMensaje(kCancelada);
         return;
+    } catch (const ErrorIntercambio& e) {
+        razon = e.mensaje();
     } catch (const db::DbError& e) {
-        estado_.setMensaje(QString());
-        rechaza(textoRechazo(e.message()), kTituloRecepcion);
+        razon = causaMotor(e);
+    }
+    if (!paquete_) {
+        rechaza(textoRechazo(razon), kTituloRecepcion);
         return;
     }
     const QStringList cats = paquete_->catalogos();
@@ -174,27 +180,37 @@ bool FrmRecive::cmdAceptar_Click()
         return false;
     }
     ResumenRecepcion r;
-    Falla falla;
+    QString razon;
     bool ok = false;
+    bool cancelada = false;
     {
-        ui::CursorEspera espera;
+        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Recibiendo información............"));
+        trabajo.vigila(estado_.cnBase);
         try {
-            r = paquete_->recibe(elegidos, registros, [this](const QString& t) {
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            r = paquete_->recibe(elegidos, registros, [&](const QString& t, int hechos, int total) {
+                trabajo.texto(t);
+                trabajo.revisa(hechos, total);
                 if (paso_)
                     paso_(t);
             });
             ok = true;
+        } catch (const ui::TrabajoCancelado&) {
+            cancelada = true;
         } catch (const db::DbError& e) {
-            falla = fallaDe(e);
+            cancelada = trabajo.cancelado();
+            razon = causaMotor(e);
         } catch (const ErrorIntercambio& e) {
-            falla = {0, e.mensaje()};
+            razon = e.mensaje();
         }
+    }
+    // Either way nothing was taken: the transaction rolled back whole.
+    if (cancelada) {
+        estado_.setMensaje(kCancelada);
+        return false;
     }
     if (!ok) {
         estado_.setMensaje(QString());
-        // Nothing was taken: the transaction rolled back whole.
-        prompter_.aviso(textoRechazo(falla.descripcion), kTituloRecepcion, ui::Prompter::Icono::Informacion);
+        prompter_.aviso(textoRechazo(razon), kTituloRecepcion, ui::Prompter::Icono::Informacion);
         return false;
     }
     paquete_.reset();

@@ -30,8 +30,8 @@ public:
     FrmRecive(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent = nullptr);
     ~FrmRecive() override;
 
-    // Unpacked bytes allowed (tests lower it).
-    void setLimite(std::int64_t limite) { limite_ = limite; }
+    // How far a package may unpack (tests lower it).
+    void setLimites(const LimitesZip& limites) { limites_ = limites; }
     // Status texts of each merge step go here too (tests fault there).
     void setPaso(std::function<void(const QString&)> paso) { paso_ = std::move(paso); }
 
@@ -47,7 +47,7 @@ private:
     db::ProgramState& estado_;
     ui::Prompter& prompter_;
     std::unique_ptr<PaqueteRecibido> paquete_;
-    std::int64_t limite_ = kLimiteDescompresion;
+    LimitesZip limites_;
     std::function<void(const QString&)> paso_;
     QLineEdit* txtRuta_ = nullptr;
     QCheckBox* chkVelmorias_ = nullptr;

@@ -6,8 +6,8 @@
 #include "exchange/bitacora.h"
 #include "exchange/intercambio.h"
 #include "exchange/zip_archivo.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +25,7 @@ QString entradaRespaldo(const db::ProgramState& estado)
     return QStringLiteral("BKUP") + yyee(estado) + QStringLiteral(".db");
 }
 
-int respaldaArchivo(db::ProgramState& estado, const QString& destino)
+int respaldaArchivo(db::ProgramState& estado, const QString& destino, const std::function<void(double)>& avance)
 {
     if (esDestinoProtegido(estado, destino))
         throw ErrorIntercambio(QStringLiteral("El archivo %1 es la Base de Datos o su plantilla")
@@ -50,7 +50,7 @@ int respaldaArchivo(db::ProgramState& estado, const QString& destino)
     if (QFileInfo::exists(estado.RutaBase() + QStringLiteral("-wal")))
         throw ErrorIntercambio(QStringLiteral("La Base de Datos %1 está en uso por otro programa")
                                    .arg(QDir::toNativeSeparators(estado.RutaBase())));
-    escribeZip(destino, estado.RutaBase(), entradaRespaldo(estado));
+    escribeZip(destino, estado.RutaBase(), entradaRespaldo(estado), avance);
     const db::OpenResult r = estado.abreBase();
     if (!r)
         throw ErrorIntercambio(r.detail);
@@ -63,19 +63,35 @@ bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QStrin
     const QString destino = destinoDado.trimmed();
     Falla falla;
     bool ok = false;
+    bool cancelado = false;
     if (esDestinoProtegido(estado, destino)) {
         falla = {0, QStringLiteral("El archivo %1 es la Base de Datos o su plantilla").arg(QDir::toNativeSeparators(destino))};
     } else {
-        CompactaBase(estado, prompter, compacta);
-        ui::CursorEspera espera;
-        estado.setMensaje(QStringLiteral("Respaldando Base de Datos..........."));
+        // A backup killed before its end left its temporaries.
+        const QStringList patrones = patronesRespaldo(QFileInfo(destino).fileName());
+        limpiaTemporales(estado.RutaDatos(), patrones);
+        limpiaTemporales(QFileInfo(destino).absolutePath(), patrones);
+        bool compactaCancelada = false;
+        CompactaBase(estado, prompter, compacta, &compactaCancelada);
+        if (compactaCancelada) {
+            estado.setMensaje(QStringLiteral("Respaldo cancelado....."));
+            return false;
+        }
+        ui::TrabajoLargo trabajo(estado, QStringLiteral("Respaldando Base de Datos..........."));
         try {
-            const int velmorias = respaldaArchivo(estado, destino);
+            const int velmorias =
+                respaldaArchivo(estado, destino, [&trabajo](double hecho) { trabajo.revisa(qint64(hecho * 1000), 1000); });
             registraRespaldo(estado.cnBase, destino, velmorias, ahora);
             ok = true;
+        } catch (const ui::TrabajoCancelado&) {
+            cancelado = true;
         } catch (...) {
             falla = fallaEnCurso();
         }
+    }
+    if (cancelado) {
+        estado.setMensaje(QStringLiteral("Respaldo cancelado....."));
+        return false;
     }
     const QString titulo = QStringLiteral("Respaldos VELMORIAS");
     if (!ok) {

@@ -25,12 +25,17 @@ QString entradaRespaldo(const db::ProgramState& estado);
 // The connection is closed while the file is read, so the archive holds a
 // consistent image, and opened again on every way out. The archive is made
 // beside `destino` and renamed over it when complete. Returns the number of
-// sheets. Throws db::DbError, db::ErrorArchivo, ErrorZip or ErrorIntercambio.
-int respaldaArchivo(db::ProgramState& estado, const QString& destino);
+// sheets. Throws db::DbError, db::ErrorArchivo, ErrorZip or ErrorIntercambio;
+// `avance` gets the part zipped and may throw to stop.
+int respaldaArchivo(db::ProgramState& estado, const QString& destino,
+                    const std::function<void(double)>& avance = {});
 
 // The backup as the clerk starts it: refuses a destination that is the year
-// database or the template, compacts (a failed compaction reports itself and
-// the backup goes on), writes the archive, logs it and says so.
+// database or the template, removes what a killed backup left in Datos and
+// in the destination's folder (patronesRespaldo), compacts (a failed
+// compaction reports itself and the backup goes on; a cancelled one ends
+// it), writes the archive with its progress and "Cancelar", logs it and says
+// so. A cancelled backup leaves the old archive and no temporary.
 bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QString& destino,
                   const OpcionesCompacta& compacta = {}, const QDateTime& ahora = QDateTime::currentDateTime());
 

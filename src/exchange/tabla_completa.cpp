@@ -3,14 +3,19 @@
 #include "db/database.h"
 #include "db/program_state.h"
 #include "db/reemplazo.h"
+#include "exchange/intercambio.h"
 #include "exchange/tabla_dinamica.h"
 #include "exchange/xlsx_libro.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPair>
-#include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 
 namespace vel::exchange {
@@ -18,7 +23,6 @@ namespace vel::exchange {
 namespace {
 
 const QString kTitulo = QStringLiteral("VELMORIAS");
-const QString kTabla = QStringLiteral("TABLACOMPLETA");
 const QString kCuatro = QStringLiteral("'    '");
 
 using Columna = QPair<QString, QString>;   // name, declared type
@@ -85,15 +89,40 @@ QString definiciones(const QVector<Columna>& c)
     return l.join(QStringLiteral(", "));
 }
 
-const QString kLlave = QStringLiteral("%1.NOVEK = U.NOVEK AND %1.FOLIO = U.FOLIO AND %1.FECHAALTA = U.FECHAALTA");
+// A group's own table in the work database: one row per sheet that has rows
+// in it, keyed by the sheet's rowid and written in that order, so that the
+// sheets, read in rowid order, meet their groups page after page.
+struct Grupo {
+    QString alias;     // also names the table: G<alias>
+    QString llenado;   // SELECT of NOVEK, FOLIO, FECHAALTA and the columns c1..cn
+    int columnas = 0;
+};
+
+QString creaGrupo(const Grupo& g)
+{
+    QStringList cols;
+    for (int i = 1; i <= g.columnas; ++i)
+        cols << QStringLiteral("c%1").arg(i);
+    return QStringLiteral("CREATE TABLE tr.G%1 (r INTEGER PRIMARY KEY, %2)").arg(g.alias, cols.join(QStringLiteral(", ")));
+}
+
+QString llenaGrupo(const Grupo& g)
+{
+    QStringList cols;
+    for (int i = 1; i <= g.columnas; ++i)
+        cols << QStringLiteral("X.c%1").arg(i);
+    return QStringLiteral("INSERT INTO tr.G%1 SELECT V.rowid, %2 FROM (%3) AS X JOIN main.VELMORIAS AS V "
+                          "ON V.NOVEK = X.NOVEK AND V.FOLIO = X.FOLIO AND V.FECHAALTA = X.FECHAALTA ORDER BY V.rowid")
+        .arg(g.alias, cols.join(QStringLiteral(", ")), g.llenado);
+}
 
 // Columns taken by number (conditions, procedures): the value numbered i, or
 // four blanks when the sheet has none with that number.
-QString grupoNumerado(const QString& alias, const QString& tabla, const QString& numero, const QString& valor, int n,
-                      QStringList& select)
+std::optional<Grupo> grupoNumerado(const QString& alias, const QString& tabla, const QString& numero,
+                                   const QString& valor, int n, QStringList& select)
 {
     if (n == 0)
-        return {};
+        return std::nullopt;
     QStringList agregados;
     for (int i = 1; i <= n; ++i) {
         agregados << QStringLiteral("CASE WHEN count(CASE WHEN %1 = %3 THEN 1 END) > 0 "
@@ -101,19 +130,21 @@ QString grupoNumerado(const QString& alias, const QString& tabla, const QString&
                          .arg(numero, valor)
                          .arg(i)
                          .arg(kCuatro);
-        select << QStringLiteral("CASE WHEN %1.NOVEK IS NULL THEN %2 ELSE %1.c%3 END").arg(alias, kCuatro).arg(i);
+        select << QStringLiteral("CASE WHEN %1.r IS NULL THEN %2 ELSE %1.c%3 END").arg(alias, kCuatro).arg(i);
     }
-    return QStringLiteral(" LEFT JOIN (SELECT NOVEK, FOLIO, FECHAALTA, %1 FROM main.%2 GROUP BY NOVEK, FOLIO, "
-                          "FECHAALTA) AS %3 ON %4")
-        .arg(agregados.join(QStringLiteral(", ")), tabla, alias, kLlave.arg(alias));
+    return Grupo{alias,
+                 QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, %1 FROM main.%2 GROUP BY NOVEK, FOLIO, FECHAALTA")
+                     .arg(agregados.join(QStringLiteral(", ")), tabla),
+                 n};
 }
 
 // Columns filled with each distinct value once, in the order stored; a sheet
 // without any has the first column empty and four blanks in the rest.
-QString grupoUnico(const QString& alias, const QString& tabla, const QString& valor, int n, QStringList& select)
+std::optional<Grupo> grupoUnico(const QString& alias, const QString& tabla, const QString& valor, int n,
+                                QStringList& select)
 {
     if (n == 0)
-        return {};
+        return std::nullopt;
     QStringList agregados;
     for (int i = 1; i <= n; ++i) {
         agregados << QStringLiteral("max(CASE WHEN n = %1 THEN %2 END) AS c%1").arg(i).arg(valor);
@@ -122,14 +153,48 @@ QString grupoUnico(const QString& alias, const QString& tabla, const QString& va
         else
             select << QStringLiteral("coalesce(%1.c%2, %3)").arg(alias).arg(i).arg(kCuatro);
     }
-    return QStringLiteral(
-               " LEFT JOIN (SELECT NOVEK, FOLIO, FECHAALTA, %1 FROM ("
-               "SELECT NOVEK, FOLIO, FECHAALTA, %2, "
-               "row_number() OVER (PARTITION BY NOVEK, FOLIO, FECHAALTA ORDER BY primero) AS n FROM ("
-               "SELECT NOVEK, FOLIO, FECHAALTA, %2, min(rowid) AS primero FROM main.%3 WHERE %2 IS NOT NULL "
-               "GROUP BY NOVEK, FOLIO, FECHAALTA, %2)) GROUP BY NOVEK, FOLIO, FECHAALTA) AS %4 ON %5")
-        .arg(agregados.join(QStringLiteral(", ")), valor, tabla, alias, kLlave.arg(alias));
+    return Grupo{alias,
+                 QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA, %1 FROM ("
+                                "SELECT NOVEK, FOLIO, FECHAALTA, %2, "
+                                "row_number() OVER (PARTITION BY NOVEK, FOLIO, FECHAALTA ORDER BY primero) AS n FROM ("
+                                "SELECT NOVEK, FOLIO, FECHAALTA, %2, min(rowid) AS primero FROM main.%3 WHERE %2 IS NOT NULL "
+                                "GROUP BY NOVEK, FOLIO, FECHAALTA, %2)) GROUP BY NOVEK, FOLIO, FECHAALTA")
+                     .arg(agregados.join(QStringLiteral(", ")), valor, tabla),
+                 n};
 }
+
+// Sheets written into the database file per statement: progress between
+// them, and no statement long enough to hold the screen.
+constexpr qint64 kTramo = 20000;
+
+// A work database beside the export's target, attached as "tr" for the life
+// of the guard and removed on every way out.
+class BaseTrabajo {
+public:
+    BaseTrabajo(db::Database& db, const QString& destino)
+        : archivo_(destino + QStringLiteral(".XXXXXX.tmp"))
+    {
+        if (!archivo_.open())
+            throw db::ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                                       .arg(QDir::toNativeSeparators(QFileInfo(destino).absolutePath()),
+                                            archivo_.errorString()));
+        archivo_.close();
+        adjunto_.emplace(db, archivo_.fileName(), QStringLiteral("tr"));
+        // Thrown away after the export: neither journal nor syncs.
+        db.exec(QStringLiteral("PRAGMA tr.journal_mode = OFF"));
+        db.exec(QStringLiteral("PRAGMA tr.synchronous = OFF"));
+        db.exec(QStringLiteral("PRAGMA tr.cache_size = -32000"));
+    }
+    ~BaseTrabajo()
+    {
+        adjunto_.reset();
+        QFile::remove(archivo_.fileName() + QStringLiteral("-journal"));
+    }
+
+private:
+    QTemporaryFile archivo_;
+    std::optional<AdjuntoTrabajo> adjunto_;
+};
 
 } // namespace
 
@@ -175,10 +240,9 @@ QStringList TablaCompleta::columnas(const Grupos& g)
     return l;
 }
 
-void TablaCompleta::creaTablaTrabajo(const Grupos& g)
+QString TablaCompleta::consulta(const Grupos& g)
 {
     db::Database& db = estado_.cnBase;
-    db.createWorkTable(kTabla, definiciones(todas(g)));
 
     QStringList select;
     for (const char* c : {"CEDOCVE", "CJURCVE", "CMPOCVE", "CLOCCVE", "CTUNCVE"})
@@ -187,15 +251,18 @@ void TablaCompleta::creaTablaTrabajo(const Grupos& g)
     for (int i = 5; i < iniciales.size(); ++i)
         select << QStringLiteral("U.") + iniciales[i].first;
 
-    QString uniones;
-    uniones += grupoNumerado(QStringLiteral("A"), QStringLiteral("AFECCIONES"), QStringLiteral("NUMAFEC"),
-                             QStringLiteral("AFEC"), g.afecciones, select);
-    uniones += grupoNumerado(QStringLiteral("P"), QStringLiteral("PROCEDIMIENTOS"), QStringLiteral("NUMPROMED"),
-                             QStringLiteral("PROMED"), g.procedimientos, select);
-    uniones += grupoUnico(QStringLiteral("M"), QStringLiteral("MEDICAMENTOS"), QStringLiteral("MEDICAPRE"),
-                          g.medicamentos, select);
-    uniones += grupoUnico(QStringLiteral("I"), QStringLiteral("INTERCONSULTAS"), QStringLiteral("CEDULA"),
-                          g.interconsultas, select);
+    QVector<Grupo> grupos;
+    for (const std::optional<Grupo>& x :
+         {grupoNumerado(QStringLiteral("A"), QStringLiteral("AFECCIONES"), QStringLiteral("NUMAFEC"),
+                        QStringLiteral("AFEC"), g.afecciones, select),
+          grupoNumerado(QStringLiteral("P"), QStringLiteral("PROCEDIMIENTOS"), QStringLiteral("NUMPROMED"),
+                        QStringLiteral("PROMED"), g.procedimientos, select),
+          grupoUnico(QStringLiteral("M"), QStringLiteral("MEDICAMENTOS"), QStringLiteral("MEDICAPRE"), g.medicamentos,
+                     select),
+          grupoUnico(QStringLiteral("I"), QStringLiteral("INTERCONSULTAS"), QStringLiteral("CEDULA"),
+                     g.interconsultas, select)})
+        if (x)
+            grupos << *x;
 
     select << QStringLiteral("U.FECHAINGRESO") << QStringLiteral("U.HORASESTANCIA")
            << QStringLiteral("U.MES_ESTADISTICO");
@@ -217,41 +284,79 @@ void TablaCompleta::creaTablaTrabajo(const Grupos& g)
         "   WHERE Y.NOVEK = U.NOVEK AND Y.FOLIO = U.FOLIO AND Y.FECHAALTA = U.FECHAALTA AND X.MORVEL = 'T')"
         " THEN 'Si' ELSE 'No' END");
 
-    db.exec(QStringLiteral("INSERT INTO temp.%1 SELECT %2 FROM main.VELMORIAS AS U "
-                           "LEFT JOIN main.CATNOVEK AS C ON U.NOVEK = C.NOVEK%3")
-                .arg(kTabla, select.join(QStringLiteral(", ")), uniones));
+    // Each group is gathered once into the work database, on disk: joined as
+    // subqueries they would be materialised in the connection's temporary
+    // store, which is memory.
+    QString uniones;
+    for (const Grupo& x : std::as_const(grupos)) {
+        db.exec(creaGrupo(x));
+        db.exec(llenaGrupo(x));
+        avanza(0, 0);
+        uniones += QStringLiteral(" LEFT JOIN tr.G%1 AS %1 ON %1.r = U.rowid").arg(x.alias);
+    }
+
+    const QVector<Columna> cols = todas(g);
+    Q_ASSERT(cols.size() == select.size());
+    for (int i = 0; i < select.size(); ++i)
+        select[i] += QStringLiteral(" AS ") + db::quoteIdentifier(cols[i].first);
+    return QStringLiteral("SELECT %1 FROM main.VELMORIAS AS U LEFT JOIN main.CATNOVEK AS C ON U.NOVEK = C.NOVEK%2")
+        .arg(select.join(QStringLiteral(", ")), uniones);
 }
 
-void TablaCompleta::exportaBase()
+void TablaCompleta::avanza(qint64 hechos, qint64 total)
+{
+    if (trabajo_)
+        trabajo_->revisa(hechos, total);
+}
+
+void TablaCompleta::exportaBase(const Grupos& g)
 {
     db::Database& db = estado_.cnBase;
-    QVector<Columna> defs;
-    {
-        // The export keeps the work table's declared types.
-        QSqlQuery q = db.query(QStringLiteral("PRAGMA temp.table_info(%1)").arg(kTabla));
-        while (q.next())
-            defs << Columna{q.value(1).toString(), q.value(2).toString()};
-    }
     db::ReemplazoSeguro destino(rutaBase());
     {
+        BaseTrabajo trabajo(db, rutaBase());
+        // The table is made straight in the new file.
         AdjuntoTrabajo adjunto(db, destino.rutaTemporal(), QStringLiteral("tc"));
         db.exec(QStringLiteral("PRAGMA tc.synchronous = OFF"));
         db.exec(QStringLiteral("PRAGMA tc.journal_mode = OFF"));
         db::Transaction tx(db);
-        db.exec(QStringLiteral("CREATE TABLE tc.TablaCompletaVELMORIAS (%1)").arg(definiciones(defs)));
-        db.exec(QStringLiteral("INSERT INTO tc.TablaCompletaVELMORIAS SELECT * FROM temp.%1").arg(kTabla));
+        db.exec(QStringLiteral("CREATE TABLE tc.TablaCompletaVELMORIAS (%1)").arg(definiciones(todas(g))));
+        const QString insercion = QStringLiteral("INSERT INTO tc.TablaCompletaVELMORIAS %1 WHERE U.rowid BETWEEN ? AND ?")
+                                      .arg(consulta(g));
+        const db::RowSet rango = db.rows(QStringLiteral("SELECT min(rowid), max(rowid) FROM main.VELMORIAS"));
+        if (!rango.value(0, 0).isNull()) {
+            const qint64 primero = rango.value(0, 0).toLongLong();
+            const qint64 ultimo = rango.value(0, 1).toLongLong();
+            // In rowid order, as one statement over the whole table would go.
+            for (qint64 desde = primero; desde <= ultimo; desde += kTramo) {
+                const qint64 hasta = std::min(ultimo, desde + kTramo - 1);
+                db.exec(insercion, {desde, hasta});
+                avanza(hasta - primero + 1, ultimo - primero + 1);
+            }
+        }
         tx.commit();
     }
     destino.confirma();
 }
 
-void TablaCompleta::exportaLibro()
+void TablaCompleta::exportaLibro(const Grupos& g)
 {
+    db::Database& db = estado_.cnBase;
     db::ReemplazoSeguro destino(rutaLibro());
     {
+        BaseTrabajo trabajo(db, rutaLibro());
+        const QString sql = consulta(g) + QStringLiteral(" ORDER BY U.rowid");
+        const qint64 renglones = db.scalar(QStringLiteral("SELECT count(*) FROM main.VELMORIAS")).toLongLong();
+        if (trabajo_)
+            trabajo_->texto(QStringLiteral("Escribiendo Tabla Completa............"));
+        // The cells keep the kinds the table's declared types give them.
+        QStringList declaraciones;
+        for (const Columna& c : todas(g))
+            declaraciones << c.second;
         LibroXlsx libro(destino.rutaTemporal());
+        libro.setVigia([this, renglones](qint64 hechos) { avanza(hechos, renglones); });
         lxw_worksheet* hoja = libro.agregaHoja(QStringLiteral("TablaCompletaVELMORIAS"));
-        libro.escribeTabla(hoja, estado_.cnBase, QStringLiteral("SELECT * FROM temp.%1").arg(kTabla));
+        avanza(libro.escribeTabla(hoja, db, sql, 0, nullptr, nullptr, nullptr, &declaraciones), renglones);
         libro.cierra();
     }
     destino.confirma();
@@ -261,24 +366,25 @@ bool TablaCompleta::GeneraTablaCompleta()
 {
     db::Database& db = estado_.cnBase;
     const bool base = estado_.bTablaAccess;
-    std::optional<RelojEspera> reloj;
-    reloj.emplace();
-    try {
+    const Desenlace d = correExportacion(estado_, QStringLiteral("Generando Tabla Completa............"), trabajo_, [&] {
+        // An export killed before its end left its work files.
+        limpiaTemporales(estado_.raiz(), patronesTablaCompleta());
         if (!base && db.scalar(QStringLiteral("SELECT count(*) FROM VELMORIAS")).toLongLong() > limite_)
             throw ErrorExportacion(mensajeDemasiadosRenglones());
-        creaTablaTrabajo(cuentaGrupos());
+        const Grupos g = cuentaGrupos();
         if (base)
-            exportaBase();
+            exportaBase(g);
         else
-            exportaLibro();
-    } catch (const std::exception& e) {
-        db.dropWorkTable(kTabla);
-        reloj.reset();
-        prompter_.error(textoDeError(e), kTitulo);
+            exportaLibro(g);
+    });
+    if (d.cancelado) {
+        estado_.setMensaje(QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));
         return false;
     }
-    db.dropWorkTable(kTabla);
-    reloj.reset();
+    if (!d.ok) {
+        prompter_.error(d.error, kTitulo);
+        return false;
+    }
     prompter_.aviso(QStringLiteral("Puede revisar su tabla en: ")
                         + QDir::toNativeSeparators(base ? rutaBase() : rutaLibro()),
                     kTitulo, ui::Prompter::Icono::Ninguno);

@@ -8,13 +8,17 @@ class ProgramState;
 }
 namespace vel::ui {
 class Prompter;
+class TrabajoLargo;
 }
 
 namespace vel::exchange {
 
-// The year as one flat table, one row per attendance sheet: the work table
-// TABLACOMPLETA (temp schema), copied into TablaCompletaVELMORIAS.db or
-// Tabla_CompletaVELMORIAS.xlsx in the data root and dropped again.
+// The year as one flat table, one row per attendance sheet, written into
+// TablaCompletaVELMORIAS.db or Tabla_CompletaVELMORIAS.xlsx in the data root.
+// Nothing of it is held in the connection's temporary store: each group of
+// numbered columns is gathered first into a work database beside the target,
+// then the rows go straight into the new database file, or straight from the
+// query into the workbook's sheet.
 class TablaCompleta {
 public:
     // How many numbered columns each repeated group takes this year.
@@ -32,10 +36,13 @@ public:
     TablaCompleta(db::ProgramState& estado, ui::Prompter& prompter);
 
     // Exports to the target the state's bTablaAccess names (true the
-    // database file). The first failure stops it with its error (title
-    // "VELMORIAS") and leaves the earlier file as it was; the closing message
-    // comes only once the new file is in place. The work table is dropped on
-    // every way out. True when done.
+    // database file), with the hourglass, the status text and, when it runs
+    // long, progress and "Cancelar". The first failure stops it with its
+    // error (title "VELMORIAS") and leaves the earlier file as it was; a
+    // cancel does the same without a box. The closing message comes only
+    // once the new file is in place. Work files are removed on every way
+    // out, and those a killed export left first (patronesTablaCompleta).
+    // True when done.
     bool GeneraTablaCompleta();
 
     QString rutaBase() const;    // <raiz>/TablaCompletaVELMORIAS.db
@@ -44,17 +51,22 @@ public:
     Grupos cuentaGrupos();
     // Names of the table's columns in order for the given groups.
     static QStringList columnas(const Grupos& g);
-    // Makes and fills TABLACOMPLETA.
-    void creaTablaTrabajo(const Grupos& g);
-    void exportaBase();
-    void exportaLibro();
 
     void setLimiteRenglones(qint64 limite) { limite_ = limite; }
 
 private:
+    // Gathers the groups into the work database (attached as "tr") and
+    // returns the query of the table's rows, its columns named, to be read in
+    // rowid order of the sheets (U).
+    QString consulta(const Grupos& g);
+    void exportaBase(const Grupos& g);
+    void exportaLibro(const Grupos& g);
+    void avanza(qint64 hechos, qint64 total);
+
     db::ProgramState& estado_;
     ui::Prompter& prompter_;
     qint64 limite_;
+    ui::TrabajoLargo* trabajo_ = nullptr;   // while GeneraTablaCompleta runs
 };
 
 } // namespace vel::exchange

@@ -3,9 +3,11 @@
 #include "db/database.h"
 #include "db/program_state.h"
 #include "db/reemplazo.h"
+#include "exchange/intercambio.h"
 #include "exchange/pivote.h"
 #include "exchange/xlsx_libro.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -126,20 +128,6 @@ QString insercionVelmorias()
 
 } // namespace
 
-RelojEspera::RelojEspera()
-{
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        activo_ = true;
-    }
-}
-
-RelojEspera::~RelojEspera()
-{
-    if (activo_)
-        QApplication::restoreOverrideCursor();
-}
-
 AdjuntoTrabajo::AdjuntoTrabajo(db::Database& db, const QString& ruta, const QString& alias) : db_(db), alias_(alias)
 {
     db_.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias), {ruta});
@@ -171,6 +159,26 @@ QString textoDeError(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::TrabajoLargo*& enCurso,
+                           const std::function<void()>& trabajo)
+{
+    Desenlace d;
+    ui::TrabajoLargo guarda(estado, texto);
+    enCurso = &guarda;
+    guarda.vigila(estado.cnBase);
+    try {
+        trabajo();
+        d.ok = true;
+    } catch (const ui::TrabajoCancelado&) {
+        d.cancelado = true;
+    } catch (const std::exception& e) {
+        d.cancelado = guarda.cancelado();
+        d.error = textoDeError(e);
+    }
+    enCurso = nullptr;
+    return d;
+}
+
 QString mensajeDemasiadosRenglones()
 {
     return QStringLiteral("El año tiene más renglones de los que caben en una hoja de cálculo (1,048,575); "
@@ -194,9 +202,13 @@ QString TablaDinamica::rutaLibro() const
 
 void TablaDinamica::avisa(const QString& texto)
 {
-    estado_.setMensaje(texto);
-    // Keep the status bar painted while the statements run.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!trabajo_) {
+        estado_.setMensaje(texto);
+        return;
+    }
+    // Each step is also a moment to stop.
+    trabajo_->texto(texto);
+    trabajo_->revisa(0);
 }
 
 QString TablaDinamica::lineaCreacion(const QDateTime& momento) const
@@ -227,8 +239,11 @@ void TablaDinamica::revisaLimites()
             .toLongLong();
     };
     const qint64 hojas = db.scalar(QStringLiteral("SELECT count(*) FROM VELMORIAS")).toLongLong();
-    if (hojas > limite_ || cuenta("PROCEDIMIENTOS") > limite_ || cuenta("INTERCONSULTAS") > limite_)
+    const qint64 procedimientos = cuenta("PROCEDIMIENTOS");
+    const qint64 interconsultas = cuenta("INTERCONSULTAS");
+    if (hojas > limite_ || procedimientos > limite_ || interconsultas > limite_)
         throw ErrorExportacion(mensajeDemasiadosRenglones());
+    renglonesLibro_ = hojas + procedimientos + interconsultas;
 }
 
 void TablaDinamica::generaBaseTrabajo(const QString& ruta)
@@ -304,35 +319,44 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
     // The work file is read straight through several times: map it.
     w.scalar(QStringLiteral("PRAGMA mmap_size = 268435456"));
     w.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
-    escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()));
+    std::function<void(qint64)> vigia;
+    if (trabajo_)
+        vigia = [this](qint64 renglones) { trabajo_->revisa(renglones, renglonesLibro_); };
+    escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia);
     w.close();
 }
 
 bool TablaDinamica::GeneraTablaDinamica()
 {
-    std::optional<RelojEspera> reloj;
-    reloj.emplace();
-    try {
-        revisaLimites();
-        avisa(QStringLiteral("Preparando información para la generación de la tabla dinámica de Velmorias............."));
-        // Both files are made under temporary names; the old ones are replaced
-        // only once both are complete.
-        db::ReemplazoSeguro trabajo(rutaTrabajo());
-        generaBaseTrabajo(trabajo.rutaTemporal());
-        avisa(QStringLiteral("GENERANDO TABLA DINAMICA DE VELMORIAS............."));
-        db::ReemplazoSeguro libro(rutaLibro());
-        generaLibro(trabajo.rutaTemporal(), libro.rutaTemporal());
-        libro.confirma();
-        trabajo.confirma();
-    } catch (const std::exception& e) {
-        avisa(QString());
-        reloj.reset();
-        prompter_.error(textoDeError(e), kTitulo);
+    const Desenlace d = correExportacion(
+        estado_, QStringLiteral("Preparando información para la generación de la tabla dinámica de Velmorias............."),
+        trabajo_, [this] {
+            // A run killed before its end left its work files.
+            limpiaTemporales(estado_.RutaDatos(), patronesTablaDinamica());
+            limpiaTemporales(estado_.raiz(), patronesTablaDinamica());
+            revisaLimites();
+            // Both files are made under temporary names; the old ones are
+            // replaced only once both are complete.
+            db::ReemplazoSeguro trabajoBase(rutaTrabajo());
+            generaBaseTrabajo(trabajoBase.rutaTemporal());
+            avisa(QStringLiteral("GENERANDO TABLA DINAMICA DE VELMORIAS............."));
+            db::ReemplazoSeguro libro(rutaLibro());
+            generaLibro(trabajoBase.rutaTemporal(), libro.rutaTemporal());
+            trabajo_->revisa(0);
+            libro.confirma();
+            trabajoBase.confirma();
+        });
+    if (d.cancelado) {
+        estado_.setMensaje(QStringLiteral("Tabla dinámica cancelada....."));
+        return false;
+    }
+    if (!d.ok) {
+        estado_.setMensaje(QString());
+        prompter_.error(d.error, kTitulo);
         return false;
     }
     prompter_.beep();
-    avisa(QStringLiteral("Listo....."));
-    reloj.reset();
+    estado_.setMensaje(QStringLiteral("Listo....."));
     prompter_.aviso(QStringLiteral("La Tabla Dinámica de Velmorias, puede revisarla en la siguiente dirección: ")
                         + QDir::toNativeSeparators(rutaLibro()),
                     kTitulo, ui::Prompter::Icono::Informacion);

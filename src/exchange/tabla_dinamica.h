@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace vel::db {
@@ -11,6 +12,7 @@ class ProgramState;
 }
 namespace vel::ui {
 class Prompter;
+class TrabajoLargo;
 }
 
 namespace vel::exchange {
@@ -29,18 +31,6 @@ private:
 // or the file system's own words.
 QString textoDeError(const std::exception& e);
 
-// The hourglass for the life of an export, when there is a screen to show it on.
-class RelojEspera {
-public:
-    RelojEspera();
-    ~RelojEspera();
-    RelojEspera(const RelojEspera&) = delete;
-    RelojEspera& operator=(const RelojEspera&) = delete;
-
-private:
-    bool activo_ = false;
-};
-
 // A file attached to the year connection under an alias for the life of the
 // guard, detached on every way out so that it can be renamed or removed.
 class AdjuntoTrabajo {
@@ -55,6 +45,18 @@ private:
     QString alias_;
 };
 
+// How a year export ended.
+struct Desenlace {
+    bool ok = false;
+    bool cancelado = false;
+    QString error;   // the clerk's text of the failure
+};
+// Runs `trabajo` as long work shown under `texto` (ui::TrabajoLargo, its
+// statements on the year connection watched), `enCurso` pointing at the
+// guard meanwhile. A failure after "Cancelar" counts as the cancel.
+Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::TrabajoLargo*& enCurso,
+                           const std::function<void()>& trabajo);
+
 // The message when a year does not fit a worksheet.
 QString mensajeDemasiadosRenglones();
 
@@ -67,9 +69,11 @@ class TablaDinamica {
 public:
     TablaDinamica(db::ProgramState& estado, ui::Prompter& prompter);
 
-    // Both stages, with the status texts, the beeps and the closing message.
-    // A failure shows its error (title "Herramientas Velmorias"), empties the
-    // status panel and leaves the earlier files as they were. True when done.
+    // Both stages, with the status texts, the beeps and the closing message,
+    // the screen kept painted and, when it runs long, progress and
+    // "Cancelar". A failure shows its error (title "Herramientas Velmorias"),
+    // empties the status panel and leaves the earlier files as they were; so
+    // does a cancel, without a box. True when done.
     bool GeneraTablaDinamica();
 
     QString rutaTrabajo() const;   // <raiz>/Datos/DinamicaVelmorias.db
@@ -96,6 +100,8 @@ private:
     ui::Prompter& prompter_;
     qint64 limite_;
     QDateTime momento_;
+    ui::TrabajoLargo* trabajo_ = nullptr;   // while GeneraTablaDinamica runs
+    qint64 renglonesLibro_ = 0;             // data rows the workbook will take
 };
 
 } // namespace vel::exchange

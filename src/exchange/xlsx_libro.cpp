@@ -5,6 +5,11 @@
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -117,7 +122,7 @@ void LibroXlsx::anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, doub
 
 qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila,
                                QVector<TipoCelda>* tiposElegidos, QStringList* nombres,
-                               QVector<ResumenColumna>* resumen)
+                               QVector<ResumenColumna>* resumen, const QStringList* declaraciones)
 {
     // Straight through the engine: the text reaches the sheet as the UTF-8
     // the engine keeps, without a copy per cell.
@@ -135,7 +140,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     QStringList campos;
     for (int c = 0; c < n; ++c) {
         campos << QString::fromUtf8(sqlite3_column_name(st, c));
-        const QString d = QString::fromUtf8(sqlite3_column_decltype(st, c));
+        const QString d = declaraciones ? declaraciones->value(c) : QString::fromUtf8(sqlite3_column_decltype(st, c));
         tipos[c] = tipoPorDeclaracion(d);
         // Readable columns, as wide as their declared text length allows.
         double ancho = tipos[c] == TipoCelda::Texto ? 14 : 11;
@@ -232,7 +237,10 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
             }
         }
         ++escritos;
+        if (vigia_ && (escritos & 0xFFF) == 0)
+            vigia_(renglones_ + escritos);
     }
+    renglones_ += escritos;
     if (rc != SQLITE_DONE)
         throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
     if (resumen)
@@ -240,11 +248,45 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     return escritos;
 }
 
+void enHilo(const std::function<void()>& trabajo, const std::function<void()>& mientras)
+{
+    std::atomic<bool> listo{false};
+    std::exception_ptr errorHilo;
+    std::thread hilo([&] {
+        try {
+            trabajo();
+        } catch (...) {
+            errorHilo = std::current_exception();
+        }
+        listo = true;
+    });
+    std::exception_ptr errorAqui;
+    while (!listo) {
+        if (mientras && !errorAqui) {
+            try {
+                mientras();
+            } catch (...) {
+                errorAqui = std::current_exception();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    hilo.join();
+    if (errorHilo)
+        std::rethrow_exception(errorHilo);
+    if (errorAqui)
+        std::rethrow_exception(errorAqui);
+}
+
 void LibroXlsx::cierra()
 {
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    const lxw_error e = workbook_close(l);
+    lxw_error e = LXW_NO_ERROR;
+    if (vigia_)
+        enHilo([&] { e = workbook_close(l); }, [this] { vigia_(renglones_); });
+    else
+        e = workbook_close(l);
     if (e != LXW_NO_ERROR)
         throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, QString::fromUtf8(lxw_strerror(e))));
     if (!db::libroCompleto(ruta_))

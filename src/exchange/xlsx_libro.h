@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 struct lxw_workbook;
@@ -64,9 +65,11 @@ public:
     // row per row of the query, read forward only, typed by the columns'
     // declared types. Returns the data rows written; the cell kinds and the
     // column names go to `tipos` and `nombres` when given.
+    // `declaraciones`, when given, stands for the columns' declared types
+    // (a query of expressions has none).
     qint64 escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila = 0,
                         QVector<TipoCelda>* tipos = nullptr, QStringList* nombres = nullptr,
-                        QVector<ResumenColumna>* resumen = nullptr);
+                        QVector<ResumenColumna>* resumen = nullptr, const QStringList* declaraciones = nullptr);
 
     // A text cell; bold and size 0 keep the default font.
     void texto(lxw_worksheet* hoja, int fila, int col, const QString& valor, bool negrita = false,
@@ -76,6 +79,13 @@ public:
     void combina(lxw_worksheet* hoja, int fila1, int col1, int fila2, int col2, const QString& valor,
                  bool negrita, double tamano);
     void anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, double ancho);
+
+    // Called with the data rows written so far in the whole workbook, every
+    // few thousand rows and, while the file is written, every few tens of
+    // milliseconds (the file is then written on a worker thread, so the
+    // caller's thread can keep the screen painted). It may throw to stop;
+    // the half-written file is then the caller's to throw away.
+    void setVigia(std::function<void(qint64 renglones)> vigia) { vigia_ = std::move(vigia); }
 
     // Writes the file; the workbook can take nothing more. Throws ErrorXlsx.
     void cierra();
@@ -88,6 +98,13 @@ private:
     lxw_format* encabezado_ = nullptr;
     QVector<QPair<QPair<bool, double>, lxw_format*>> formatos_;
     QString ruta_;
+    std::function<void(qint64)> vigia_;
+    qint64 renglones_ = 0;
 };
+
+// Runs `trabajo` on a worker thread and `mientras` on this one every few tens
+// of milliseconds until it is over. What either throws is thrown here once
+// `trabajo` has ended (the worker's first).
+void enHilo(const std::function<void()>& trabajo, const std::function<void()>& mientras);
 
 } // namespace vel::exchange

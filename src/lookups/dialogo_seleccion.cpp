@@ -389,11 +389,15 @@ void DialogoSeleccion::alPulsarBoton(int indice)
 
 void DialogoSeleccion::AsignaDatos()
 {
-    const std::optional<QString> valor = sel_->valor(columnaElegida(def_.tipo));
     const std::optional<Destino> destino = destinoDe(def_.tipo, codigo_);
+    if (!destino) {
+        accept();
+        return;
+    }
+    const std::optional<QString> valor = sel_->valor(columnaElegida(def_.tipo));
     // The caller's box takes the code while the list is still open, so that
     // its own change handling runs now, as for typed text.
-    if (!valor || !destino || !destinos_.escribe(*destino, *valor)) {
+    if (!valor || !destinos_.escribe(*destino, *valor)) {
         prompter_.beep();
         return;
     }
@@ -438,7 +442,10 @@ bool DialogoSeleccion::teclaRejilla(QKeyEvent* e)
         AsignaDatos();
         return true;
     case Qt::Key_Escape:
-        Cancela();
+        if (def_.escRejillaCancela)
+            Cancela();
+        else
+            prompter_.beep();
         return true;
     default:
         break;

@@ -60,6 +60,7 @@ struct DefinicionDialogo {
     bool enterAcepta = true;         // Enter in a search box accepts (otherwise moves on)
     bool escCancela = true;          // Esc in a search box cancels (otherwise beeps)
     bool escPita = false;            // the cancelling Esc beeps as well
+    bool escRejillaCancela = true;   // Esc in the grid cancels (otherwise beeps)
     bool rechazaApostrofo = false;
     bool saltoDigito = false;        // a digit typed in the grid jumps to the first code with it
     bool navegacion = false;         // toolbar buttons 1 to 4 move
@@ -99,7 +100,8 @@ public:
     ui::RowSetModel* modelo() const { return modelo_; }
 
     // Accept: writes the chosen row's column into the caller's box and closes.
-    // With no row, no value or no box for the caller code it beeps and stays open.
+    // A caller code with no box closes and writes nothing; with no row, no
+    // value, or a box that is gone it beeps and stays open.
     virtual void AsignaDatos();
     // Cancel: closes and writes nothing.
     void Cancela();

@@ -109,8 +109,9 @@ QString ExportadorConsulta::nombreTabla(const QString& destino)
     return base.isEmpty() ? QStringLiteral("GENCONSUL") : base;
 }
 
-void ExportadorConsulta::exporta(Formato f, const QString& destino)
+void ExportadorConsulta::exporta(Formato f, const QString& destino, const ui::Avance& avance)
 {
+    avance_ = avance;
     const QString motivo = motivoProtegido(protegidos_, destino);
     if (!motivo.isEmpty())
         throw db::ErrorArchivo(motivo);
@@ -123,6 +124,18 @@ void ExportadorConsulta::exporta(Formato f, const QString& destino)
     case Formato::Dbase: aDbase(r.rutaTemporal(), destino); break;
     }
     r.confirma();
+}
+
+qint64 ExportadorConsulta::cuentaFilas()
+{
+    return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toLongLong();
+}
+
+void ExportadorConsulta::cuenta(const QString& texto, qint64 hecho, qint64 total)
+{
+    // A text per row would cost more than the row.
+    if (avance_ && (hecho % 256 == 0 || hecho == total))
+        avance_(texto.arg(hecho).arg(total), hecho, total);
 }
 
 namespace {
@@ -165,10 +178,15 @@ void ExportadorConsulta::aSqlite(const QString& temporal, const QString& destino
         // One self-contained file: no write-ahead log beside it.
         db_.execScript(QStringLiteral("PRAGMA exporta.journal_mode=DELETE; PRAGMA exporta.synchronous=OFF;"));
         db_.execScript(QStringLiteral("CREATE TABLE exporta.%1 (%2)").arg(tabla, defs.join(QStringLiteral(", "))));
-        db_.execScript(QStringLiteral("INSERT INTO exporta.%1 %2").arg(tabla, seleccionGenConsul(cols)));
+        ui::conAvance(db_, avance_, QStringLiteral("Escribiendo los renglones......"), [&] {
+            db_.execScript(QStringLiteral("INSERT INTO exporta.%1 %2").arg(tabla, seleccionGenConsul(cols)));
+        });
     } catch (const db::DbError& e) {
         db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
         throw db::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(destino), e.message()));
+    } catch (const ui::TrabajoCancelado&) {
+        db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
+        throw;
     }
     db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
 }
@@ -176,7 +194,7 @@ void ExportadorConsulta::aSqlite(const QString& temporal, const QString& destino
 void ExportadorConsulta::aHoja(const QString& temporal)
 {
     const Columnas cols = columnasGenConsul(db_);
-    const qint64 n = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toLongLong();
+    const qint64 n = cuentaFilas();
     if (n > EscritorXlsx::kMaxFilas)
         throw db::ErrorArchivo(QStringLiteral("La consulta tiene %1 registros; una hoja de cálculo admite %2.")
                                    .arg(n).arg(EscritorXlsx::kMaxFilas));
@@ -185,12 +203,16 @@ void ExportadorConsulta::aHoja(const QString& temporal)
     QSqlQuery q = db_.query(seleccionGenConsul(cols));
     const int nc = int(cols.nombres.size());
     QVariantList fila;
+    qint64 hechas = 0;
     while (q.next()) {
         fila.clear();
         for (int i = 0; i < nc; ++i)
             fila << q.value(i);
         x.fila(fila, cols.clases);
+        cuenta(QStringLiteral("Renglones escritos: %1 de %2"), ++hechas, n);
     }
+    if (avance_)
+        avance_(QStringLiteral("Cerrando la hoja de cálculo......"), n, n);
     x.cierra();
 }
 
@@ -269,11 +291,13 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     QVector<CampoDbf> campos(nc);
     for (int i = 0; i < nc; ++i)
         campos[i].tipo = cols.clases[i] == Clase::Numero ? 'N' : cols.clases[i] == Clase::Fecha ? 'D' : 'C';
+    const qint64 total = avance_ ? cuentaFilas() : 0;
     {
         QSqlQuery q = db_.query(seleccionGenConsul(cols));
         qint64 fila = 0;
         while (q.next()) {
             ++fila;
+            cuenta(QStringLiteral("Renglones revisados: %1 de %2"), fila, total);
             for (int i = 0; i < nc; ++i) {
                 const QVariant v = q.value(i);
                 if (v.isNull())
@@ -365,6 +389,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
                 throw db::ErrorArchivo(QStringLiteral("No se pudo escribir el registro %1 en %2").arg(fila + 1).arg(nombreDestino));
         }
         ++fila;
+        cuenta(QStringLiteral("Renglones escritos: %1 de %2"), fila, total);
     }
     DBFHandle c = d;
     d = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "queries/campos.h"
+#include "ui/trabajo.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,12 +36,13 @@ QStringList nombresDbase(const QStringList& columnas);
 // Writes the whole table GENCONSUL, in the viewer's order, to a new file
 // that replaces destino only once it is complete. Every failure throws
 // db::ErrorArchivo with a message naming the file; the old file stays and no
-// temporary file is left behind.
+// temporary file is left behind. The rows written are told to `avance`;
+// what it throws (ui::TrabajoCancelado) leaves the old file as a failure does.
 class ExportadorConsulta {
 public:
     ExportadorConsulta(db::Database& db, Protegidos protegidos) : db_(db), protegidos_(std::move(protegidos)) {}
 
-    void exporta(Formato f, const QString& destino);
+    void exporta(Formato f, const QString& destino, const ui::Avance& avance = {});
 
     static QString nombreTabla(const QString& destino); // the file's base name
 
@@ -48,9 +50,13 @@ private:
     void aSqlite(const QString& temporal, const QString& destino);
     void aHoja(const QString& temporal);
     void aDbase(const QString& temporal, const QString& destino);
+    qint64 cuentaFilas();
+    // Every few rows: `hecho` of `total` rows gone through with `texto` ("%1 de %2").
+    void cuenta(const QString& texto, qint64 hecho, qint64 total);
 
     db::Database& db_;
     Protegidos protegidos_;
+    ui::Avance avance_;
 };
 
 } // namespace vel::queries

@@ -1,10 +1,11 @@
 #include "queries/frm_gen_consultas.h"
 
 #include "db/database.h"
+#include "db/program_state.h"
 #include "queries/frm_muestra_gen_cons.h"
 #include "queries/genconsul.h"
 #include "queries/panel_criterio.h"
-#include "ui/espera.h"
+#include "ui/trabajo.h"
 #include "ui/prompter.h"
 
 #include <QComboBox>
@@ -24,13 +25,13 @@ namespace {
 const QString kGenera = QStringLiteral("Genera Consultas");
 }
 
-FrmGenConsultas::FrmGenConsultas(db::Database& db, Protegidos protegidos, ui::Prompter& prompter, QWidget* parent)
-    : QWidget(parent), db_(db), protegidos_(std::move(protegidos)), prompter_(prompter)
+FrmGenConsultas::FrmGenConsultas(db::ProgramState& estado, Protegidos protegidos, ui::Prompter& prompter, QWidget* parent)
+    : QWidget(parent), estado_(estado), db_(estado.cnBase), protegidos_(std::move(protegidos)), prompter_(prompter)
 {
     setObjectName(QStringLiteral("frmGenConsultas"));
     setWindowTitle(QStringLiteral("Generador de Consultas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    panel_ = new PanelCriterio(this, Modo::Hojas, db, prompter);
+    panel_ = new PanelCriterio(this, Modo::Hojas, db_, prompter);
 
     lblLabels.resize(9);
     const auto etiqueta = [&](int i, const QString& t) {
@@ -201,8 +202,11 @@ void FrmGenConsultas::cmdRunQuery_Click()
 
     ResultadoConsulta r;
     try {
-        ui::CursorEspera espera;
-        r = GeneradorConsulta(db_).ejecuta(p);
+        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Generando la consulta, espere por favor......"));
+        ui::conAvance(db_, trabajo.avance(), QStringLiteral("Generando la consulta, espere por favor......"),
+                      [&] { r = GeneradorConsulta(db_).ejecuta(p); });
+    } catch (const ui::TrabajoCancelado&) {
+        return;
     } catch (const db::DbError& e) {
         prompter_.beep();
         prompter_.aviso(textoMuestraError(e.message(), e.code()), QString(), ui::Prompter::Icono::Ninguno);
@@ -225,7 +229,7 @@ void FrmGenConsultas::cmdRunQuery_Click()
     case ResultadoConsulta::Estado::Hecho:
         break;
     }
-    auto* visor = new FrmMuestraGenCons(db_, formato(), protegidos_, prompter_, window());
+    auto* visor = new FrmMuestraGenCons(estado_, formato(), protegidos_, prompter_, window());
     visor->setAttribute(Qt::WA_DeleteOnClose);
     muestraVisor(visor);
 }

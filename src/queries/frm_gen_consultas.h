@@ -17,6 +17,7 @@ class QRadioButton;
 
 namespace vel::db {
 class Database;
+class ProgramState;
 }
 namespace vel::ui {
 class Prompter;
@@ -31,7 +32,7 @@ class PanelCriterio;
 class FrmGenConsultas : public QWidget {
     Q_OBJECT
 public:
-    FrmGenConsultas(db::Database& db, Protegidos protegidos, ui::Prompter& prompter, QWidget* parent = nullptr);
+    FrmGenConsultas(db::ProgramState& estado, Protegidos protegidos, ui::Prompter& prompter, QWidget* parent = nullptr);
 
     PanelCriterio* panel() const { return panel_; }
     Formato formato() const;
@@ -44,6 +45,7 @@ public:
     std::function<void(QDialog*)> muestraVisor;
 
 private:
+    db::ProgramState& estado_;
     db::Database& db_;
     Protegidos protegidos_;
     ui::Prompter& prompter_;

@@ -9,6 +9,7 @@
 #include "ui/espera.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "ui/trabajo.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,9 +24,10 @@
 
 namespace vel::queries {
 
-FrmMuestraGenCons::FrmMuestraGenCons(db::Database& db, Formato formato, Protegidos protegidos, ui::Prompter& prompter,
-                                     QWidget* parent)
-    : QDialog(parent), db_(db), formato_(formato), protegidos_(std::move(protegidos)), prompter_(prompter)
+FrmMuestraGenCons::FrmMuestraGenCons(db::ProgramState& estado, Formato formato, Protegidos protegidos,
+                                     ui::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), estado_(estado), db_(estado.cnBase), formato_(formato), protegidos_(std::move(protegidos)),
+      prompter_(prompter)
 {
     setObjectName(QStringLiteral("frmMuestraGenCons"));
     setWindowTitle(QStringLiteral("Vista - Generador de Consultas"));
@@ -171,8 +173,13 @@ bool FrmMuestraGenCons::AsignaDatos()
     if (!confirmaReemplazo(prompter_, elegido, ruta, QStringLiteral("Exportar Datos")))
         return false;
     try {
-        ui::CursorEspera espera;
-        ExportadorConsulta(db_, protegidos_).exporta(formato_, ruta);
+        // Started after the file dialog and the question have closed, so that
+        // neither stays painted over the window while the file is written.
+        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Exportando los datos, espere por favor......"));
+        ExportadorConsulta(db_, protegidos_).exporta(formato_, ruta, trabajo.avance());
+    } catch (const ui::TrabajoCancelado&) {
+        // The old file stays; the viewer stays open for another try.
+        return false;
     } catch (const db::ErrorArchivo& e) {
         prompter_.aviso(e.mensaje(), QStringLiteral("Exportar Datos"), ui::Prompter::Icono::Critico);
         return false;

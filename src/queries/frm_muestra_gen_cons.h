@@ -11,6 +11,7 @@ class QTabWidget;
 
 namespace vel::db {
 class Database;
+class ProgramState;
 }
 namespace vel::ui {
 class BarraDatos;
@@ -26,7 +27,7 @@ class ModeloGenConsul;
 class FrmMuestraGenCons : public QDialog {
     Q_OBJECT
 public:
-    FrmMuestraGenCons(db::Database& db, Formato formato, Protegidos protegidos, ui::Prompter& prompter,
+    FrmMuestraGenCons(db::ProgramState& estado, Formato formato, Protegidos protegidos, ui::Prompter& prompter,
                       QWidget* parent = nullptr);
 
     ModeloGenConsul* modelo() const { return modelo_; }
@@ -44,6 +45,7 @@ private:
     void actualizaPosicion();
     void mueveA(int fila);
 
+    db::ProgramState& estado_;
     db::Database& db_;
     Formato formato_;
     Protegidos protegidos_;

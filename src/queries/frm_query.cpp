@@ -1,9 +1,10 @@
 #include "queries/frm_query.h"
 
 #include "db/database.h"
+#include "db/program_state.h"
 #include "queries/filtro.h"
 #include "queries/panel_criterio.h"
-#include "ui/espera.h"
+#include "ui/trabajo.h"
 #include "ui/prompter.h"
 
 #include <QComboBox>
@@ -23,13 +24,13 @@ QString& sCriterioConsulta()
     return criterio;
 }
 
-FrmQuery::FrmQuery(db::Database& db, Modo modo, ui::Prompter& prompter, QWidget* parent)
-    : QDialog(parent), db_(db), modo_(modo), prompter_(prompter)
+FrmQuery::FrmQuery(db::ProgramState& estado, Modo modo, ui::Prompter& prompter, QWidget* parent)
+    : QDialog(parent), estado_(estado), db_(estado.cnBase), modo_(modo), prompter_(prompter)
 {
     setObjectName(QStringLiteral("frmQuery"));
     setWindowTitle(QStringLiteral("Generador de Consultas"));
     setModal(true);
-    panel_ = new PanelCriterio(this, modo, db, prompter);
+    panel_ = new PanelCriterio(this, modo, db_, prompter);
     panel_->txtCriteria->setPlainText(sCriterioConsulta());
 
     lblLabels.resize(9);
@@ -95,9 +96,12 @@ void FrmQuery::cmdRunQuery_Click()
     }
     const Condicion cond = *rc.condicion;
     try {
-        ui::CursorEspera espera;
+        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Aplicando la consulta, espere por favor......"));
         if (modo_ == Modo::Hojas) {
-            auto primera = std::make_shared<std::optional<QVector<ui::LlaveHoja>>>(llavesFiltradas(db_, cond));
+            std::optional<QVector<ui::LlaveHoja>> llaves;
+            ui::conAvance(db_, trabajo.avance(), QStringLiteral("Aplicando la consulta, espere por favor......"),
+                          [&] { llaves = llavesFiltradas(db_, cond); });
+            auto primera = std::make_shared<std::optional<QVector<ui::LlaveHoja>>>(std::move(llaves));
             if ((*primera)->isEmpty()) {
                 primera.reset();
             } else {
@@ -113,10 +117,14 @@ void FrmQuery::cmdRunQuery_Click()
                 };
             }
         } else {
-            QStringList c = causasFiltradas(db_, cond);
+            QStringList c;
+            ui::conAvance(db_, trabajo.avance(), QStringLiteral("Aplicando la consulta, espere por favor......"),
+                          [&] { c = causasFiltradas(db_, cond); });
             if (!c.isEmpty())
                 causas_ = std::move(c);
         }
+    } catch (const ui::TrabajoCancelado&) {
+        return;
     } catch (const db::DbError& e) {
         prompter_.beep();
         prompter_.aviso(textoMuestraError(e.message(), e.code()), QString(), ui::Prompter::Icono::Ninguno);

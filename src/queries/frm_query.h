@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace vel::db {
 class Database;
+class ProgramState;
 }
 namespace vel::ui {
 class Prompter;
@@ -30,7 +31,7 @@ QString& sCriterioConsulta();
 class FrmQuery : public QDialog {
     Q_OBJECT
 public:
-    FrmQuery(db::Database& db, Modo modo, ui::Prompter& prompter, QWidget* parent = nullptr);
+    FrmQuery(db::ProgramState& estado, Modo modo, ui::Prompter& prompter, QWidget* parent = nullptr);
 
     PanelCriterio* panel() const { return panel_; }
     // Sheets mode: the chosen sheets, rerun by the capture window on requery.
@@ -44,6 +45,7 @@ public:
     void done(int r) override;
 
 private:
+    db::ProgramState& estado_;
     db::Database& db_;
     Modo modo_;
     ui::Prompter& prompter_;

@@ -5,17 +5,17 @@
 
 namespace vel::queries {
 
-std::optional<ui::FuenteLlaves> filtraHojas(db::Database& db, ui::Prompter& prompter, QWidget* parent)
+std::optional<ui::FuenteLlaves> filtraHojas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
 {
-    FrmQuery f(db, Modo::Hojas, prompter, parent);
+    FrmQuery f(estado, Modo::Hojas, prompter, parent);
     if (f.exec() != QDialog::Accepted)
         return std::nullopt;
     return f.fuente();
 }
 
-std::optional<QStringList> buscaCausas(db::Database& db, ui::Prompter& prompter, QWidget* parent)
+std::optional<QStringList> buscaCausas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
 {
-    FrmQuery f(db, Modo::Cie10, prompter, parent);
+    FrmQuery f(estado, Modo::Cie10, prompter, parent);
     if (f.exec() != QDialog::Accepted)
         return std::nullopt;
     return f.causas();

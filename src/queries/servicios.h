@@ -20,8 +20,8 @@ namespace vel::queries {
 
 // What the query subsystem offers the capture window and the ICD-10 list
 // through the hooks: the filter builder in either mode.
-std::optional<ui::FuenteLlaves> filtraHojas(db::Database& db, ui::Prompter& prompter, QWidget* parent);
-std::optional<QStringList> buscaCausas(db::Database& db, ui::Prompter& prompter, QWidget* parent);
+std::optional<ui::FuenteLlaves> filtraHojas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent);
+std::optional<QStringList> buscaCausas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent);
 
 // The files of the program state that no export may replace.
 Protegidos protegidosDe(db::ProgramState& estado);

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <algorithm>
 #include <cmath>
 
@@ -72,14 +73,14 @@ struct Composicion {
     qreal yRegla = 0, yEncabezado = 0, yPie = 0;
     std::shared_ptr<const Fuente> fuentePie = fuente(7.5);
 
-    void disponePagina(const DatosPagina& datos, const QPageLayout& layout);
-    void corta();
+    void disponePagina(const DatosPagina& datos, const QPageLayout& layout, Progreso* progreso);
+    void corta(Progreso* progreso);
     qreal altoUtil() const { return std::max(yFinCuerpo - yCuerpo, kPasoMinimo); }
     qreal altoInicial(const Bloque& b) const;
     void pinta(QPainter& p, int indice) const;
 };
 
-void Composicion::disponePagina(const DatosPagina& datos, const QPageLayout& layout)
+void Composicion::disponePagina(const DatosPagina& datos, const QPageLayout& layout, Progreso* progreso)
 {
     const QSizeF puntos = layout.fullRectPoints().size();
     anchoPagina = puntos.width() * 10;
@@ -105,7 +106,7 @@ void Composicion::disponePagina(const DatosPagina& datos, const QPageLayout& lay
     const qreal altoPie = fuentePie->metricas.height() + 60;
     yPie = altoPagina - kMargenAbajo - altoPie;
     yFinCuerpo = yPie - 40;
-    cuerpo.compone(anchoCuerpo);
+    cuerpo.compone(anchoCuerpo, progreso);
 }
 
 namespace {
@@ -132,8 +133,14 @@ qreal Composicion::altoInicial(const Bloque& b) const
     return t.margenArriba + altoEncabezadoTabla(t) + filas;
 }
 
-void Composicion::corta()
+void Composicion::corta(Progreso* progreso)
 {
+    qint64 filasTotales = 0, filasHechas = 0;
+    for (const Bloque& b : cuerpo.bloques)
+        if (const auto* t = std::get_if<Tabla>(&b))
+            filasTotales += t->filas;
+    if (progreso)
+        progreso->etapa(2, filasTotales);
     paginas.assign(1, {});
     qreal y = yCuerpo;
     bool vacia = true;
@@ -220,9 +227,22 @@ void Composicion::corta()
         y += margen + altoEnc + t.espaciado;
         // The title rows of the group that row `fila` continues: the run of
         // one-cell rows nearest above it. None when the row opens a group.
+        // Rows come in order, so the rows above are looked at once, not again
+        // for every page.
+        int revisadas = enc, tituloDesde = -1, tituloHasta = -1;
         auto tituloDe = [&](int fila) -> std::pair<int, int> {
             if (t.filaDeTitulo(fila))
                 return {0, 0};
+            if (fila >= revisadas) {
+                for (; revisadas < fila; ++revisadas) {
+                    if (!t.filaDeTitulo(revisadas))
+                        continue;
+                    if (tituloHasta != revisadas)
+                        tituloDesde = revisadas;
+                    tituloHasta = revisadas + 1;
+                }
+                return tituloHasta < 0 ? std::pair<int, int>{0, 0} : std::pair<int, int>{tituloDesde, tituloHasta};
+            }
             int r = fila - 1;
             while (r >= enc && !t.filaDeTitulo(r))
                 --r;
@@ -249,6 +269,9 @@ void Composicion::corta()
         const qreal cabeBajoEncabezado = altoUtil() - altoEnc - t.espaciado;
         int r = enc;
         while (r < t.filas) {
+            if (progreso && progreso->toca())
+                progreso->avisa(QStringLiteral("Acomodando las páginas del reporte: %1").arg(paginas.size()),
+                                filasHechas + r);
             const int fin = t.finDeGrupo(r);
             const qreal alto = t.altoFilas(r, fin) - t.espaciado;
             if (alto <= cabeBajoEncabezado) {
@@ -290,6 +313,7 @@ void Composicion::corta()
         // A table without body rows still shows its header.
         if (tramo.hasta > tramo.desde || tramo.conEncabezado)
             coloca(tramo);
+        filasHechas += t.filas;
         margenPrevio = t.margenAbajo;
         if (t.saltoDespues)
             nueva();
@@ -360,14 +384,17 @@ void Composicion::pinta(QPainter& p, int indice) const
 
 
 Documento::Documento(const DatosPagina& datos, const QString& cuerpoHtml, const QString& encabezadoHtml,
-                     const QString& hojaEstilo)
+                     const QString& hojaEstilo, const ui::Avance& avance)
     : datos_(datos), c_(std::make_unique<detalle::Composicion>())
 {
-    c_->cuerpo = detalle::leeHtml(cuerpoHtml, hojaEstilo);
+    // Reading, measuring and cutting the rows share the progress bar.
+    detalle::Progreso progreso(avance, 3);
+    detalle::Progreso* p = progreso.activo() ? &progreso : nullptr;
+    c_->cuerpo = detalle::leeHtml(cuerpoHtml, hojaEstilo, p);
     if (!encabezadoHtml.isEmpty())
         c_->encabezado = detalle::leeHtml(encabezadoHtml, hojaEstilo);
-    c_->disponePagina(datos_, pageLayout());
-    c_->corta();
+    c_->disponePagina(datos_, pageLayout(), p);
+    c_->corta(p);
 }
 
 Documento::~Documento() = default;
@@ -408,30 +435,42 @@ QImage Documento::imagenPagina(int indice, qreal escala) const
     return img;
 }
 
-void Documento::imprime(QPagedPaintDevice& dispositivo, int desde, int hasta) const
+void Documento::imprime(QPagedPaintDevice& dispositivo, int desde, int hasta, const ui::Avance& avance) const
 {
     desde = std::max(0, desde);
     hasta = hasta < 0 ? paginas() - 1 : std::min(hasta, paginas() - 1);
     dispositivo.setPageLayout(pageLayout());
     QPainter p(&dispositivo);
     const qreal escala = dispositivo.logicalDpiX() / detalle::kUnidadesPorPulgada;
-    for (int i = desde; i <= hasta; ++i) {
-        if (i > desde)
-            dispositivo.newPage();
-        p.save();
-        p.scale(escala, escala);
-        pintaPagina(p, i);
-        p.restore();
+    const bool impresora = dynamic_cast<QPrinter*>(&dispositivo) != nullptr;
+    const QString texto = impresora ? QStringLiteral("Imprimiendo la página %1 de %2......")
+                                    : QStringLiteral("Escribiendo la página %1 de %2......");
+    try {
+        for (int i = desde; i <= hasta; ++i) {
+            if (avance)
+                avance(texto.arg(i - desde + 1).arg(hasta - desde + 1), i - desde, hasta - desde + 1);
+            if (i > desde)
+                dispositivo.newPage();
+            p.save();
+            p.scale(escala, escala);
+            pintaPagina(p, i);
+            p.restore();
+        }
+    } catch (...) {
+        // Ending the painter would send the pages so far to the printer.
+        if (auto* pr = dynamic_cast<QPrinter*>(&dispositivo))
+            pr->abort();
+        throw;
     }
 }
 
-bool Documento::escribePdf(QIODevice* salida) const
+bool Documento::escribePdf(QIODevice* salida, const ui::Avance& avance) const
 {
     QPdfWriter w(salida);
     w.setResolution(static_cast<int>(detalle::kUnidadesPorPulgada));
     w.setTitle(tituloVentana());
     w.setCreator(QStringLiteral("VELMORIAS"));
-    imprime(w);
+    imprime(w, 0, -1, avance);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "ui/trabajo.h"
+
 class QIODevice;
 class QPainter;
 class QPagedPaintDevice;
@@ -31,9 +33,10 @@ struct DatosPagina {
 // Coordinates are tenths of a point (1/720 inch) from the page's corner.
 class Documento {
 public:
-    // Lays out the body and header HTML (already filled in) on pages.
+    // Lays out the body and header HTML (already filled in) on pages, telling
+    // `avance` how far it got; what `avance` throws stops the work.
     Documento(const DatosPagina& datos, const QString& cuerpoHtml, const QString& encabezadoHtml,
-              const QString& hojaEstilo);
+              const QString& hojaEstilo, const ui::Avance& avance = {});
     ~Documento();
     Documento(const Documento&) = delete;
     Documento& operator=(const Documento&) = delete;
@@ -50,10 +53,11 @@ public:
     // Page `indice` as a picture `escala` pixels to the tenth of a point wide.
     QImage imagenPagina(int indice, qreal escala) const;
     // Paints pages desde..hasta (0-based, -1 for the last) on a printer or PDF
-    // writer, a page per sheet.
-    void imprime(QPagedPaintDevice& dispositivo, int desde = 0, int hasta = -1) const;
+    // writer, a page per sheet, telling `avance` each page. When `avance`
+    // throws, a printer's job is aborted and the exception passes on.
+    void imprime(QPagedPaintDevice& dispositivo, int desde = 0, int hasta = -1, const ui::Avance& avance = {}) const;
     // The PDF of every page, fonts embedded. False when the device cannot be written.
-    bool escribePdf(QIODevice* salida) const;
+    bool escribePdf(QIODevice* salida, const ui::Avance& avance = {}) const;
 
     // Title, state and year, header and body as lines of plain text.
     QString texto() const;

@@ -15,8 +15,6 @@ namespace {
 constexpr size_t kFilasParaAtajo = 30;
 // Stand-ins: a long table's place in the page, and a row's texts in its shape.
 constexpr char16_t kMarcaTabla = 0xF8FF;
-constexpr char16_t kPrimerHueco = 0xE000;
-constexpr int kMaxHuecos = 0x1000;
 
 void analiza(QTextDocument& doc, const QString& html, const QString& hoja)
 {
@@ -248,7 +246,8 @@ Forma formaDeFila(const QString& s, qsizetype inicio, qsizetype fin)
             return;
         }
         f.firma += QChar(char16_t(kPrimerHueco + f.textos.size()));
-        f.textos << textoNodo(t);
+        // The mark that ends each text of a compact row cannot stand in one.
+        f.textos << textoNodo(t).replace(kFinTexto, QLatin1Char(' '));
     };
     qsizetype p = inicio;
     while (p < fin) {
@@ -264,82 +263,6 @@ Forma formaDeFila(const QString& s, qsizetype inicio, qsizetype fin)
     return f;
 }
 
-// One run of a shape's paragraph: a stand-in for a row's text, or fixed text.
-struct Trozo {
-    int hueco = -1;
-    QString literal;
-    int formato = -1;
-};
-
-struct ParrafoForma {
-    Parrafo base;
-    std::vector<Trozo> trozos;
-    std::vector<QTextCharFormat> formatos;
-};
-
-struct CeldaForma {
-    Celda base;
-    std::vector<ParrafoForma> parrafos;
-};
-
-struct FormaFila {
-    std::vector<CeldaForma> celdas;
-};
-
-ParrafoForma formaParrafo(const Parrafo& p)
-{
-    ParrafoForma r;
-    r.base = p;
-    r.base.texto.clear();
-    r.base.formatos.clear();
-    std::vector<int> formatoDe(static_cast<size_t>(p.texto.size()), -1);
-    for (const QTextLayout::FormatRange& f : p.formatos) {
-        const int i = static_cast<int>(r.formatos.size());
-        r.formatos.push_back(f.format);
-        for (int k = f.start; k < f.start + f.length && k < p.texto.size(); ++k)
-            formatoDe[static_cast<size_t>(k)] = i;
-    }
-    for (qsizetype k = 0; k < p.texto.size(); ++k) {
-        const QChar c = p.texto[k];
-        const int formato = formatoDe[static_cast<size_t>(k)];
-        if (c.unicode() >= kPrimerHueco && c.unicode() < kPrimerHueco + kMaxHuecos) {
-            r.trozos.push_back({c.unicode() - kPrimerHueco, QString(), formato});
-        } else if (!r.trozos.empty() && r.trozos.back().hueco < 0 && r.trozos.back().formato == formato) {
-            r.trozos.back().literal += c;
-        } else {
-            r.trozos.push_back({-1, QString(c), formato});
-        }
-    }
-    return r;
-}
-
-// A paragraph of a shape with a row's texts, blanks folded as HTML folds them.
-Parrafo instancia(const ParrafoForma& f, const QStringList& textos)
-{
-    Parrafo p = f.base;
-    const bool variosFormatos = !f.formatos.empty();
-    bool blancoPrevio = true;
-    for (const Trozo& t : f.trozos) {
-        const QString& texto = t.hueco >= 0 ? textos.at(t.hueco) : t.literal;
-        const int desde = static_cast<int>(p.texto.size());
-        for (QChar c : texto) {
-            if (c == QLatin1Char(' ')) {
-                if (blancoPrevio)
-                    continue;
-                blancoPrevio = true;
-            } else {
-                blancoPrevio = c == QChar::LineSeparator;
-            }
-            p.texto += c;
-        }
-        const int largo = static_cast<int>(p.texto.size()) - desde;
-        if (variosFormatos && largo > 0 && t.formato >= 0)
-            p.formatos.append({desde, largo, f.formatos[static_cast<size_t>(t.formato)]});
-    }
-    p.recortaFinal();
-    return p;
-}
-
 QString estilosDe(const QString& html)
 {
     static const QRegularExpression estilo(QStringLiteral("<style\\b[^>]*>.*?</style>"),
@@ -353,11 +276,17 @@ QString estilosDe(const QString& html)
 
 class LectorTablas {
 public:
-    LectorTablas(const QString& html, const QString& hoja) : html_(html), hoja_(hoja), estilos_(estilosDe(html)) {}
+    LectorTablas(const QString& html, const QString& hoja, Progreso* progreso)
+        : html_(html), hoja_(hoja), estilos_(estilosDe(html)), progreso_(progreso)
+    {
+    }
+
+    // Rows gone through so far, and of all the long tables, for the progress.
+    qint64 leidas = 0, total = 0;
 
     Tabla lee(const TablaCruda& t)
     {
-        formas_.clear();
+        indices_.clear();
         // The table's own formats, its columns and its header rows.
         const auto& [primeraDesde, primeraHasta] = t.filas.front();
         Tabla tabla = tablaDe(t, t.encabezado + QStringLiteral("<tbody>") +
@@ -365,24 +294,29 @@ public:
         tabla.filas = tabla.filasEncabezado;
         tabla.celdas.resize(static_cast<size_t>(tabla.inicioFila[static_cast<size_t>(tabla.filas)]));
         tabla.inicioFila.resize(static_cast<size_t>(tabla.filas) + 1);
-        tabla.celdas.reserve(tabla.celdas.size() + t.filas.size() * static_cast<size_t>(std::max(1, tabla.columnas)));
+        tabla.compactas.reserve(t.filas.size());
 
+        // Every body row is kept as its shape and its texts.
         for (const auto& [desde, hasta] : t.filas) {
-            const Forma forma = formaDeFila(html_, desde, hasta);
-            const FormaFila& ff = formaDe(t, forma.valida ? forma.firma : html_.mid(desde, hasta - desde));
-            const QStringList vacios;
-            const QStringList& textos = forma.valida ? forma.textos : vacios;
-            for (const CeldaForma& cf : ff.celdas) {
-                Celda c = cf.base;
-                c.fila = tabla.filas;
-                c.parrafos.reserve(cf.parrafos.size());
-                for (const ParrafoForma& pf : cf.parrafos)
-                    c.parrafos.push_back(instancia(pf, textos));
-                tabla.columnas = std::max(tabla.columnas, c.columna + c.columnas);
-                tabla.celdas.push_back(std::move(c));
+            Forma forma = formaDeFila(html_, desde, hasta);
+            FilaCompacta fila;
+            fila.forma = formaDe(t, forma.valida ? forma.firma : html_.mid(desde, hasta - desde), tabla);
+            if (forma.valida) {
+                qsizetype largo = 0;
+                for (const QString& x : forma.textos)
+                    largo += x.size() + 1;
+                fila.textos.reserve(largo);
+                for (const QString& x : std::as_const(forma.textos)) {
+                    fila.textos += x;
+                    fila.textos += kFinTexto;
+                }
             }
+            tabla.compactas.push_back(std::move(fila));
             ++tabla.filas;
-            tabla.inicioFila.push_back(static_cast<int>(tabla.celdas.size()));
+            ++leidas;
+            if (progreso_ && progreso_->toca())
+                progreso_->avisa(QStringLiteral("Leyendo los renglones del reporte: %1 de %2").arg(leidas).arg(total),
+                                 leidas);
         }
         return tabla;
     }
@@ -404,10 +338,11 @@ private:
         return vacia;
     }
 
-    const FormaFila& formaDe(const TablaCruda& t, const QString& firma)
+    // The index in tabla.formas of the shape with this markup, read once.
+    int formaDe(const TablaCruda& t, const QString& firma, Tabla& tabla)
     {
-        auto it = formas_.find(firma);
-        if (it != formas_.end())
+        auto it = indices_.constFind(firma);
+        if (it != indices_.cend())
             return *it;
         FormaFila ff;
         const Tabla una = tablaDe(t, QStringLiteral("<tbody>") + firma + QStringLiteral("</tbody>"));
@@ -416,16 +351,21 @@ private:
             cf.base = c;
             cf.base.parrafos.clear();
             for (const Parrafo& p : c.parrafos)
-                cf.parrafos.push_back(formaParrafo(p));
+                cf.parrafos.push_back(ParrafoForma::de(p));
+            tabla.columnas = std::max(tabla.columnas, c.columna + c.columnas);
             ff.celdas.push_back(std::move(cf));
         }
-        return *formas_.insert(firma, std::move(ff));
+        const int i = static_cast<int>(tabla.formas.size());
+        tabla.formas.push_back(std::move(ff));
+        indices_.insert(firma, i);
+        return i;
     }
 
     const QString& html_;
     const QString& hoja_;
     QString estilos_;
-    QHash<QString, FormaFila> formas_;
+    Progreso* progreso_;
+    QHash<QString, int> indices_;
 };
 
 } // namespace
@@ -515,7 +455,7 @@ QString sinComentarios(const QString& html)
 
 } // namespace
 
-Contenido leeHtml(const QString& original, const QString& hojaEstilo)
+Contenido leeHtml(const QString& original, const QString& hojaEstilo, Progreso* progreso)
 {
     const QString html = sinComentarios(original);
     std::vector<TablaCruda> largas = tablasLargas(html);
@@ -540,7 +480,11 @@ Contenido leeHtml(const QString& original, const QString& hojaEstilo)
     if (largas.empty())
         return c;
 
-    LectorTablas lector(html, hojaEstilo);
+    LectorTablas lector(html, hojaEstilo, progreso);
+    for (const TablaCruda& t : largas)
+        lector.total += static_cast<qint64>(t.filas.size());
+    if (progreso)
+        progreso->etapa(0, lector.total);
     for (Bloque& b : c.bloques) {
         const auto* par = std::get_if<Parrafo>(&b);
         if (!par || !par->texto.startsWith(QChar(kMarcaTabla)))

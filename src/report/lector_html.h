@@ -10,10 +10,11 @@ namespace vel::report::detalle {
 // and applies the stylesheets, but building a document of tens of thousands
 // of table cells takes seconds; so the rows of a long table are read apart:
 // rows of the same shape (the same tags and attributes, only their texts
-// differ) are parsed once as a one-row table, and each row takes that shape's
-// formats with its own texts. Tables the shortcut cannot read exactly (cells
-// spanning rows, tables inside cells) go through QTextDocument whole.
-Contenido leeHtml(const QString& html, const QString& hojaEstilo);
+// differ) are parsed once as a one-row table, and each row is kept as that
+// shape and its own texts (see FilaCompacta). Tables the shortcut cannot read
+// exactly (cells spanning rows, tables inside cells) go through QTextDocument
+// whole. Rows read are told to `progreso` (stage 0).
+Contenido leeHtml(const QString& html, const QString& hojaEstilo, Progreso* progreso = nullptr);
 
 // Text of an HTML text node as the page shows it: entities decoded, runs of
 // blanks and line ends made one blank.

@@ -482,14 +482,167 @@ void Celda::compone(qreal ancho)
     altoContenido = altoParrafos(parrafos) + relleno[Arriba] + relleno[Abajo] + bordes[Arriba].ancho + bordes[Abajo].ancho;
 }
 
-void Tabla::compone(qreal anchoDisponible)
+// --- Compact rows ------------------------------------------------------------
+
+ParrafoForma ParrafoForma::de(const Parrafo& p)
+{
+    ParrafoForma r;
+    r.base = p;
+    r.base.texto.clear();
+    r.base.formatos.clear();
+    std::vector<int> formatoDe(static_cast<size_t>(p.texto.size()), -1);
+    for (const QTextLayout::FormatRange& f : p.formatos) {
+        const int i = static_cast<int>(r.formatos.size());
+        r.formatos.push_back(f.format);
+        for (int k = f.start; k < f.start + f.length && k < p.texto.size(); ++k)
+            formatoDe[static_cast<size_t>(k)] = i;
+    }
+    for (qsizetype k = 0; k < p.texto.size(); ++k) {
+        const QChar c = p.texto[k];
+        const int formato = formatoDe[static_cast<size_t>(k)];
+        if (c.unicode() >= kPrimerHueco && c.unicode() < kPrimerHueco + kMaxHuecos) {
+            r.trozos.push_back({c.unicode() - kPrimerHueco, QString(), formato});
+        } else if (!r.trozos.empty() && r.trozos.back().hueco < 0 && r.trozos.back().formato == formato) {
+            r.trozos.back().literal += c;
+        } else {
+            r.trozos.push_back({-1, QString(c), formato});
+        }
+    }
+    return r;
+}
+
+Parrafo ParrafoForma::instancia(const std::vector<QStringView>& textos) const
+{
+    Parrafo p = base;
+    const bool variosFormatos = !formatos.empty();
+    qsizetype largo = 0;
+    for (const Trozo& t : trozos)
+        largo += t.hueco >= 0 ? (t.hueco < static_cast<int>(textos.size()) ? textos[static_cast<size_t>(t.hueco)].size() : 0)
+                              : t.literal.size();
+    p.texto.reserve(largo);
+    bool blancoPrevio = true;
+    for (const Trozo& t : trozos) {
+        const QStringView texto = t.hueco >= 0 ? (t.hueco < static_cast<int>(textos.size()) ? textos[static_cast<size_t>(t.hueco)]
+                                                                                             : QStringView())
+                                               : QStringView(t.literal);
+        const int desde = static_cast<int>(p.texto.size());
+        for (QChar c : texto) {
+            if (c == QLatin1Char(' ')) {
+                if (blancoPrevio)
+                    continue;
+                blancoPrevio = true;
+            } else {
+                blancoPrevio = c == QChar::LineSeparator;
+            }
+            p.texto += c;
+        }
+        const int largo = static_cast<int>(p.texto.size()) - desde;
+        if (variosFormatos && largo > 0 && t.formato >= 0)
+            p.formatos.append({desde, largo, formatos[static_cast<size_t>(t.formato)]});
+    }
+    p.recortaFinal();
+    return p;
+}
+
+void Progreso::etapa(int indice, qint64 total)
+{
+    etapa_ = std::clamp(indice, 0, etapas_ - 1);
+    total_ = std::max<qint64>(1, total);
+    pasos_ = 0;
+}
+
+void Progreso::avisa(const QString& texto, qint64 hecho)
+{
+    if (!avance_)
+        return;
+    // One bar for every stage: each takes an equal share of it.
+    constexpr qint64 kParte = 1000;
+    const qint64 dentro = std::clamp<qint64>(hecho * kParte / total_, 0, kParte);
+    avance_(texto, etapa_ * kParte + dentro, etapas_ * kParte);
+}
+
+void Tabla::llenaCompacta(int fila, std::vector<Celda>& salida) const
+{
+    const FilaCompacta& f = compactas[static_cast<size_t>(fila - primeraCompacta())];
+    const FormaFila& forma = formas[static_cast<size_t>(f.forma)];
+    std::vector<QStringView> textos;
+    textos.reserve(32);
+    const QStringView todos(f.textos);
+    for (qsizetype desde = 0; desde < todos.size();) {
+        qsizetype fin = todos.indexOf(kFinTexto, desde);
+        if (fin < 0)
+            fin = todos.size();
+        textos.push_back(todos.mid(desde, fin - desde));
+        desde = fin + 1;
+    }
+    salida.resize(forma.celdas.size());
+    for (size_t i = 0; i < forma.celdas.size(); ++i) {
+        const CeldaForma& cf = forma.celdas[i];
+        Celda& c = salida[i];
+        c = cf.base;
+        c.fila = fila;
+        c.parrafos.reserve(cf.parrafos.size());
+        for (const ParrafoForma& pf : cf.parrafos)
+            c.parrafos.push_back(pf.instancia(textos));
+    }
+}
+
+template <class F> void Tabla::paraCeldas(int desde, int hasta, bool componer, F f) const
+{
+    const int primera = primeraCompacta();
+    for (int r = desde; r < std::min(hasta, primera); ++r)
+        for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i)
+            f(celdas[static_cast<size_t>(i)]);
+    std::vector<Celda> fila;
+    for (int r = std::max(desde, primera); r < hasta; ++r) {
+        llenaCompacta(r, fila);
+        for (Celda& c : fila) {
+            if (componer && static_cast<int>(xColumna.size()) > columnas) {
+                const int fin = std::min(columnas, c.columna + c.columnas);
+                c.compone(xColumna[static_cast<size_t>(fin)] - espaciado - xColumna[static_cast<size_t>(c.columna)]);
+            }
+            f(std::as_const(c));
+        }
+    }
+}
+
+template <class F> void Tabla::paraCeldasMutables(F f)
+{
+    for (Celda& c : celdas)
+        f(c);
+    std::vector<Celda> fila;
+    for (int r = primeraCompacta(); r < filas; ++r) {
+        llenaCompacta(r, fila);
+        for (Celda& c : fila)
+            f(c);
+    }
+}
+
+std::vector<Celda> Tabla::celdasDeFila(int fila, bool componer) const
+{
+    std::vector<Celda> r;
+    if (fila < 0 || fila >= filas)
+        return r;
+    paraCeldas(fila, fila + 1, componer, [&](const Celda& c) { r.push_back(c); });
+    return r;
+}
+
+void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
 {
     const int n = columnas;
+    const qint64 compactasTotal = static_cast<qint64>(compactas.size());
+    if (progreso)
+        progreso->etapa(1, 2 * compactasTotal);
     std::vector<qreal> naturales(static_cast<size_t>(n), 0.0);
-    for (Celda& c : celdas)
+    paraCeldasMutables([&](Celda& c) {
         if (c.columnas == 1 && c.columna < n)
-            naturales[static_cast<size_t>(c.columna)] =
-                std::max(naturales[static_cast<size_t>(c.columna)], c.natural());
+            naturales[static_cast<size_t>(c.columna)] = std::max(naturales[static_cast<size_t>(c.columna)], c.natural());
+        if (progreso && c.fila >= primeraCompacta() && c.columna == 0 && progreso->toca())
+            progreso->avisa(QStringLiteral("Midiendo los renglones del reporte: %1 de %2")
+                                .arg(c.fila - primeraCompacta() + 1)
+                                .arg(compactasTotal),
+                            c.fila - primeraCompacta());
+    });
     const qreal huecos = espaciado * (n + 1);
 
     qreal total = anchoDisponible;
@@ -566,6 +719,17 @@ void Tabla::compone(qreal anchoDisponible)
         if (c.filas == 1)
             altoFila[static_cast<size_t>(c.fila)] = std::max(altoFila[static_cast<size_t>(c.fila)], c.altoContenido);
     }
+    // Compact rows keep only their height: their cells are made again when painted.
+    const int primera = primeraCompacta();
+    paraCeldas(primera, filas, true, [&](const Celda& c) {
+        if (c.filas == 1)
+            altoFila[static_cast<size_t>(c.fila)] = std::max(altoFila[static_cast<size_t>(c.fila)], c.altoContenido);
+        if (progreso && c.columna == 0 && progreso->toca())
+            progreso->avisa(QStringLiteral("Midiendo los renglones del reporte: %1 de %2")
+                                .arg(c.fila - primera + 1)
+                                .arg(compactasTotal),
+                            compactasTotal + c.fila - primera);
+    });
     for (const Celda& c : celdas) {
         if (c.filas == 1)
             continue;
@@ -583,11 +747,11 @@ void Tabla::repartePorMinimos(const std::vector<bool>& variable, const std::vect
     // keeps its longest word; what is left goes where the texts are longest.
     const size_t n = variable.size();
     std::vector<qreal> minimos(n, 0.0);
-    for (Celda& c : celdas) {
+    paraCeldasMutables([&](Celda& c) {
         const size_t i = static_cast<size_t>(c.columna);
         if (c.columnas == 1 && i < n && variable[i])
             minimos[i] = std::max(minimos[i], c.minimo());
-    }
+    });
     qreal sumaMinimos = 0, holgura = 0;
     std::vector<qreal> ordenados;
     for (size_t i = 0; i < n; ++i) {
@@ -628,6 +792,11 @@ bool Tabla::filaDeTitulo(int fila) const
 {
     if (fila < filasEncabezado || fila >= filas)
         return false;
+    if (fila >= primeraCompacta()) {
+        const FormaFila& f = formas[static_cast<size_t>(compactas[static_cast<size_t>(fila - primeraCompacta())].forma)];
+        return f.celdas.size() == 1 && columnas > 1 && f.celdas.front().base.columnas >= columnas &&
+               f.celdas.front().base.filas == 1;
+    }
     const int desde = inicioFila[static_cast<size_t>(fila)], hasta = inicioFila[static_cast<size_t>(fila) + 1];
     return hasta - desde == 1 && columnas > 1 && celdas[static_cast<size_t>(desde)].columnas >= columnas &&
            celdas[static_cast<size_t>(desde)].filas == 1;
@@ -637,8 +806,14 @@ int Tabla::finDeGrupo(int fila) const
 {
     int fin = fila + 1;
     for (int r = fila; r < fin && r < filas; ++r) {
-        for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i)
-            fin = std::max(fin, r + celdas[static_cast<size_t>(i)].filas);
+        if (r >= primeraCompacta()) {
+            const FormaFila& f = formas[static_cast<size_t>(compactas[static_cast<size_t>(r - primeraCompacta())].forma)];
+            for (const CeldaForma& c : f.celdas)
+                fin = std::max(fin, r + c.base.filas);
+        } else {
+            for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i)
+                fin = std::max(fin, r + celdas[static_cast<size_t>(i)].filas);
+        }
         if (r == fin - 1 && fin < filas && filaDeTitulo(r))
             ++fin;
     }
@@ -653,95 +828,98 @@ qreal Tabla::altoFilas(int desde, int hasta) const
     return h;
 }
 
+namespace {
+
+// The top of each row desde..hasta (and the end of the last), from the top
+// of row desde at y; indexed from desde.
+std::vector<qreal> topesDeFilas(const std::vector<qreal>& altoFila, qreal espaciado, int desde, int hasta, qreal y)
+{
+    std::vector<qreal> r(static_cast<size_t>(std::max(0, hasta - desde)) + 1, y);
+    for (int f = desde; f < hasta; ++f)
+        r[static_cast<size_t>(f - desde) + 1] = r[static_cast<size_t>(f - desde)] + altoFila[static_cast<size_t>(f)] + espaciado;
+    return r;
+}
+
+} // namespace
+
 void Tabla::pintaFilas(QPainter& p, int desde, int hasta, qreal y, qreal yMin, qreal yMax) const
 {
-    std::vector<qreal> yFila(static_cast<size_t>(filas) + 1, y);
-    qreal yy = y + espaciado;
-    for (int r = desde; r < hasta; ++r) {
-        yFila[static_cast<size_t>(r)] = yy;
-        yy += altoFila[static_cast<size_t>(r)] + espaciado;
-    }
-    yFila[static_cast<size_t>(hasta)] = yy;
+    const std::vector<qreal> yFila = topesDeFilas(altoFila, espaciado, desde, hasta, y + espaciado);
+    auto tope = [&](int r) { return yFila[static_cast<size_t>(r - desde)]; };
     if (fondo.style() != Qt::NoBrush)
-        p.fillRect(QRectF(izquierda, y, anchoTotal, yy - y), fondo);
+        p.fillRect(QRectF(izquierda, y, anchoTotal, tope(hasta) - y), fondo);
 
-    for (int r = desde; r < hasta; ++r) {
-        for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i) {
-            const Celda& c = celdas[static_cast<size_t>(i)];
-            const int finFila = std::min(hasta, c.fila + c.filas);
-            const int finCol = std::min(columnas, c.columna + c.columnas);
-            const QRectF caja(xColumna[static_cast<size_t>(c.columna)], yFila[static_cast<size_t>(r)],
-                              xColumna[static_cast<size_t>(finCol)] - espaciado - xColumna[static_cast<size_t>(c.columna)],
-                              yFila[static_cast<size_t>(finFila)] - espaciado - yFila[static_cast<size_t>(r)]);
-            if (c.fondo.style() != Qt::NoBrush)
-                p.fillRect(caja, c.fondo);
-            qreal dy = 0;
-            const qreal libre = caja.height() - c.altoContenido;
-            if (c.vertical == Qt::AlignVCenter)
-                dy = libre / 2;
-            else if (c.vertical == Qt::AlignBottom)
-                dy = libre;
-            pintaParrafos(c.parrafos, p, caja.left() + c.relleno[Izquierda] + c.bordes[Izquierda].ancho,
-                          caja.top() + dy + c.relleno[Arriba] + c.bordes[Arriba].ancho, yMin, yMax);
-            // Borders straddle the cell's edge, so neighbouring cells share one line.
-            const Borde& a = c.bordes[Arriba];
-            const Borde& b = c.bordes[Abajo];
-            const Borde& iz = c.bordes[Izquierda];
-            const Borde& de = c.bordes[Derecha];
-            if (a.ancho > 0)
-                p.fillRect(QRectF(caja.left(), caja.top() - a.ancho / 2, caja.width(), a.ancho), a.color);
-            if (b.ancho > 0)
-                p.fillRect(QRectF(caja.left(), caja.bottom() - b.ancho / 2, caja.width(), b.ancho), b.color);
-            if (iz.ancho > 0)
-                p.fillRect(QRectF(caja.left() - iz.ancho / 2, caja.top(), iz.ancho, caja.height()), iz.color);
-            if (de.ancho > 0)
-                p.fillRect(QRectF(caja.right() - de.ancho / 2, caja.top(), de.ancho, caja.height()), de.color);
-            if (borde > 0) {
-                p.setPen(QPen(colorBorde, borde));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(caja);
-            }
+    paraCeldas(desde, hasta, true, [&](const Celda& c) {
+        const int r = c.fila;
+        const int finFila = std::min(hasta, c.fila + c.filas);
+        const int finCol = std::min(columnas, c.columna + c.columnas);
+        const QRectF caja(xColumna[static_cast<size_t>(c.columna)], tope(r),
+                          xColumna[static_cast<size_t>(finCol)] - espaciado - xColumna[static_cast<size_t>(c.columna)],
+                          tope(finFila) - espaciado - tope(r));
+        if (c.fondo.style() != Qt::NoBrush)
+            p.fillRect(caja, c.fondo);
+        qreal dy = 0;
+        const qreal libre = caja.height() - c.altoContenido;
+        if (c.vertical == Qt::AlignVCenter)
+            dy = libre / 2;
+        else if (c.vertical == Qt::AlignBottom)
+            dy = libre;
+        pintaParrafos(c.parrafos, p, caja.left() + c.relleno[Izquierda] + c.bordes[Izquierda].ancho,
+                      caja.top() + dy + c.relleno[Arriba] + c.bordes[Arriba].ancho, yMin, yMax);
+        // Borders straddle the cell's edge, so neighbouring cells share one line.
+        const Borde& a = c.bordes[Arriba];
+        const Borde& b = c.bordes[Abajo];
+        const Borde& iz = c.bordes[Izquierda];
+        const Borde& de = c.bordes[Derecha];
+        if (a.ancho > 0)
+            p.fillRect(QRectF(caja.left(), caja.top() - a.ancho / 2, caja.width(), a.ancho), a.color);
+        if (b.ancho > 0)
+            p.fillRect(QRectF(caja.left(), caja.bottom() - b.ancho / 2, caja.width(), b.ancho), b.color);
+        if (iz.ancho > 0)
+            p.fillRect(QRectF(caja.left() - iz.ancho / 2, caja.top(), iz.ancho, caja.height()), iz.color);
+        if (de.ancho > 0)
+            p.fillRect(QRectF(caja.right() - de.ancho / 2, caja.top(), de.ancho, caja.height()), de.color);
+        if (borde > 0) {
+            p.setPen(QPen(colorBorde, borde));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(caja);
         }
-    }
+    });
 }
 
 void Tabla::lineas(int desde, int hasta, Lineas& salida) const
 {
     // The same geometry as pintaFilas, measured from the top of row desde.
-    std::vector<qreal> yFila(static_cast<size_t>(filas) + 1, 0.0);
-    qreal yy = 0;
-    for (int r = desde; r < hasta; ++r) {
-        yFila[static_cast<size_t>(r)] = yy;
-        yy += altoFila[static_cast<size_t>(r)] + espaciado;
-    }
-    yFila[static_cast<size_t>(hasta)] = yy;
-    for (int r = desde; r < hasta; ++r) {
-        for (int i = inicioFila[static_cast<size_t>(r)]; i < inicioFila[static_cast<size_t>(r) + 1]; ++i) {
-            const Celda& c = celdas[static_cast<size_t>(i)];
-            const int finFila = std::min(hasta, c.fila + c.filas);
-            const qreal alto = yFila[static_cast<size_t>(finFila)] - espaciado - yFila[static_cast<size_t>(r)];
-            const qreal libre = alto - c.altoContenido;
-            qreal y = yFila[static_cast<size_t>(r)] + c.relleno[Arriba] + c.bordes[Arriba].ancho;
-            if (c.vertical == Qt::AlignVCenter)
-                y += libre / 2;
-            else if (c.vertical == Qt::AlignBottom)
-                y += libre;
-            for (size_t k = 0; k < c.parrafos.size(); ++k) {
-                if (k > 0)
-                    y += std::max(c.parrafos[k - 1].margenAbajo, c.parrafos[k].margenArriba);
-                c.parrafos[k].lineas(y, salida);
-                y += c.parrafos[k].alto;
-            }
+    const std::vector<qreal> yFila = topesDeFilas(altoFila, espaciado, desde, hasta, 0);
+    auto tope = [&](int r) { return yFila[static_cast<size_t>(r - desde)]; };
+    paraCeldas(desde, hasta, true, [&](const Celda& c) {
+        const int finFila = std::min(hasta, c.fila + c.filas);
+        const qreal alto = tope(finFila) - espaciado - tope(c.fila);
+        const qreal libre = alto - c.altoContenido;
+        qreal y = tope(c.fila) + c.relleno[Arriba] + c.bordes[Arriba].ancho;
+        if (c.vertical == Qt::AlignVCenter)
+            y += libre / 2;
+        else if (c.vertical == Qt::AlignBottom)
+            y += libre;
+        for (size_t k = 0; k < c.parrafos.size(); ++k) {
+            if (k > 0)
+                y += std::max(c.parrafos[k - 1].margenAbajo, c.parrafos[k].margenArriba);
+            c.parrafos[k].lineas(y, salida);
+            y += c.parrafos[k].alto;
         }
-    }
+    });
 }
 
 // --- Stacked content ---------------------------------------------------------
 
-void Contenido::compone(qreal ancho)
+void Contenido::compone(qreal ancho, Progreso* progreso)
 {
-    for (Bloque& b : bloques)
-        std::visit([ancho](auto& x) { x.compone(ancho); }, b);
+    for (Bloque& b : bloques) {
+        if (auto* t = std::get_if<Tabla>(&b))
+            t->compone(ancho, progreso);
+        else
+            std::get<Parrafo>(b).compone(ancho);
+    }
 }
 
 namespace {
@@ -830,8 +1008,8 @@ QStringList textoContenido(const Contenido& contenido)
         const Tabla& t = std::get<Tabla>(b);
         for (int r = 0; r < t.filas; ++r) {
             QStringList celdas;
-            for (int i = t.inicioFila[static_cast<size_t>(r)]; i < t.inicioFila[static_cast<size_t>(r) + 1]; ++i)
-                celdas << textoCelda(t.celdas[static_cast<size_t>(i)]);
+            for (const Celda& c : t.celdasDeFila(r, false))
+                celdas << textoCelda(c);
             if (!celdas.isEmpty())
                 lineas << sinBlancosAlFinal(celdas.join(QStringLiteral(" | ")));
         }

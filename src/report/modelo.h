@@ -15,13 +15,17 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QStringView>
 #include <QTextLayout>
 #include <QTextLength>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "ui/trabajo.h"
 
 class QPainter;
 class QTextDocument;
@@ -111,6 +115,68 @@ struct Celda {
     void compone(qreal ancho);
 };
 
+// A long table's body row kept as its texts. Its shape holds the cells with
+// their formats and, for each paragraph, the runs of fixed text and the places
+// where the row's texts go; cells are made from it when they are measured or
+// painted, so a listing of a hundred thousand rows keeps little more than its
+// texts, and never a laid-out line of a page that is not being painted.
+inline constexpr char16_t kPrimerHueco = 0xE000; // the stand-in of the row's text 0; the next ones follow
+inline constexpr int kMaxHuecos = 0x1000;
+inline constexpr QChar kFinTexto = QChar(0x1F);  // ends each text of a compact row
+
+struct Trozo {
+    int hueco = -1;   // the row's text number, or -1 for `literal`
+    QString literal;
+    int formato = -1; // index in ParrafoForma::formatos; -1 for the paragraph's own format
+};
+
+struct ParrafoForma {
+    Parrafo base; // margins, font and alignment; no text
+    std::vector<Trozo> trozos;
+    std::vector<QTextCharFormat> formatos;
+
+    // Reads a paragraph whose text holds stand-ins where the row's texts go.
+    static ParrafoForma de(const Parrafo& p);
+    // The paragraph with a row's texts, blanks folded as HTML folds them.
+    Parrafo instancia(const std::vector<QStringView>& textos) const;
+};
+
+struct CeldaForma {
+    Celda base; // no paragraphs
+    std::vector<ParrafoForma> parrafos;
+};
+
+struct FormaFila {
+    std::vector<CeldaForma> celdas;
+};
+
+// One body row of a long table: its shape and its texts, each ended by kFinTexto.
+struct FilaCompacta {
+    int forma = 0;
+    QString textos;
+};
+
+// Progress of a long layout on one bar: a stage at a time, each counted in its
+// own steps. Cheap to call for every step; it tells `avance` now and then.
+class Progreso {
+public:
+    explicit Progreso(ui::Avance avance = {}, int etapas = 1) : avance_(std::move(avance)), etapas_(std::max(1, etapas)) {}
+    // Starts stage `indice` (0-based) of `total` steps.
+    void etapa(int indice, qint64 total);
+    // True every so many steps, when a text is worth making for avisa().
+    bool toca() { return avance_ && (++pasos_ & 63) == 0; }
+    // `hecho` steps of the stage done; `texto` is shown.
+    void avisa(const QString& texto, qint64 hecho);
+    bool activo() const { return bool(avance_); }
+
+private:
+    ui::Avance avance_;
+    int etapas_ = 1;
+    int etapa_ = 0;
+    qint64 total_ = 0;
+    quint32 pasos_ = 0;
+};
+
 struct Tabla {
     int filas = 0, columnas = 0, filasEncabezado = 0;
     std::vector<QTextLength> restricciones;
@@ -122,15 +188,23 @@ struct Tabla {
     QBrush fondo;
     qreal margenArriba = 0, margenAbajo = 0;
     bool saltoAntes = false, saltoDespues = false;
-    std::vector<Celda> celdas;      // by row, then column; only the cell where a span starts
-    std::vector<int> inicioFila;    // index in celdas of each row's first cell; filas + 1 entries
+    // The rows before primeraCompacta(), by row, then column; only the cell where a span starts.
+    std::vector<Celda> celdas;
+    std::vector<int> inicioFila;    // index in celdas of each of those rows' first cell, and one past the last
+    // The rows from primeraCompacta() on, kept as texts in their shapes.
+    std::vector<FormaFila> formas;
+    std::vector<FilaCompacta> compactas;
+    int primeraCompacta() const { return filas - static_cast<int>(compactas.size()); }
 
     // Layout, set by compone().
     qreal izquierda = 0, anchoTotal = 0;
     std::vector<qreal> xColumna, anchoColumna;
     std::vector<qreal> altoFila;
 
-    void compone(qreal anchoDisponible);
+    void compone(qreal anchoDisponible, Progreso* progreso = nullptr);
+    // The cells of row `fila`, laid out at the columns' widths (when
+    // `componer` and compone() has run).
+    std::vector<Celda> celdasDeFila(int fila, bool componer = true) const;
     // The last row of the run that starts at `fila` and must stay on one page:
     // rows bound by a cell spanning down, and a row that is one cell across the
     // whole table (a group's title) kept with the row after it.
@@ -147,13 +221,19 @@ struct Tabla {
 
 private:
     void repartePorMinimos(const std::vector<bool>& variable, const std::vector<qreal>& naturales, qreal resto);
+    // The cells of compact row `fila` into `salida`, not laid out.
+    void llenaCompacta(int fila, std::vector<Celda>& salida) const;
+    // Calls f(Celda&) for every cell of rows desde..hasta-1: a row's own, or
+    // one made for the call (laid out first when `componer`).
+    template <class F> void paraCeldas(int desde, int hasta, bool componer, F f) const;
+    template <class F> void paraCeldasMutables(F f);
 };
 
 using Bloque = std::variant<Parrafo, Tabla>;
 
 struct Contenido {
     std::vector<Bloque> bloques;
-    void compone(qreal ancho);
+    void compone(qreal ancho, Progreso* progreso = nullptr);
     qreal alto() const; // stacked, for a block that is never cut (the page header)
     void pinta(QPainter& p, qreal x, qreal y) const;
 };

@@ -1,5 +1,6 @@
 #include "report/plantilla.h"
 
+#include "report/lector_html.h"
 #include "report/reporte.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QTextDocumentFragment>
 #include <cmath>
 #include <kainjow/mustache.hpp>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -193,6 +195,186 @@ void paginaDe(const QString& nombre, const QString& texto, PlantillaLlena& r)
                           {nombre});
 }
 
+// --- Long row sets written straight into the page ------------------------------
+//
+// A section that repeats a long row set and holds nothing but its columns'
+// values ({{#Hojas}}<tr><td>{{novek}}</td>...</tr>{{/Hojas}}) is written here
+// row by row, as the template engine would write it, without building the
+// engine's tree of a value per cell: for a year's listing that tree took more
+// memory and time than the rest of the report.
+
+// Row sets shorter than this go through the template engine like any other.
+constexpr int kFilasDirectas = 200;
+constexpr char16_t kMarcaSeccion = 0xF8FE;
+
+struct Pieza {
+    QString literal;
+    int columna = -1; // the row's value in this column, escaped; -1 for `literal`
+};
+
+struct SeccionDirecta {
+    const db::RowSet* filas = nullptr;
+    std::vector<Pieza> piezas;
+};
+
+const QRegularExpression& etiquetaMustache()
+{
+    static const QRegularExpression r(QStringLiteral("\\{\\{(.*?)\\}\\}"), QRegularExpression::DotMatchesEverythingOption);
+    return r;
+}
+
+// The pieces of a section's body when it only shows columns of `filas`;
+// nothing when it holds any other tag.
+std::optional<std::vector<Pieza>> piezasDe(QStringView cuerpo, const db::RowSet& filas)
+{
+    static const QRegularExpression variable(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    std::vector<Pieza> piezas;
+    qsizetype p = 0;
+    for (auto it = etiquetaMustache().globalMatch(cuerpo); it.hasNext();) {
+        const auto m = it.next();
+        const auto v = variable.match(m.capturedView(1));
+        if (!v.hasMatch())
+            return std::nullopt;
+        const int columna = filas.column(v.captured(1));
+        if (columna < 0)
+            return std::nullopt;
+        if (m.capturedStart(0) > p)
+            piezas.push_back({cuerpo.mid(p, m.capturedStart(0) - p).toString(), -1});
+        piezas.push_back({QString(), columna});
+        p = m.capturedEnd(0);
+    }
+    if (p < cuerpo.size())
+        piezas.push_back({cuerpo.mid(p).toString(), -1});
+    return piezas;
+}
+
+// Replaces every section of row set `nombre` in `texto` by a mark, when every
+// one of them can be written directly. True when done.
+bool marcaSecciones(QString& texto, const QString& nombre, const db::RowSet& filas, std::vector<SeccionDirecta>& secciones)
+{
+    const QString n = QRegularExpression::escape(nombre);
+    const QRegularExpression abre(QStringLiteral("\\{\\{\\s*#\\s*%1\\s*\\}\\}").arg(n), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression cierra(QStringLiteral("\\{\\{\\s*/\\s*%1\\s*\\}\\}").arg(n), QRegularExpression::CaseInsensitiveOption);
+    struct Hallazgo {
+        qsizetype desde, hasta;
+        std::vector<Pieza> piezas;
+    };
+    std::vector<Hallazgo> hallados;
+    for (qsizetype p = 0;;) {
+        const auto a = abre.match(texto, p);
+        if (!a.hasMatch())
+            break;
+        const auto c = cierra.match(texto, a.capturedEnd(0));
+        if (!c.hasMatch())
+            return false;
+        auto piezas = piezasDe(QStringView(texto).mid(a.capturedEnd(0), c.capturedStart(0) - a.capturedEnd(0)), filas);
+        if (!piezas)
+            return false;
+        hallados.push_back({a.capturedStart(0), c.capturedEnd(0), std::move(*piezas)});
+        p = c.capturedEnd(0);
+    }
+    if (hallados.empty())
+        return false;
+    for (auto it = hallados.rbegin(); it != hallados.rend(); ++it) {
+        const QString marca = QChar(kMarcaSeccion) + QString::number(secciones.size() + size_t(it - hallados.rbegin())) +
+                              QChar(kMarcaSeccion);
+        texto.replace(it->desde, it->hasta - it->desde, marca);
+    }
+    // Marks were numbered from the last section back.
+    for (auto it = hallados.rbegin(); it != hallados.rend(); ++it)
+        secciones.push_back({&filas, std::move(it->piezas)});
+    return true;
+}
+
+void agregaEscapado(QString& salida, const QString& valor)
+{
+    for (QChar c : valor) {
+        switch (c.unicode()) {
+        case '&': salida += QLatin1String("&amp;"); break;
+        case '<': salida += QLatin1String("&lt;"); break;
+        case '>': salida += QLatin1String("&gt;"); break;
+        case '"': salida += QLatin1String("&quot;"); break;
+        case '\'': salida += QLatin1String("&apos;"); break;
+        default: salida += c;
+        }
+    }
+}
+
+QString escribeSeccion(const SeccionDirecta& s)
+{
+    QString salida;
+    qsizetype fijo = 0;
+    for (const Pieza& p : s.piezas)
+        fijo += p.literal.size() + (p.columna >= 0 ? 8 : 0);
+    salida.reserve(fijo * s.filas->size());
+    for (const QVariantList& fila : s.filas->rows) {
+        for (const Pieza& p : s.piezas) {
+            if (p.columna < 0)
+                salida += p.literal;
+            else
+                agregaEscapado(salida, textoValor(fila.value(p.columna)));
+        }
+    }
+    return salida;
+}
+
+// `texto` with each mark replaced by its section's rows.
+QString ponSecciones(const QString& texto, const std::vector<SeccionDirecta>& secciones)
+{
+    if (secciones.empty() || !texto.contains(QChar(kMarcaSeccion)))
+        return texto;
+    QString r;
+    qsizetype p = 0;
+    while (true) {
+        const qsizetype a = texto.indexOf(QChar(kMarcaSeccion), p);
+        const qsizetype b = a < 0 ? -1 : texto.indexOf(QChar(kMarcaSeccion), a + 1);
+        if (b < 0) {
+            r += QStringView(texto).mid(p);
+            return r;
+        }
+        bool ok = false;
+        const int i = QStringView(texto).mid(a + 1, b - a - 1).toInt(&ok);
+        r += QStringView(texto).mid(p, a - p);
+        if (ok && i >= 0 && i < static_cast<int>(secciones.size()))
+            r += escribeSeccion(secciones[static_cast<size_t>(i)]);
+        p = b + 1;
+    }
+}
+
+// True when the HTML has text a reader would see. Text outside the tags
+// (styles, scripts and comments aside) settles it at once; otherwise the HTML
+// reader has the last word (a picture alone is something to print).
+bool tieneTextoVisible(const QString& html)
+{
+    const QStringView s(html);
+    qsizetype p = 0;
+    while (p < s.size()) {
+        const qsizetype lt = s.indexOf(QLatin1Char('<'), p);
+        const QStringView texto = s.mid(p, (lt < 0 ? s.size() : lt) - p);
+        if (!texto.isEmpty() && !textoNodo(texto).trimmed().isEmpty())
+            return true;
+        if (lt < 0)
+            break;
+        if (s.mid(lt, 4) == QLatin1String("<!--")) {
+            const qsizetype fin = s.indexOf(QLatin1String("-->"), lt + 4);
+            p = fin < 0 ? s.size() : fin + 3;
+            continue;
+        }
+        for (const QLatin1String bloque : {QLatin1String("style"), QLatin1String("script")}) {
+            if (s.mid(lt + 1, bloque.size()).compare(bloque, Qt::CaseInsensitive) == 0) {
+                const qsizetype fin = s.indexOf(QLatin1String("</") + bloque, lt, Qt::CaseInsensitive);
+                if (fin >= 0)
+                    p = fin;
+            }
+        }
+        const qsizetype gt = s.indexOf(QLatin1Char('>'), std::max(lt, p));
+        if (gt < 0)
+            break;
+        p = gt + 1;
+    }
+    return !QTextDocumentFragment::fromHtml(html).toPlainText().trimmed().isEmpty();
+}
+
 } // namespace
 
 QString textoValor(const QVariant& v)
@@ -233,7 +415,16 @@ PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const
     PlantillaLlena r;
     paginaDe(nombre, texto, r);
 
-    mustache::mustache plantilla(texto.toStdString());
+    QString fuente = texto;
+    std::vector<SeccionDirecta> secciones;
+    std::set<std::string> directos;
+    for (auto it = datos.begin(); it != datos.end(); ++it) {
+        const auto* rs = std::get_if<db::RowSet>(&it.value());
+        if (rs && rs->size() >= kFilasDirectas && marcaSecciones(fuente, it.key(), *rs, secciones))
+            directos.insert(clave(it.key()));
+    }
+
+    mustache::mustache plantilla(fuente.toStdString());
     if (!plantilla.is_valid())
         throw ReportError(ReportError::Kind::BadTemplate,
                           QStringLiteral("La plantilla %1 no se puede leer: %2")
@@ -244,7 +435,9 @@ PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const
     for (auto it = parametros.begin(); it != parametros.end(); ++it)
         raiz.set(clave(it.key()), dato(it.value()));
     for (auto it = datos.begin(); it != datos.end(); ++it) {
-        if (const auto* rs = std::get_if<db::RowSet>(&it.value()))
+        if (directos.count(clave(it.key())))
+            raiz.set(clave(it.key()), mustache::data(true)); // has rows: {{^Name}} shows nothing
+        else if (const auto* rs = std::get_if<db::RowSet>(&it.value()))
             raiz.set(clave(it.key()), filas(*rs));
         else
             raiz.set(clave(it.key()), lista(std::get<QVariantList>(it.value())));
@@ -274,7 +467,7 @@ PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const
     }
     // Rows the template never shows would print as a blank report.
     for (auto it = datos.begin(); it != datos.end(); ++it) {
-        if (!contexto.uso(clave(it.key())))
+        if (!directos.count(clave(it.key())) && !contexto.uso(clave(it.key())))
             throw ReportError(ReportError::Kind::BadTemplate,
                               QStringLiteral("La plantilla %1 no muestra los renglones %2 del reporte.")
                                   .arg(entreComillas(nombre), entreComillas(it.key())),
@@ -302,16 +495,22 @@ PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const
                        QStringLiteral("</body></html>");
         html.remove(m.capturedStart(0), m.capturedLength(0));
     }
-    r.cuerpo = html;
     static const QRegularExpression cuerpo(QStringLiteral("<body\\b[^>]*>(.*?)(</body>|$)"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
     const auto mc = cuerpo.match(html);
-    const QString visible = QTextDocumentFragment::fromHtml(mc.hasMatch() ? mc.captured(1) : html).toPlainText();
-    if (visible.trimmed().isEmpty())
+    const QString visible = mc.hasMatch() ? mc.captured(1) : html;
+    bool hayTexto = tieneTextoVisible(QString(visible).remove(QRegularExpression(
+        QStringLiteral("%1\\d+%1").arg(QChar(kMarcaSeccion)))));
+    for (size_t i = 0; i < secciones.size() && !hayTexto; ++i)
+        hayTexto = visible.contains(QChar(kMarcaSeccion) + QString::number(i) + QChar(kMarcaSeccion)) &&
+                   tieneTextoVisible(escribeSeccion(secciones[i]));
+    if (!hayTexto)
         throw ReportError(ReportError::Kind::BadTemplate,
                           QStringLiteral("La plantilla %1 no tiene contenido que imprimir.").arg(entreComillas(nombre)),
                           {nombre});
+    r.cuerpo = ponSecciones(html, secciones);
+    r.encabezado = ponSecciones(r.encabezado, secciones);
     return r;
 }
 

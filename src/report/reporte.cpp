@@ -5,8 +5,8 @@
 #include "report/documento.h"
 #include "report/plantilla.h"
 #include "report/vista_previa.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,7 @@ const ReportJob::Datos* ReportJob::data(const QString& nombre) const
     return it == datos_.cend() ? nullptr : &it.value();
 }
 
-std::shared_ptr<const Documento> ReportJob::render() const
+std::shared_ptr<const Documento> ReportJob::render(const ui::Avance& avance) const
 {
     if (template_.trimmed().isEmpty())
         throw ReportError(ReportError::Kind::NoTemplate, QStringLiteral("El reporte no indica su plantilla."));
@@ -89,23 +89,24 @@ std::shared_ptr<const Documento> ReportJob::render() const
     pagina.fechaImpresion = fechaImpresion();
     pagina.orientacion = llena.orientacion;
     pagina.papel = llena.papel;
-    return std::make_shared<const Documento>(pagina, llena.cuerpo, llena.encabezado, hoja);
+    return std::make_shared<const Documento>(pagina, llena.cuerpo, llena.encabezado, hoja, avance);
 }
 
-void guardaPdf(const Documento& documento, const QString& ruta)
+void guardaPdf(const Documento& documento, const QString& ruta, const ui::Avance& avance)
 {
-    // The old file stays until the new one is complete.
+    // The old file stays until the new one is complete; a QSaveFile left
+    // without commit() takes its temporary with it.
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || !documento.escribePdf(&f) || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || !documento.escribePdf(&f, avance) || !f.commit())
         throw ReportError(ReportError::Kind::Output,
                           QStringLiteral("No se pudo escribir el archivo %1: %2")
                               .arg(comillas(QDir::toNativeSeparators(ruta)), f.errorString()),
                           {ruta});
 }
 
-void ReportJob::toPdf(const QString& ruta) const
+void ReportJob::toPdf(const QString& ruta, const ui::Avance& avance) const
 {
-    guardaPdf(*render(), ruta);
+    guardaPdf(*render(avance), ruta, avance);
 }
 
 QString ReportJob::toText() const
@@ -113,13 +114,13 @@ QString ReportJob::toText() const
     return render()->texto();
 }
 
-void ReportJob::run() const
+void ReportJob::run(const ui::Avance& avance) const
 {
-    std::shared_ptr<const Documento> documento = render();
+    std::shared_ptr<const Documento> documento = render(avance);
     if (abridor())
         abridor()(*this, std::move(documento));
     else
-        abreVistaPrevia(documento, padre());
+        abreVistaPrevia(std::move(documento), padre(), estado_);
 }
 
 ReportJob IniciaReporte(db::ProgramState& estado)
@@ -128,6 +129,7 @@ ReportJob IniciaReporte(db::ProgramState& estado)
     job.setReportesDir(estado.rutaReportes());
     job.setDataFile(estado.RutaBase());
     job.setEstadoAno(estado.textoEstadoAno());
+    job.setEstado(&estado);
     return job;
 }
 
@@ -192,21 +194,25 @@ QWidget* previewParent()
 
 bool ejecutaReporte(const ReportJob& job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo)
 {
-    QString error;
-    {
-        ui::CursorEspera espera;
-        estado.setMensaje(QStringLiteral("Generando reporte, espere por favor......"));
-        try {
-            job.run();
-        } catch (const ReportError& e) {
-            error = e.message();
-        }
+    std::optional<ui::TrabajoLargo> trabajo(std::in_place, estado, QStringLiteral("Generando reporte, espere por favor......"));
+    return ejecutaReporte(job, trabajo, prompter, titulo);
+}
+
+bool ejecutaReporte(const ReportJob& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
+                    const QString& titulo)
+{
+    try {
+        job.run(trabajo ? trabajo->avance() : ui::Avance());
+    } catch (const ui::TrabajoCancelado&) {
+        trabajo.reset();
+        return false;
+    } catch (const ReportError& e) {
+        trabajo.reset();
+        prompter.error(e.message(), titulo);
+        return false;
     }
-    estado.setMensaje(QString());
-    if (error.isEmpty())
-        return true;
-    prompter.error(error, titulo);
-    return false;
+    trabajo.reset();
+    return true;
 }
 
 } // namespace vel::report

@@ -53,6 +53,7 @@
 // setPreviewOpener() replaces the preview window by a capture.
 
 #include "db/rowset.h"
+#include "ui/trabajo.h"
 
 #include <QDate>
 #include <QMap>
@@ -106,7 +107,8 @@ public:
 
     // Where templates are read from, the open database the job reports on,
     // and the line of the page header that names it ("NAME - 2004" or "2004").
-    // IniciaReporte sets all three from the program state.
+    // IniciaReporte sets all three from the program state, and the state
+    // itself (whose status panel the preview's own long work writes to).
     QString reportesDir() const { return reportesDir_; }
     void setReportesDir(const QString& dir) { reportesDir_ = dir; }
     QString dataFile() const { return dataFile_; }
@@ -116,6 +118,8 @@ public:
     // The date printed in the page header; today unless set.
     QDate fechaImpresion() const { return fecha_.isValid() ? fecha_ : QDate::currentDate(); }
     void setFechaImpresion(const QDate& fecha) { fecha_ = fecha; }
+    db::ProgramState* estado() const { return estado_; }
+    void setEstado(db::ProgramState* estado) { estado_ = estado; }
 
     // The template's name as the reports give it ("rptCatEstados"); ".html"
     // is added when missing.
@@ -140,23 +144,26 @@ public:
     QStringList dataNames() const { return datos_.keys(); }
     const Datos* data(const QString& nombre) const;
 
-    // Fills the template and lays out every page. Throws ReportError.
-    std::shared_ptr<const Documento> render() const;
+    // Fills the template and lays out every page, telling `avance` how far it
+    // got (whatever it throws stops the work). Throws ReportError.
+    std::shared_ptr<const Documento> render(const ui::Avance& avance = {}) const;
     // Writes the rendered pages as a PDF with embedded fonts; an existing file
     // is replaced only once the new one is complete. Throws ReportError.
-    void toPdf(const QString& ruta) const;
+    void toPdf(const QString& ruta, const ui::Avance& avance = {}) const;
     // The same job as plain text: title, state and year, the header and every
     // paragraph and table row (cells joined by " | "), without pagination.
     QString toText() const;
     // Renders and hands the document to the preview opener (the preview
-    // window unless replaced). Throws ReportError before anything is shown.
-    void run() const;
+    // window unless replaced). Throws ReportError (or what `avance` throws)
+    // before anything is shown.
+    void run(const ui::Avance& avance = {}) const;
 
 private:
     QString reportesDir_;
     QString dataFile_;
     QString estadoAno_;
     QDate fecha_;
+    db::ProgramState* estado_ = nullptr;
     QString template_;
     QMap<QString, QString> params_;
     QString title_;
@@ -164,8 +171,9 @@ private:
 };
 
 // Writes a rendered document as PDF; an existing file is replaced only once
-// the new one is complete. Throws ReportError (kind Output).
-void guardaPdf(const Documento& documento, const QString& ruta);
+// the new one is complete, so that whatever `avance` throws leaves the old one
+// as it was and no temporary behind. Throws ReportError (kind Output).
+void guardaPdf(const Documento& documento, const QString& ruta, const ui::Avance& avance = {});
 
 // The reset every report calls first: a fresh job (no template, no values, no
 // title, no rows) on the open year database of `estado`.
@@ -187,9 +195,16 @@ void setPreviewParent(QWidget* ventanaPrincipal);
 QWidget* previewParent();
 
 // The end of every report's print step: the hourglass and a progress text on
-// the status panel while the job renders, then the preview; a failure is shown
-// through `prompter` under `titulo` and nothing opens. The panel is emptied
-// either way. True when the preview opened.
+// the status panel while the job renders (with the progress window and
+// "Cancelar" when it takes long), then the preview; a failure is shown
+// through `prompter` under `titulo` and nothing opens; a cancelled run opens
+// nothing and shows nothing. The panel is emptied either way. True when the
+// preview opened.
 bool ejecutaReporte(const ReportJob& job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo);
+// The same under a guard the caller started for the work before it (the
+// selection); the guard is ended before an error is shown and once the
+// preview is open.
+bool ejecutaReporte(const ReportJob& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
+                    const QString& titulo);
 
 } // namespace vel::report

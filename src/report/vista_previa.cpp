@@ -1,10 +1,11 @@
 #include "report/vista_previa.h"
 
+#include "db/program_state.h"
 #include "report/documento.h"
 #include "report/reporte.h"
 #include "ui/barra.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,6 +25,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vel::report {
 
@@ -185,9 +189,12 @@ void HojasVista::scrollContentsBy(int, int)
 
 // --- Window ------------------------------------------------------------------
 
-VistaPrevia::VistaPrevia(std::shared_ptr<const Documento> documento, QWidget* parent, ui::Prompter* prompter)
-    : QMainWindow(parent), doc_(std::move(documento)), hojas_(new HojasVista(doc_, this))
+VistaPrevia::VistaPrevia(std::shared_ptr<const Documento> documento, QWidget* parent, ui::Prompter* prompter,
+                         db::ProgramState* estado)
+    : QMainWindow(parent), doc_(std::move(documento)), hojas_(new HojasVista(doc_, this)), estado_(estado)
 {
+    if (!estado)
+        propioEstado_ = std::make_unique<db::ProgramState>();
     setObjectName(QStringLiteral("VistaPrevia"));
     setWindowTitle(doc_->tituloVentana());
     if (!prompter) {
@@ -207,7 +214,15 @@ VistaPrevia::VistaPrevia(std::shared_ptr<const Documento> documento, QWidget* pa
     hojas_->setFocus();
 }
 
-VistaPrevia::~VistaPrevia() = default;
+VistaPrevia::~VistaPrevia()
+{
+    // The pages and their pictures go now, not with the child widgets after
+    // this body, so that the memory they held can be handed back.
+    delete hojas_;
+    hojas_ = nullptr;
+    doc_.reset();
+    devuelveMemoria();
+}
 
 void VistaPrevia::construyeBarra()
 {
@@ -353,11 +368,33 @@ QString VistaPrevia::nombreSugerido() const
     return QDir(carpeta).filePath(nombre + QStringLiteral(".pdf"));
 }
 
+template <class Obra>
+bool VistaPrevia::trabaja(const QString& texto, const QString& cancelado, Obra obra)
+{
+    db::ProgramState& estado = estado_ ? *estado_ : *propioEstado_;
+    // The window's own status bar repeats the program's panel while the work runs.
+    struct Eco {
+        QMetaObject::Connection c;
+        ~Eco() { QObject::disconnect(c); }
+    } eco{connect(&estado, &db::ProgramState::mensajeCambiado, this,
+                  [this](const QString& t) { statusBar()->showMessage(t); })};
+    try {
+        ui::TrabajoLargo trabajo(estado, texto);
+        obra(trabajo.avance());
+    } catch (const ui::TrabajoCancelado&) {
+        statusBar()->showMessage(cancelado, 8000);
+        return false;
+    }
+    return true;
+}
+
 bool VistaPrevia::exportaPdf(const QString& ruta)
 {
     try {
-        ui::CursorEspera espera;
-        guardaPdf(*doc_, ruta);
+        if (!trabaja(QStringLiteral("Exportando el reporte a PDF......"),
+                     QStringLiteral("Exportación cancelada; no se escribió el archivo."),
+                     [&](const ui::Avance& avance) { guardaPdf(*doc_, ruta, avance); }))
+            return false;
     } catch (const ReportError& e) {
         prompter_->error(e.message(), QStringLiteral("Exportar a PDF"));
         return false;
@@ -397,19 +434,26 @@ void VistaPrevia::imprimir()
     } else if (impresora.printRange() == QPrinter::CurrentPage) {
         desde = hasta = hojas_->paginaActual();
     }
-    ui::CursorEspera espera;
-    doc_->imprime(impresora, desde, hasta);
+    trabaja(QStringLiteral("Imprimiendo el reporte......"), QStringLiteral("Impresión cancelada."),
+            [&](const ui::Avance& avance) { doc_->imprime(impresora, desde, hasta, avance); });
 }
 
-VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* padre)
+VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* padre, db::ProgramState* estado)
 {
-    auto* v = new VistaPrevia(std::move(documento), padre);
+    auto* v = new VistaPrevia(std::move(documento), padre, nullptr, estado);
     v->setAttribute(Qt::WA_DeleteOnClose);
     v->setWindowFlag(Qt::Window);
     v->show();
     v->raise();
     v->activateWindow();
     return v;
+}
+
+void devuelveMemoria()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace vel::report

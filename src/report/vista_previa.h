@@ -4,13 +4,19 @@
 #include <QHash>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QStatusBar;
 class QComboBox;
 class QLabel;
 class QSpinBox;
+
+namespace vel::db {
+class ProgramState;
+}
 
 namespace vel::ui {
 class Prompter;
@@ -66,12 +72,15 @@ private:
 
 // The preview window of a report: modeless, with print, zoom, page moves and
 // "Exportar a PDF". Keys: PgUp/PgDn move a page, Ctrl+Home/Ctrl+End to the
-// ends, Ctrl++ and Ctrl+- zoom, Ctrl+P prints, Esc closes.
+// ends, Ctrl++ and Ctrl+- zoom, Ctrl+P prints, Esc closes. Printing and
+// exporting show the hourglass and their progress (in the program's status
+// panel, given `estado`, and the window's own status bar) and can be
+// cancelled. Closing the window gives its pages' memory back.
 class VistaPrevia : public QMainWindow {
     Q_OBJECT
 public:
     explicit VistaPrevia(std::shared_ptr<const Documento> documento, QWidget* parent = nullptr,
-                         ui::Prompter* prompter = nullptr);
+                         ui::Prompter* prompter = nullptr, db::ProgramState* estado = nullptr);
     ~VistaPrevia() override;
 
     const Documento& documento() const { return *doc_; }
@@ -79,7 +88,8 @@ public:
     int paginaActual() const { return hojas_->paginaActual(); }
     void irAPagina(int indice) { hojas_->irAPagina(indice); }
 
-    // Writes the PDF to `ruta`; a failure is shown and leaves any old file as it was.
+    // Writes the PDF to `ruta`; a failure is shown and leaves any old file as
+    // it was, as does cancelling (which shows nothing but a status line).
     bool exportaPdf(const QString& ruta);
     // Chooses the file "Exportar a PDF" writes to; an empty answer cancels.
     using SelectorArchivo = std::function<QString(QWidget* padre, const QString& sugerido)>;
@@ -93,11 +103,14 @@ private:
     void exportar();
     void imprimir();
     QString nombreSugerido() const;
+    template <class Obra> bool trabaja(const QString& texto, const QString& cancelado, Obra obra);
 
     std::shared_ptr<const Documento> doc_;
     HojasVista* hojas_;
     std::unique_ptr<ui::MessageBoxPrompter> propio_;
     ui::Prompter* prompter_;
+    QPointer<db::ProgramState> estado_;
+    std::unique_ptr<db::ProgramState> propioEstado_;
     SelectorArchivo selector_;
     QSpinBox* spnPagina_ = nullptr;
     QLabel* lblPaginas_ = nullptr;
@@ -105,6 +118,11 @@ private:
 };
 
 // The default preview opener: a new VistaPrevia, deleted when closed.
-VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* padre);
+VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* padre,
+                             db::ProgramState* estado = nullptr);
+
+// Hands memory the allocator kept after a large document was freed back to
+// the system (glibc keeps freed small blocks for reuse).
+void devuelveMemoria();
 
 } // namespace vel::report

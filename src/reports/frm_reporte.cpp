@@ -1,10 +1,11 @@
 #include "reports/frm_reporte.h"
 
+#include "db/database.h"
 #include "db/program_state.h"
 #include "report/reporte.h"
 #include "reports/panel_filtros.h"
-#include "ui/espera.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -93,15 +94,9 @@ void FrmReporte::entregaVistasPrevias()
 
 bool FrmReporte::cmdImprimir_Click()
 {
-    std::optional<ui::CursorEspera> espera(std::in_place);
-    estado_.setMensaje(QStringLiteral("Generando Reporte......"));
-    struct LimpiaMensaje {
-        db::ProgramState& e;
-        ~LimpiaMensaje() { e.setMensaje(QString()); }
-    } limpia{estado_};
-
+    std::optional<ui::TrabajoLargo> trabajo;
     auto informa = [&](const QString& texto, const QString& titulo) {
-        espera.reset();
+        trabajo.reset();
         prompter_.aviso(texto, titulo, ui::Prompter::Icono::Informacion);
     };
 
@@ -116,10 +111,16 @@ bool FrmReporte::cmdImprimir_Click()
         return false;
     }
 
+    // The checks' own boxes come first; from here on the selection's
+    // statements and the layout report to the guard.
+    trabajo.emplace(estado_, QStringLiteral("Generando Reporte......"));
     try {
         std::optional<report::ReportJob> job;
         {
             GuardaTablas guarda(estado_.cnBase);
+            // Ends before the guard drops the work tables, which must run even
+            // after "Cancelar".
+            const db::VigilaSentencias vigia(estado_.cnBase, [&] { return trabajo && !trabajo->avanza(0); });
             if (selecciona(guarda, v.elecciones) == 0) {
                 guarda.suelta();
                 informa(mensajeSinDatos(), tituloAplicacion());
@@ -135,13 +136,18 @@ bool FrmReporte::cmdImprimir_Click()
                 return false;
             }
             job = generaReporte(guarda, v.elecciones);
+            trabajo->revisa(0);
         }
         const PadreVistaPrevia padre(this);
-        job->run();
+        job->run(trabajo->avance());
         return true;
+    } catch (const ui::TrabajoCancelado&) {
+        // The clerk asked for it: nothing opens and nothing more is said.
     } catch (const db::DbError& e) {
-        espera.reset();
-        muestraErrorBase(prompter_, e);
+        const bool cancelado = trabajo->cancelado();
+        trabajo.reset();
+        if (!cancelado)
+            muestraErrorBase(prompter_, e);
     } catch (const report::ReportError& e) {
         informa(e.message(), QStringLiteral("Velmorias"));
     }

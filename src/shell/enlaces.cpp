@@ -174,14 +174,14 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
         // through these hooks; each opening carries its own mode.
         ui::GanchosConsulta& g = ui::ganchosConsulta();
         g.filtrarHojas = [&mdi](QWidget* parent) {
-            return queries::filtraHojas(mdi.estado().cnBase, mdi.prompter(), parent ? parent : &mdi);
+            return queries::filtraHojas(mdi.estado(), mdi.prompter(), parent ? parent : &mdi);
         };
         g.buscarCausas = [&mdi](QWidget* parent) {
-            return queries::buscaCausas(mdi.estado().cnBase, mdi.prompter(), parent ? parent : &mdi);
+            return queries::buscaCausas(mdi.estado(), mdi.prompter(), parent ? parent : &mdi);
         };
         g.exportar = [&mdi](QWidget*) {
             mdi.muestraUnica<queries::FrmGenConsultas>(QStringLiteral("frmGenConsultas"), [&mdi] {
-                return new queries::FrmGenConsultas(mdi.estado().cnBase, queries::protegidosDe(mdi.estado()),
+                return new queries::FrmGenConsultas(mdi.estado(), queries::protegidosDe(mdi.estado()),
                                                     mdi.prompter());
             });
         };

@@ -395,8 +395,6 @@ void HabilitaBotones(int modo, QWidget* frm)
             activo = i == 8 || i == 9;
         else if (modo == 2)
             activo = i != 8 && i != 9;
-        else if (modo == 3)
-            activo = i <= 4 || i == 12 || i == 13;
         else
             return;
         barra->boton(i)->setEnabled(activo);

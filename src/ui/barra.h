@@ -49,7 +49,8 @@ private:
 BarraDatos* barraDe(QWidget* frm);
 
 // Enables the buttons by mode: 1 editing (only 8 and 9), 2 browsing (all but
-// 8 and 9), 3 (1 to 4, 12 and 13); any other mode changes nothing.
+// 8 and 9); any other mode changes nothing. A window that needs another set
+// enables it itself.
 void HabilitaBotones(int modo, QWidget* frm);
 
 // Gives the buttons their pictures; style 2 or 3 puts the accept and cancel

@@ -25,6 +25,8 @@ int& demoraVentana()
 
 // Painting more often than this only slows the work down.
 constexpr int kIntervaloPintura = 50;
+// A text that changes faster than this cannot be read anyway.
+constexpr int kIntervaloTexto = 250;
 
 } // namespace
 
@@ -41,6 +43,7 @@ TrabajoLargo::TrabajoLargo(db::ProgramState& estado, const QString& texto)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     desde_.start();
     ultimaPintura_.start();
+    ultimoTexto_.start();
     estado_.setMensaje(texto_);
     pinta(true);
 }
@@ -57,6 +60,7 @@ TrabajoLargo::~TrabajoLargo()
 void TrabajoLargo::texto(const QString& t)
 {
     texto_ = t;
+    ultimoTexto_.restart();
     estado_.setMensaje(t);
     if (ventana_)
         ventana_->setLabelText(t);
@@ -79,10 +83,49 @@ void TrabajoLargo::revisa(qint64 hecho, qint64 total)
         throw TrabajoCancelado();
 }
 
+Avance TrabajoLargo::avance()
+{
+    return [this](const QString& t, qint64 hecho, qint64 total) {
+        if (t != texto_ && !t.isEmpty() && ultimoTexto_.elapsed() >= kIntervaloTexto)
+            texto(t);
+        revisa(hecho, total);
+    };
+}
+
 void TrabajoLargo::vigila(db::Database& db)
 {
     vigia_.reset();
     vigia_ = std::make_unique<db::VigilaSentencias>(db, [this] { return !avanza(hecho_, total_); });
+}
+
+void conAvance(db::Database& db, const Avance& avance, const QString& texto, const std::function<void()>& sentencias)
+{
+    if (!avance) {
+        sentencias();
+        return;
+    }
+    // A cancel that came before the statements keeps them from starting.
+    avance(texto, 0, 0);
+    bool cancelado = false;
+    try {
+        // Nothing may be thrown through SQLite: the cancel is kept and thrown after.
+        const db::VigilaSentencias vigia(db, [&] {
+            try {
+                avance(texto, 0, 0);
+                return false;
+            } catch (const TrabajoCancelado&) {
+                cancelado = true;
+                return true;
+            }
+        });
+        sentencias();
+    } catch (const db::DbError&) {
+        if (cancelado)
+            throw TrabajoCancelado();
+        throw;
+    }
+    if (cancelado)
+        throw TrabajoCancelado();
 }
 
 void TrabajoLargo::ponGuion(Guion g)
@@ -117,6 +160,10 @@ void TrabajoLargo::pinta(bool forzar)
     } else {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // Panel 1 is the work's while it runs: a timer that empties it meanwhile
+    // (the main window clears old messages now and then) must not hide it.
+    if (estado_.mensaje() != texto_)
+        estado_.setMensaje(texto_);
     ultimaPintura_.restart();
 }
 

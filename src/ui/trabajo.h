@@ -24,6 +24,18 @@ public:
     TrabajoCancelado();
 };
 
+// How a plain class that knows nothing of windows tells its progress: the
+// stage's text, `hecho` of `total` steps (total 0: unknown). It may throw
+// TrabajoCancelado, which the work lets pass, leaving nothing half done.
+using Avance = std::function<void(const QString& texto, qint64 hecho, qint64 total)>;
+
+// Runs `sentencias` (statements on `db`) telling `avance` of them now and
+// then, so that a long statement keeps the screen painted; once `avance`
+// throws TrabajoCancelado the running statement is interrupted and
+// TrabajoCancelado comes out instead of its DbError. Statements run after it
+// returns (a caller's clean-up) are not watched. An empty `avance` just runs them.
+void conAvance(db::Database& db, const Avance& avance, const QString& texto, const std::function<void()>& sentencias);
+
 // Long work that shows itself, for the life of the guard:
 // - at once the hourglass and `texto` in status panel 1, painted before the
 //   work starts;
@@ -54,6 +66,11 @@ public:
     void revisa(qint64 hecho, qint64 total = 0);
     bool cancelado() const { return cancelado_; }
 
+    // This guard as an Avance: a new text is shown when it changes (at most a
+    // few times a second, so that counts do not slow the work down), the
+    // steps go to revisa().
+    Avance avance();
+
     // While the guard lives, statements on `db` keep the screen painted and
     // "Cancelar" interrupts the running one (it then fails with a DbError;
     // check cancelado() to tell the two apart).
@@ -78,6 +95,7 @@ private:
     bool conPantalla_ = false;
     QElapsedTimer desde_;
     QElapsedTimer ultimaPintura_;
+    QElapsedTimer ultimoTexto_;
     QPointer<QProgressDialog> ventana_;
     std::unique_ptr<db::VigilaSentencias> vigia_;
 };

@@ -364,6 +364,53 @@ private Q_SLOTS:
         QCOMPARE(v.etiqueta(14), QStringLiteral("RINOFARINGITIS AGUDA"));
     }
 
+    // After "Agregar", refused by a rule of the list or not, the list is shown
+    // again: its entry box holds the first row, selected, with the focus.
+    void agregarMuestraLaPrimeraFila_data()
+    {
+        QTest::addColumn<int>("lista");
+        QTest::addColumn<QStringList>("agregados");
+        QTest::addColumn<QString>("tecleado");  // empty: the box emptied
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("enCaja");
+        QTest::addRow("repeated medicine")
+            << int(Lista::Medicamentos) << QStringList{"01234", "05678"} << "05678"
+            << "No puede capturar dos veces el mismo medicamento, verifique por favor...." << "01234";
+        QTest::addRow("responsible physician as consultant")
+            << int(Lista::Medicos) << QStringList{"7654321"} << "1234567"
+            << "No puede capturar al Médico Responsable como de Interconsulta, verifique por favor...." << kInterconsulta;
+        QTest::addRow("blank box") << int(Lista::Medicamentos) << QStringList{"01234"} << "" << "" << "01234";
+    }
+    void agregarMuestraLaPrimeraFila()
+    {
+        QFETCH(int, lista);
+        QFETCH(QStringList, agregados);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, enCaja);
+        Ventana<ui::ScriptedPrompter> v;
+        v.fx.db().exec(QStringLiteral(
+            "INSERT OR REPLACE INTO CatMedicamento (IdMedicamento, DESCRIP) VALUES ('05678', 'IBUPROFENO')"));
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.escribe(kNovek);
+        v.escribe(QStringLiteral("1234567"));  // the responsible physician
+        capture::ListaHija* l = v.w->lista(Lista(lista));
+        l->entrada()->setFocus();
+        QCoreApplication::processEvents();
+        for (const QString& a : agregados)
+            v.agrega(Lista(lista), a);
+        v.p.limpia();
+        if (tecleado.isEmpty())
+            l->entrada()->clear();
+        v.agrega(Lista(lista), tecleado);
+        QCOMPARE(v.p.textos().join('|'), mensaje);
+        QCOMPARE(l->filas(), agregados.size());
+        QCOMPARE(l->entrada()->text(), enCaja);
+        QCOMPARE(l->entrada()->selectedText(), enCaja);
+        QCOMPARE(v.foco(), static_cast<QWidget*>(l->entrada()));
+    }
+
     // The list buttons: a repeated code refused, Modificar on the current
     // row, Borrar of the current row only, Space on a focused button.
     void botonesDeLista()

@@ -723,6 +723,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!vigia);
     }
 
+    // A code column is as wide as its widest code, whatever width it was
+    // laid out with; a long name still cuts, with its whole text as tooltip.
+    void clavesEnteras()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        const QString ancha = QStringLiteral("WMWMW000000");
+        fx.db().exec(QStringLiteral("INSERT INTO CATNOVEK (NOVEK, DESCUNIDAD, CEDOCVE) VALUES (?, ?, '36')"),
+                     {ancha, QString(120, QLatin1Char('H'))});
+        auto* frm = qobject_cast<FrmCatalogo*>(catalogs::MuestraCatNOVEK(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
+        QTableView* g = frm->grid();
+        const int col = g->horizontalHeader()->logicalIndex(0);
+        QCOMPARE(g->model()->headerData(col, Qt::Horizontal).toString(), QStringLiteral("NOVEK"));
+        QVERIFY(g->columnWidth(col) > g->fontMetrics().horizontalAdvance(ancha));
+        QVERIFY(frm->navegador().irALlave({ancha}));
+        const int fila = frm->navegador().actual();
+        const int unidad = g->horizontalHeader()->logicalIndex(9);
+        QVERIFY(g->columnWidth(unidad) < g->fontMetrics().horizontalAdvance(QString(120, QLatin1Char('H'))));
+        QCOMPARE(g->model()->index(fila, unidad).data(Qt::ToolTipRole).toString(), QString(120, QLatin1Char('H')));
+    }
+
     void ventanaGrandeEnCero()
     {
         test::Fixture fx;

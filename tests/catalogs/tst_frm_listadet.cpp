@@ -226,6 +226,36 @@ private slots:
         QCOMPARE(f->modelo()->rowCount(), 5);
     }
 
+    // Esc is no key of the picker: in either box or in the grid it beeps,
+    // and the picker stays open with its search and writes nothing.
+    void escBeepsAndStays_data()
+    {
+        QTest::addColumn<int>("donde"); // box index; -1 the grid
+        QTest::addRow("code box") << 0;
+        QTest::addRow("description box") << 1;
+        QTest::addRow("grid") << -1;
+    }
+    void escBeepsAndStays()
+    {
+        QFETCH(int, donde);
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        Caja afeccion(22);
+        auto f = abre(fx, p, catalogs::kListaDetAfeccion);
+        test::teclea(caja(f.get(), 0), QStringLiteral("A0"));
+        QWidget* w = donde < 0 ? static_cast<QWidget*>(f->rejilla()) : caja(f.get(), donde);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCOMPARE(p.beeps(), 1);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->result(), 0);
+        QCOMPARE(caja(f.get(), 0)->text(), QStringLiteral("A0"));
+        QCOMPARE(codigos(f.get()), (QStringList{"A000", "A001", "A09X"}));
+        QCOMPARE(afeccion.caja->text(), QString());
+        QVERIFY(p.mensajes().isEmpty());
+    }
+
     void navigationBeepsAtTheEnds()
     {
         test::Fixture fx;

@@ -72,6 +72,13 @@ private Q_SLOTS:
         QTest::addRow("limites iguales en cambio") << QStringList{"3", "5", "3", "9", "OTRO"} << "01 A 04 AÑOS" << existe << 0;
         QTest::addRow("el mismo grupo cambiado") << QStringList{"3", "5", "3", "9", "CINCO A NUEVE"} << "05 A 09 AÑOS" << "" << -1;
         QTest::addRow("nombre repetido") << QStringList{"3", "5", "3", "8", "10 A 14 AÑOS"} << "" << nombre << 3;
+        // The window's add passes no name at all.
+        QTest::addRow("nombre repetido, alta sin nombre original")
+            << QStringList{"3", "5", "3", "8", "10 A 14 AÑOS"} << QString() << nombre << 3;
+        QTest::addRow("limites iguales, alta sin nombre original")
+            << QStringList{"3", "5", "3", "9", "OTRO"} << QString() << existe << 0;
+        QTest::addRow("nombre repetido en cambio") << QStringList{"3", "5", "3", "9", "10 A 14 AÑOS"} << "05 A 09 AÑOS"
+                                                   << nombre << 3;
         QTest::addRow("unidades al reves") << QStringList{"3", "1", "2", "11", "X"} << ""
                                            << "La clave de la edad inicial no puede ser mayor que la clave de la edad final" << 8;
         QTest::addRow("edades al reves") << QStringList{"3", "5", "3", "2", "X"} << ""
@@ -89,6 +96,55 @@ private Q_SLOTS:
         const auto r = catalogs::ValidaGpoEdad(fx.db(), GrupoEdad{grupo[0], grupo[1], grupo[2], grupo[3], grupo[4]}, original);
         QCOMPARE(r ? r->mensaje : QString(), mensaje);
         QCOMPARE(r ? r->caja : -1, caja);
+        QCOMPARE(volcado(fx.db()), antes);
+    }
+
+    // A name another group holds is refused in Spanish before anything is
+    // stored, in Altas as in Cambios; the edit stays as typed.
+    void nombreRepetidoEnVentana_data()
+    {
+        QTest::addColumn<bool>("alta");
+        QTest::addRow("Altas") << true;
+        QTest::addRow("Cambios") << false;
+    }
+    void nombreRepetidoEnVentana()
+    {
+        QFETCH(bool, alta);
+        test::Fixture fx;
+        ScriptedPrompter p;
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
+        const QString antes = volcado(fx.db());
+        if (alta) {
+            frm->pulsa(5);
+            const QString valores[] = {"3", "70", "3", "79", "01 A 04 AÑOS"};
+            const int cajas[] = {0, 1, 8, 2, 3};
+            for (int i = 0; i < 5; ++i)
+                frm->caja(cajas[i])->setText(valores[i]);
+        } else {
+            QVERIFY(frm->navegador().irALlave({QStringLiteral("05 A 09 AÑOS")}));
+            frm->grid()->selectRow(frm->navegador().actual());
+            frm->pulsa(6);
+            frm->caja(3)->setText(QStringLiteral("01 A 04 AÑOS"));
+        }
+        frm->pulsa(8);
+        QCOMPARE(p.textos(), QStringList{catalogs::kNombreRepetidoGpoEdad});
+        QCOMPARE(frm->modo(), alta ? FrmCatGpoEdad::Modo::Alta : FrmCatGpoEdad::Modo::Cambio);
+        QCOMPARE(volcado(fx.db()), antes);
+    }
+
+    // A name stored behind the checks' back is still refused in Spanish.
+    void guardaNombreRepetido()
+    {
+        test::Fixture fx;
+        const QString antes = volcado(fx.db());
+        try {
+            catalogs::GuardaGpoEdad(fx.db(), GrupoEdad{"3", "70", "3", "79", "01 A 04 AÑOS"}, QString());
+            QFAIL("stored a repeated name");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.message(), catalogs::kNombreRepetidoGpoEdad);
+        }
         QCOMPARE(volcado(fx.db()), antes);
     }
 

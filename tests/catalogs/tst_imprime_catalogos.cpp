@@ -10,6 +10,9 @@
 #include "db/database.h"
 #include "report/documento.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
+
+#include <QApplication>
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +65,34 @@ class TstImprimeCatalogos : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { test::preparaEntorno(); }
+    void cleanup() { ui::TrabajoLargo::ponGuion({}); }
+
+    // Reading the catalogue and laying it out show the hourglass and their
+    // text; "Cancelar" at either opens nothing and says nothing.
+    void cancelarNoAbreNada_data()
+    {
+        QTest::addColumn<QString>("cancelaEn");
+        QTest::addRow("reading the catalogue") << "Leyendo el catálogo";
+        QTest::addRow("laying out the pages") << "Generando reporte";
+    }
+    void cancelarNoAbreNada()
+    {
+        QFETCH(QString, cancelaEn);
+        test::Fixture fx;
+        ui::ScriptedPrompter prompter;
+        Captura captura;
+        QStringList panel;
+        connect(&fx.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { panel << t; });
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) { return t.startsWith(cancelaEn); });
+        QVERIFY(!catalogs::ImprimeCatListaDet(fx.estado(), prompter));
+        QCOMPARE(captura.veces, 0);
+        QVERIFY(prompter.entradas().isEmpty());
+        QCOMPARE(panel.value(0), QStringLiteral("Leyendo el catálogo, espere por favor......"));
+        QCOMPARE(panel.contains(QStringLiteral("Generando reporte, espere por favor......")),
+                 cancelaEn.startsWith(QLatin1String("Generando")));
+        QCOMPARE(panel.last(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+    }
 
     void listadosIgualAlGolden_data()
     {

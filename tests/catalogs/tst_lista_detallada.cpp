@@ -5,10 +5,13 @@
 #include "catalogs/lista_detallada.h"
 #include "db/database.h"
 #include "lookups/destinos.h"
+#include "shell/enlaces.h"
+#include "shell/mdi_principal.h"
 #include "ui/barra.h"
 #include "ui/ganchos.h"
 #include "ui/prompter.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,8 +83,35 @@ private Q_SLOTS:
                                  texto(frm, "txtDatos_6"), texto(frm, "lblDatos_7")};
         QCOMPARE(vistos, esperado);
         QCOMPARE(frm->findChild<QCheckBox*>(QStringLiteral("chkTipo_0"))->isChecked(), trivial);
-        QVERIFY(!frm->findChild<QWidget*>(QStringLiteral("fraCausa"))->isEnabled());
         frm->close();
+    }
+
+    // The six flags read plainly, each whole, and the clerk cannot change
+    // them with the mouse or the keyboard.
+    void banderasLegiblesYFijas()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        soloEstas(fx.db());
+        shell::MdiPrincipal mdi(fx.estado(), p);
+        shell::enlazaSubsistemas(mdi);
+        mdi.resize(1366, 768);
+        mdi.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+        mdi.entrada(QStringLiteral("mnuCat_13"))->trigger();
+        auto* frm = qobject_cast<FrmCatListaDetallada*>(mdi.ventanaUnica(QStringLiteral("frmCatListaDetallada")));
+        QVERIFY(frm);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 6; ++i) {
+            auto* c = frm->findChild<QCheckBox*>(QStringLiteral("chkTipo_%1").arg(i));
+            QVERIFY(c->isEnabled());
+            QVERIFY2(c->height() >= c->sizeHint().height() && c->width() >= c->sizeHint().width(), qPrintable(c->text()));
+            QCOMPARE(c->focusPolicy(), Qt::NoFocus);
+            const bool antes = c->isChecked();
+            QTest::mouseClick(c, Qt::LeftButton);
+            QTest::keyClick(c, Qt::Key_Space);
+            QCOMPARE(c->isChecked(), antes);
+        }
     }
 
     void criterios_data()

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTableView>
 #include <QtTest>
 
 using namespace vel;
@@ -210,6 +211,101 @@ private Q_SLOTS:
         QCOMPARE(frm->caja(19)->text(), QString());
         QCOMPARE(frm->navegador().cuenta(), 3);
         frm->close();
+    }
+
+    // Three physicians of one unit, listed CALO, ALBA, BETO (by licence).
+    static FrmMedicos* abreTres(test::Fixture& fx, ScriptedPrompter& p)
+    {
+        const QString n = unaNovek(fx.db());
+        agregaMedico(fx.db(), n, QStringLiteral("000000000001234"), QStringLiteral("ALBA"));
+        agregaMedico(fx.db(), n, QStringLiteral("120000000000000"), QStringLiteral("BETO"));
+        agregaMedico(fx.db(), n, QStringLiteral("000000000000012"), QStringLiteral("CALO"));
+        return qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+    }
+
+    // "Refrescar" shows every physician with the search boxes empty and makes
+    // current the row the last search step kept; without a search, the first.
+    void refrescarVuelveALaFilaDeLaBusqueda_data()
+    {
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QString>("actual");
+        QTest::addRow("after a search") << "BE" << "ALBA";
+        QTest::addRow("without a search") << "" << "CALO";
+    }
+    void refrescarVuelveALaFilaDeLaBusqueda()
+    {
+        QFETCH(QString, busca);
+        QFETCH(QString, actual);
+        test::Fixture fx;
+        ScriptedPrompter p;
+        FrmMedicos* frm = abreTres(fx, p);
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(3); // ALBA
+        // "B" keeps ALBA and shows ALBA and BETO; "E" keeps ALBA and shows BETO.
+        test::teclea(frm->caja(19), busca);
+        frm->pulsa(4);
+        frm->pulsa(7);
+        QCOMPARE(frm->navegador().cuenta(), 3);
+        for (int i : {10, 19, 20})
+            QCOMPARE(frm->caja(i)->text(), QString());
+        QCOMPARE(frm->caja(5)->text(), actual);
+        QCOMPARE(frm->grid()->currentIndex().row(), frm->navegador().actual());
+        if (!busca.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(19)));
+        QCOMPARE(p.mensajes().size(), 0);
+    }
+
+    // Grabar, Cancelar and the delete read the list again whole and leave the
+    // search boxes' texts alone; the first row is current afterwards.
+    void busquedaQuedaTrasGrabarCancelarYBorrar_data()
+    {
+        QTest::addColumn<int>("accion");
+        QTest::addRow("saved change") << 6;
+        QTest::addRow("cancelled add") << 5;
+        QTest::addRow("delete") << 11;
+    }
+    void busquedaQuedaTrasGrabarCancelarYBorrar()
+    {
+        QFETCH(int, accion);
+        test::Fixture fx;
+        ScriptedPrompter p;
+        FrmMedicos* frm = abreTres(fx, p);
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
+        test::teclea(frm->caja(10), frm->caja(0)->text().left(2).toLower());
+        test::teclea(frm->caja(19), QStringLiteral("bet"));
+        QCOMPARE(frm->navegador().cuenta(), 1);
+        const QString novek = frm->caja(10)->text();
+        if (accion == 6) {
+            frm->pulsa(6);
+            frm->caja(5)->setText(QStringLiteral("BETO ZETA"));
+            frm->pulsa(8);
+            QVERIFY(fx.db().exists(QStringLiteral("SELECT 1 FROM Medicos WHERE NOMBREMED = 'BETO ZETA'")));
+        } else if (accion == 5) {
+            frm->pulsa(5);
+            frm->caja(5)->setText(QStringLiteral("NADIE"));
+            frm->pulsa(9);
+        } else {
+            p.responde(true);
+            frm->pulsa(11);
+            QVERIFY(!fx.db().exists(QStringLiteral("SELECT 1 FROM Medicos WHERE NOMBREMED = 'BETO'")));
+        }
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
+        QCOMPARE(frm->caja(10)->text(), novek);
+        QCOMPARE(frm->caja(19)->text(), QStringLiteral("BET"));
+        QCOMPARE(frm->navegador().cuenta(), frm->navegador().total());
+        QCOMPARE(frm->navegador().actual(), 0);
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("CALO"));
+        // The next keystroke searches with every box's text again.
+        test::teclea(frm->caja(20), QStringLiteral("1"));
+        if (accion == 11) {
+            QCOMPARE(p.ultimoTexto(), QStringLiteral("No se encontro ningun registro...."));
+            QCOMPARE(frm->navegador().cuenta(), 2);
+        } else {
+            QCOMPARE(frm->navegador().cuenta(), 1);
+        }
     }
 
     void conexionCerradaRestauraPunteroYEstado()

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vel;
@@ -111,6 +112,26 @@ private Q_SLOTS:
         QCOMPARE(hijo<QWidget>(&frm, "cmdsalir")->nextInFocusChain(), hijo<QWidget>(&frm, "optCamaNE"));
         frm.resize(frm.sizeHint());
         frm.grab().save(QStringLiteral("/tmp/frmRepVelmorias.png"));
+    }
+
+    // Every unit shows its whole name: the list is as wide as its longest
+    // entry, and each entry carries its whole text as tooltip.
+    void unidadesEnteras()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        FrmRepVelmorias frm(fx.estado(), p);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        auto* lista = hijo<QListWidget>(&frm, "lstUnidades");
+        for (int i = 0; i < lista->count(); ++i) {
+            const QString t = lista->item(i)->text();
+            QCOMPARE(lista->item(i)->toolTip(), t);
+            const QRect r = lista->visualItemRect(lista->item(i));
+            QVERIFY2(r.left() + lista->fontMetrics().horizontalAdvance(t) < lista->viewport()->width(), qPrintable(t));
+        }
+        QCOMPARE(lista->horizontalScrollBar()->maximum(), 0);
     }
 
     void marcas()

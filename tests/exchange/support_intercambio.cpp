@@ -1,6 +1,7 @@
 #include "support_intercambio.h"
 
 #include "db/database.h"
+#include "db/program_state.h"
 #include "sintetico.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 
 #include <sqlite3.h>
 #include <zip.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vel::test::intercambio {
 
@@ -39,6 +43,67 @@ bool creaZip(const QString& ruta, const QList<EntradaZip>& entradas)
         return false;
     }
     return true;
+}
+
+void renombraEntradas(const QString& zip, const QByteArray& de, const QByteArray& a)
+{
+    Q_ASSERT(de.size() == a.size());
+    QByteArray b = leeArchivo(zip);
+    b.replace(de, a);
+    escribeArchivo(zip, b);
+}
+
+void declaraTamano(const QString& zip, quint32 tamano)
+{
+    QByteArray b = leeArchivo(zip);
+    const auto lee = [&](qsizetype en, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= quint32(quint8(b[en + i])) << (8 * i);
+        return v;
+    };
+    const auto pon = [&](qsizetype en) {
+        for (int i = 0; i < 4; ++i)
+            b[en + i] = char((tamano >> (8 * i)) & 0xff);
+    };
+    // The directory's end record, then each directory entry and its local header.
+    const qsizetype fin = b.lastIndexOf("PK\x05\x06");
+    Q_ASSERT(fin >= 0);
+    qsizetype e = lee(fin + 16, 4);
+    for (quint32 n = lee(fin + 10, 2); n > 0; --n) {
+        pon(e + 24);
+        pon(lee(e + 42, 4) + 22);
+        e += 46 + lee(e + 28, 2) + lee(e + 30, 2) + lee(e + 32, 2);
+    }
+    escribeArchivo(zip, b);
+}
+
+void marcaWal(const QString& base)
+{
+    QFile f(base);
+    if (!f.open(QIODevice::ReadWrite))
+        return;
+    // Bytes 18 and 19 of the header: file format versions, 2 for the log.
+    f.seek(18);
+    f.write("\x02\x02", 2);
+}
+
+int enProcesoHijo(const QString& raiz, const std::function<void(db::ProgramState&)>& trabajo)
+{
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        db::ProgramState e;
+        e.setRaiz(raiz);
+        e.AnoActual = QStringLiteral("2004");
+        e.EstadoActual = QStringLiteral("36");
+        if (!e.abreBase())
+            _exit(3);
+        trabajo(e);
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(hijo, &status, 0);
+    return status;
 }
 
 QByteArray leeArchivo(const QString& ruta)

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
+#include <QScreen>
 #include <QtTest>
 
 using namespace vel;
@@ -67,6 +68,35 @@ private Q_SLOTS:
         QCOMPARE(envios->model()->rowCount(), 0);
         QCOMPARE(recepciones->model()->rowCount(), 0);
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM BITACORA")).toInt(), 0);
+    }
+
+    // RUTA is as wide as its folders up to a limit; beyond it the folder is
+    // cut in the middle and shown whole as tooltip. The window widens with
+    // its columns as far as the screen lets it.
+    void rutaEntera()
+    {
+        test::Fixture f;
+        const QDateTime t(QDate(2026, 12, 14), QTime(8, 5, 9));
+        exchange::registraRespaldo(
+            f.db(), QStringLiteral("/home/estadistica/respaldos/velmorias/2004/jurisdiccion/VELMORIAS0436_141226.ZIP"), 12, t);
+        const QString larga = QStringLiteral("/media/usb/") + QStringLiteral("carpeta/").repeated(20);
+        exchange::registraEnvio(f.db(), larga + QStringLiteral("ENVIO0436_141226VEL.ZIP"), 2, 340, QString(), QString(), 3, t);
+        ui::ScriptedPrompter prompter;
+        exchange::FrmBitacora w(f.db(), prompter);
+        auto* respaldos = w.findChild<QTableView*>(QStringLiteral("grdRespaldos"));
+        auto* envios = w.findChild<QTableView*>(QStringLiteral("grdEnvios"));
+        const QString ruta = respaldos->model()->index(0, 1).data().toString();
+        QVERIFY(respaldos->columnWidth(1) > respaldos->fontMetrics().horizontalAdvance(ruta));
+        const QString rutaLarga = envios->model()->index(0, 1).data().toString();
+        QCOMPARE(rutaLarga, larga.toUpper());
+        QVERIFY(envios->columnWidth(1) < envios->fontMetrics().horizontalAdvance(rutaLarga));
+        QCOMPARE(envios->model()->index(0, 1).data(Qt::ToolTipRole).toString(), rutaLarga);
+        QCOMPARE(envios->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(!envios->wordWrap());
+        int suma = respaldos->verticalHeader()->sizeHint().width();
+        for (int c = 0; c < respaldos->model()->columnCount(); ++c)
+            suma += respaldos->columnWidth(c);
+        QVERIFY(w.width() >= std::min(suma, w.screen()->availableGeometry().width() - 40));
     }
 
     void fallaVisible()

@@ -7,6 +7,7 @@
 #include "support_intercambio.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "ui/trabajo.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -166,6 +167,11 @@ private Q_SLOTS:
         for (int i = 0; i < unidades->count(); ++i)
             QCOMPARE(unidades->item(i)->checkState(), Qt::Checked);
         QCOMPARE(unidades->item(0)->text().mid(11, 2), QStringLiteral("  "));
+        // Long unit names show whole, and as tooltips.
+        for (int i = 0; i < unidades->count(); ++i) {
+            QCOMPARE(unidades->item(i)->toolTip(), unidades->item(i)->text());
+            QVERIFY(unidades->minimumWidth() > unidades->fontMetrics().horizontalAdvance(unidades->item(i)->text()));
+        }
         QCOMPARE(tablas->count(), 17);
         QVERIFY(!todoTablas->isChecked());
         QCOMPARE(ruta->text(), QDir::toNativeSeparators(QDir(f.estado().RutaDatos()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"))));
@@ -215,6 +221,55 @@ private Q_SLOTS:
         velmorias->click();
         QCOMPARE(unidades->count(), 0);
         QVERIFY(!todas->isChecked());
+    }
+
+    // "Cancelar" while the package is built or zipped: the earlier package
+    // stays, nothing is logged, no work file is left; what a killed send left
+    // goes, a user's file of a similar name stays.
+    void cancelado_data()
+    {
+        QTest::addColumn<bool>("alComprimir");
+        QTest::newRow("while copying") << false;
+        QTest::newRow("while zipping") << true;
+    }
+
+    void cancelado()
+    {
+        QFETCH(bool, alComprimir);
+        test::Fixture f;
+        // Enough sheets for the copy to take the engine's progress calls.
+        llenaHojas(f.db(), 2000);
+        QTemporaryDir dir;
+        const QString destino = QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_141226VEL.ZIP"));
+        escribeArchivo(destino, "anterior");
+        const QStringList datos = listado(f.estado().RutaDatos());
+        for (const char* n : {"ENV0436.db.AbCdEf.tmp", "ENV0436.db.AbCdEf.tmp-journal"})
+            escribeArchivo(QDir(f.estado().RutaDatos()).filePath(QLatin1String(n)), "x");
+        for (const char* n : {"ENVIO0436_131226VEL.ZIP.QwErTy.tmp", "ENVIO0436_131226VEL.ZIP.QwErTy.tmp.a1b2c3",
+                              "ENVIO0436_131226VEL.ZIP", "ENVIO0436_131226VEL.ZIP.viejo"})
+            escribeArchivo(QDir(dir.path()).filePath(QLatin1String(n)), "x");
+        ui::ScriptedPrompter prompter;
+        exchange::FrmEnvio w(f.estado(), prompter, QDate(2026, 12, 14));
+        selector_.responde(dir.path() + QLatin1Char('/'));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        int llamadas = 0;
+        // Zipping reports a part done; copying only keeps the screen painted.
+        ui::TrabajoLargo::ponGuion([&](const QString&, qint64, qint64 total) {
+            ++llamadas;
+            return alComprimir ? total > 0 : total == 0;
+        });
+        QVERIFY(!w.cmdAceptar_Click());
+        ui::TrabajoLargo::ponGuion({});
+        QVERIFY(llamadas > 0);
+        QCOMPARE(prompter.textos(), QStringList{});
+        QCOMPARE(f.estado().mensaje(), QStringLiteral("Envío cancelado....."));
+        QCOMPARE(leeArchivo(destino), QByteArray("anterior"));
+        QCOMPARE(volcadoBitacora(f.db()), QStringList{});
+        QCOMPARE(listado(f.estado().RutaDatos()), datos);
+        QCOMPARE(listado(dir.path()), (QStringList{QStringLiteral("ENVIO0436_131226VEL.ZIP"),
+                                                   QStringLiteral("ENVIO0436_131226VEL.ZIP.viejo"),
+                                                   QStringLiteral("ENVIO0436_141226VEL.ZIP")}));
+        QVERIFY(!f.db().exists(QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = 'paquete'")));
     }
 };
 

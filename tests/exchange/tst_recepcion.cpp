@@ -1,4 +1,5 @@
 #include "db/database.h"
+#include "db/fechas.h"
 #include "db/program_state.h"
 #include "exchange/compacta.h"
 #include "exchange/envio.h"
@@ -10,6 +11,7 @@
 #include "support_intercambio.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "ui/trabajo.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -95,14 +97,19 @@ class TstRecepcion : public QObject {
         return b;
     }
 
-    // A package made from A's with `sql` run on its database.
-    QString paqueteModificado(const QString& carpeta, const QString& sql, const QString& nombre = kPaquete)
+    // A package made from A's with `sql` run on its database; `wal`: its
+    // database flagged for the write-ahead log.
+    QString paqueteModificado(const QString& carpeta, const QString& sql, const QString& nombre = kPaquete,
+                              bool wal = false)
     {
         const QString db = QDir(carpeta).filePath(QStringLiteral("trabajo.db"));
         QFile::remove(db);
         QFile::copy(envioCrudo_, db);
+        QFile::setPermissions(db, QFile::permissions(db) | QFileDevice::WriteOwner);
         if (!sql.isEmpty())
             ejecuta(db, sql);
+        if (wal)
+            marcaWal(db);
         const QString zip = QDir(carpeta).filePath(nombre);
         creaZip(zip, {{"ENV0436.db", leeArchivo(db)}});
         QFile::remove(db);
@@ -125,6 +132,8 @@ private Q_SLOTS:
         envioCrudo_ = QDir(a_->raiz()).filePath(QStringLiteral("salida/crudo.db"));
         exchange::extraeZip(paqueteA_, QStringLiteral("ENV0436.db"), envioCrudo_);
     }
+
+    void cleanup() { ui::TrabajoLargo::ponGuion({}); }
 
     void cleanupTestCase()
     {
@@ -283,15 +292,17 @@ private Q_SLOTS:
         QTest::newRow("zip bomb") << "bomba" << "excede el tamaño";
         QTest::newRow("truncated") << "truncado" << "no es un archivo comprimido";
         QTest::newRow("no entry") << "sinentrada" << "no contiene la entrada \"ENV0436.db\"";
-        QTest::newRow("not a database") << "nobase" << "no es una base de datos";
-        QTest::newRow("corrupt database") << "corrupta" << "no es una base de datos";
+        QTest::newRow("entry twice") << "dosveces" << "contiene dos veces la entrada \"ENV0436.db\"";
+        QTest::newRow("not a database") << "nobase" << "el archivo ENV0436.db del paquete no es una base de datos";
+        QTest::newRow("corrupt database") << "corrupta" << "la base de datos ENV0436.db del paquete está dañada";
         QTest::newRow("log table") << "bitacora" << "contiene la tabla BITACORA";
         QTest::newRow("SECINS") << "secins" << "contiene la tabla SECINS";
         QTest::newRow("foreign table") << "ajena" << "contiene la tabla AJENA";
         QTest::newRow("view") << "vista" << "contiene la vista V_HOJAS";
         QTest::newRow("trigger") << "disparador" << "contiene el disparador T_HOJAS";
         QTest::newRow("missing column") << "columna" << "a la tabla VELMORIAS del paquete le falta la columna PATERNO";
-        QTest::newRow("repeated keys") << "repetidas" << "UNIQUE";
+        QTest::newRow("repeated keys") << "repetidas" << "el paquete repite la hoja ";
+        QTest::newRow("view, log flag") << "vistawal" << "contiene la vista V_HOJAS";
         QTest::newRow("other year, No") << "otroano" << "";
     }
 
@@ -308,7 +319,7 @@ private Q_SLOTS:
         const QByteArray crudo = leeArchivo(envioCrudo_);
         const QString zip = QDir(dir.path()).filePath(kPaquete);
         QString elegido = zip;
-        std::int64_t limite = exchange::kLimiteDescompresion;
+        exchange::LimitesZip limites;
         if (caso == QLatin1String("traversal"))
             creaZip(zip, {{"../ENV0436.db", crudo}});
         else if (caso == QLatin1String("absoluta"))
@@ -317,12 +328,18 @@ private Q_SLOTS:
             creaZip(zip, {{"Datos/ENV0436.db", crudo}});
         else if (caso == QLatin1String("bomba")) {
             creaZip(zip, {{"ENV0436.db", crudo}});
-            limite = crudo.size() / 2;
+            declaraTamano(zip, 4096);
+            limites.piso = 0;
+            limites.techo = crudo.size() / 2;
         } else if (caso == QLatin1String("truncado")) {
             creaZip(zip, {{"ENV0436.db", crudo}});
             escribeArchivo(zip, leeArchivo(zip).left(leeArchivo(zip).size() - 100));
         } else if (caso == QLatin1String("sinentrada"))
             creaZip(zip, {{"ENV0437.db", crudo}});
+        else if (caso == QLatin1String("dosveces")) {
+            creaZip(zip, {{"ENV0436.db", crudo}, {"ENV0437.db", crudo}});
+            renombraEntradas(zip, "ENV0437.db", "ENV0436.db");
+        }
         else if (caso == QLatin1String("nobase"))
             creaZip(zip, {{"ENV0436.db", QByteArray(70000, 'q')}});
         else if (caso == QLatin1String("corrupta")) {
@@ -342,15 +359,22 @@ private Q_SLOTS:
             paqueteModificado(dir.path(), QStringLiteral("CREATE TRIGGER T_HOJAS AFTER INSERT ON CATCIE10 BEGIN DELETE FROM VELMORIAS; END;"));
         else if (caso == QLatin1String("columna"))
             paqueteModificado(dir.path(), QStringLiteral("ALTER TABLE VELMORIAS DROP COLUMN PATERNO;"));
-        else if (caso == QLatin1String("repetidas"))
+        else if (caso == QLatin1String("repetidas")) {
             paqueteModificado(dir.path(), QStringLiteral("INSERT INTO VELMORIAS SELECT * FROM VELMORIAS WHERE rowid = 7;"));
+            // The repeated sheet is named by its key, its date as the clerk types it.
+            db::Database p(QStringLiteral("crudo"));
+            QVERIFY(p.openPlain(envioCrudo_));
+            const db::RowSet k = p.rows(QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA FROM VELMORIAS WHERE rowid = 7"));
+            razon += QStringLiteral("%1/%2/%3").arg(k.text(0, 0), k.text(0, 1), db::isoATexto(k.text(0, 2)));
+        } else if (caso == QLatin1String("vistawal"))
+            paqueteModificado(dir.path(), QStringLiteral("CREATE VIEW V_HOJAS AS SELECT * FROM VELMORIAS;"), kPaquete, true);
         else if (caso == QLatin1String("otroano"))
             elegido = paqueteModificado(dir.path(), QString(), QStringLiteral("ENVIO0536_141226VEL.ZIP"));
 
         ui::ScriptedPrompter prompter;
         {
             exchange::FrmRecive w(b->estado(), prompter);
-            w.setLimite(limite);
+            w.setLimites(limites);
             selector_.responde(elegido);
             if (caso == QLatin1String("otroano"))
                 prompter.responde(false);
@@ -369,6 +393,10 @@ private Q_SLOTS:
             QVERIFY2(m.texto.startsWith(QStringLiteral("El paquete no se puede recibir: ")), qPrintable(m.texto));
             QVERIFY2(m.texto.contains(razon), qPrintable(m.texto));
             QCOMPARE(m.titulo, QStringLiteral("Recepción de Velmorias"));
+            // Neither the engine's nor the library's English, nor a work table's name.
+            for (const char* ingles : {"UNIQUE", "constraint", "in database", "already exists", "CLAVESRECEPCION",
+                                       "file is not"})
+                QVERIFY2(!m.texto.contains(QLatin1String(ingles)), qPrintable(m.texto));
         }
         QCOMPARE(volcado(b->db()), antes);
         QCOMPARE(volcadoBitacora(b->db()), bitacora);
@@ -386,7 +414,7 @@ private Q_SLOTS:
             int llamadas = 0;
             bool fallo = false;
             try {
-                p.recibe(p.catalogos(), true, [&](const QString&) {
+                p.recibe(p.catalogos(), true, [&](const QString&, int, int) {
                     if (llamadas++ == paso)
                         throw exchange::ErrorIntercambio(QStringLiteral("interrumpida"));
                 });
@@ -409,24 +437,13 @@ private Q_SLOTS:
     {
         auto b = creaB();
         const QStringList antes = volcado(b->db());
-        const QString raiz = b->raiz();
-        const pid_t hijo = fork();
-        if (hijo == 0) {
-            db::ProgramState e;
-            e.setRaiz(raiz);
-            e.AnoActual = QStringLiteral("2004");
-            e.EstadoActual = QStringLiteral("36");
-            if (!e.abreBase())
-                _exit(3);
+        const int status = enProcesoHijo(b->raiz(), [&](db::ProgramState& e) {
             exchange::PaqueteRecibido p(e, paqueteA_);
-            p.recibe(p.catalogos(), true, [](const QString& t) {
+            p.recibe(p.catalogos(), true, [](const QString& t, int, int) {
                 if (t.startsWith(QLatin1String("Reemplazando")))
                     ::kill(::getpid(), SIGKILL);
             });
-            _exit(4);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(hijo, &status, 0), hijo);
+        });
         QVERIFY(WIFSIGNALED(status));
         QCOMPARE(WTERMSIG(status), SIGKILL);
         QCOMPARE(b->db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -495,6 +512,123 @@ private Q_SLOTS:
         QCOMPARE(b->estado().mensaje(), QStringLiteral("Listo....."));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(!QFileInfo::exists(QDir(b->estado().RutaDatos()).filePath(QStringLiteral("ENV0436.db"))));
+    }
+
+    // A package whose database is flagged for the write-ahead log leaves
+    // nothing in Datos, merged, refused or cancelled; refused and cancelled
+    // receipts leave the year database as it was.
+    void sinRastroEnDatos_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addRow("merged") << "recibe";
+        QTest::addRow("refused by its check") << "vista";
+        QTest::addRow("refused by the merge") << "repetida";
+        QTest::addRow("cancelled while unpacking") << "cancelaLectura";
+        QTest::addRow("cancelled while checking") << "cancelaRevision";
+        QTest::addRow("cancelled while merging") << "cancelaMezcla";
+    }
+
+    void sinRastroEnDatos()
+    {
+        QFETCH(QString, caso);
+        auto b = creaB();
+        const QStringList antes = volcado(b->db());
+        const QStringList datos = listado(b->estado().RutaDatos());
+        QTemporaryDir dir;
+        QString sql;
+        if (caso == QLatin1String("vista"))
+            sql = QStringLiteral("CREATE VIEW V_HOJAS AS SELECT * FROM VELMORIAS;");
+        else if (caso == QLatin1String("repetida"))
+            sql = QStringLiteral("INSERT INTO VELMORIAS SELECT * FROM VELMORIAS WHERE rowid = 7;");
+        const QString zip = paqueteModificado(dir.path(), sql, kPaquete, true);
+        if (caso == QLatin1String("cancelaLectura"))
+            ui::TrabajoLargo::ponGuion([](const QString& t, qint64, qint64) { return t.startsWith(QLatin1String("Leyendo")); });
+        else if (caso == QLatin1String("cancelaRevision"))
+            ui::TrabajoLargo::ponGuion([](const QString& t, qint64, qint64 total) {
+                return t.startsWith(QLatin1String("Leyendo")) && total == 0;
+            });
+        else if (caso == QLatin1String("cancelaMezcla"))
+            ui::TrabajoLargo::ponGuion([](const QString& t, qint64, qint64) { return t.startsWith(QLatin1String("Reemplazando")); });
+
+        ui::ScriptedPrompter prompter;
+        {
+            exchange::FrmRecive w(b->estado(), prompter);
+            selector_.responde(zip);
+            w.cmdRuta_Click();
+            if (w.paquete()) {
+                // Read, never written: nothing beside the unpacked file.
+                QStringList conPaquete = datos + QStringList{QStringLiteral("ENV0436.db")};
+                conPaquete.sort();
+                QCOMPARE(listado(b->estado().RutaDatos()), conPaquete);
+                w.cmdAceptar_Click();
+            }
+        }
+        ui::TrabajoLargo::ponGuion({});
+        QCOMPARE(listado(b->estado().RutaDatos()), datos);
+        if (caso == QLatin1String("recibe")) {
+            QVERIFY(prompter.ultimoTexto().startsWith(QStringLiteral("Se recibió correctamente")));
+            QVERIFY(volcado(b->db()) != antes);
+            return;
+        }
+        QCOMPARE(volcado(b->db()), antes);
+        QCOMPARE(volcadoBitacora(b->db()), QStringList{});
+        if (caso.startsWith(QLatin1String("cancela"))) {
+            // The clerk's own cancel needs no box.
+            QCOMPARE(prompter.textos(), QStringList{});
+            QCOMPARE(b->estado().mensaje(), QStringLiteral("Recepción cancelada; la Base de Datos no cambió....."));
+        } else {
+            QCOMPARE(prompter.mensajes().size(), 1);
+        }
+    }
+
+    // A receipt killed while unpacking leaves its temporary in Datos; the
+    // next receipt removes it.
+    void recepcionMuerta()
+    {
+        auto b = creaB();
+        const QStringList datos = listado(b->estado().RutaDatos());
+        b->db().close();
+        const int status = enProcesoHijo(b->raiz(), [&](db::ProgramState& e) {
+            exchange::PaqueteRecibido p(e, paqueteA_, {}, [](qint64, qint64) { ::kill(::getpid(), SIGKILL); });
+        });
+        QVERIFY(WIFSIGNALED(status));
+        QVERIFY(b->estado().abreBase().ok());
+        QStringList nuevos = listado(b->estado().RutaDatos());
+        for (const QString& n : datos)
+            nuevos.removeAll(n);
+        QCOMPARE(nuevos.size(), 1);
+        QVERIFY2(nuevos[0].startsWith(QStringLiteral("ENV0436.db.")) && nuevos[0].endsWith(QStringLiteral(".tmp")),
+                 qPrintable(nuevos[0]));
+        {
+            exchange::PaqueteRecibido p(b->estado(), paqueteA_);
+        }
+        QCOMPARE(listado(b->estado().RutaDatos()), datos);
+    }
+
+    // What a killed receipt left in Datos goes with the next one; a user's
+    // file of a similar name stays.
+    void temporalesViejos()
+    {
+        auto b = creaB();
+        const QString datos = b->estado().RutaDatos();
+        const QStringList nuestros = {
+            QStringLiteral("ENV0436.db.AbCdEf.tmp"), QStringLiteral("ENV0536.db"), QStringLiteral("ENV0536.db-wal"),
+            QStringLiteral("ENV0536.db-shm"), QStringLiteral("ENV0436.db-journal"), QStringLiteral("ENV1209.db.x1Y2z3.tmp")};
+        const QStringList ajenos = {
+            QStringLiteral("ENV0436.db.copia"),     QStringLiteral("MIENV0436.db"),       QStringLiteral("env0436.db"),
+            QStringLiteral("ENV0436.db.abc.tmp"),   QStringLiteral("ENV0436.db.abcdefg.tmp"),
+            QStringLiteral("ENV04361.db"),          QStringLiteral("ENV0436.db.ab-cde.tmp"),
+            QStringLiteral("ENV0436.db.AbCdEf.tmp.bak")};
+        const QStringList antes = listado(datos);
+        for (const QString& n : nuestros + ajenos)
+            escribeArchivo(QDir(datos).filePath(n), "x");
+        {
+            exchange::PaqueteRecibido p(b->estado(), paqueteA_);
+            p.recibe({}, true);
+        }
+        QStringList esperado = antes + ajenos;
+        esperado.sort();
+        QCOMPARE(listado(datos), esperado);
     }
 
     void resumenAgrupado()

@@ -9,6 +9,7 @@
 #include "support_intercambio.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -16,6 +17,10 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vel;
 using namespace vel::test::intercambio;
@@ -77,13 +82,15 @@ private Q_SLOTS:
     void compactaFalla_data()
     {
         QTest::addColumn<QString>("caso");
-        QTest::newRow("copy cannot be written") << "rdo";
-        QTest::newRow("file held by another program") << "otro";
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("copy cannot be written") << "rdo" << "No se pudo borrar el archivo ";
+        QTest::newRow("file held by another program") << "otro" << "está en uso por otro programa";
     }
 
     void compactaFalla()
     {
         QFETCH(QString, caso);
+        QFETCH(QString, texto);
         test::Fixture f;
         llenaHojas(f.db(), 30);
         const QStringList antes = volcado(f.db());
@@ -99,7 +106,9 @@ private Q_SLOTS:
         QVERIFY(!exchange::CompactaBase(f.estado(), prompter));
         QCOMPARE(prompter.mensajes().size(), 1);
         QCOMPARE(prompter.mensajes()[0].titulo, QStringLiteral("Herramientas VELMORIAS - Compactar BD"));
-        QVERIFY(prompter.mensajes()[0].texto.contains(QStringLiteral(" - ")));
+        // Its cause in words; a number only when the failure has one.
+        QVERIFY2(prompter.mensajes()[0].texto.contains(texto), qPrintable(prompter.mensajes()[0].texto));
+        QVERIFY(!prompter.mensajes()[0].texto.startsWith(QStringLiteral("0 - ")));
         QCOMPARE(f.estado().mensaje(), QString());
         QVERIFY(f.db().isOpen());
         QCOMPARE(volcado(f.db()), antes);
@@ -192,16 +201,18 @@ private Q_SLOTS:
     void respaldoFallido_data()
     {
         QTest::addColumn<QString>("caso");
-        QTest::newRow("missing folder") << "carpeta";
-        QTest::newRow("destination is a folder") << "esCarpeta";
-        QTest::newRow("year database") << "base";
-        QTest::newRow("template") << "plantilla";
-        QTest::newRow("year wal") << "wal";
+        QTest::addColumn<QString>("razon");
+        QTest::newRow("missing folder") << "carpeta" << "No existe la carpeta ";
+        QTest::newRow("destination is a folder") << "esCarpeta" << "es una carpeta";
+        QTest::newRow("year database") << "base" << "es la Base de Datos o su plantilla";
+        QTest::newRow("template") << "plantilla" << "es la Base de Datos o su plantilla";
+        QTest::newRow("year wal") << "wal" << "es la Base de Datos o su plantilla";
     }
 
     void respaldoFallido()
     {
         QFETCH(QString, caso);
+        QFETCH(QString, razon);
         test::Fixture f;
         llenaHojas(f.db(), 10);
         QTemporaryDir dir;
@@ -223,7 +234,11 @@ private Q_SLOTS:
         const QStringList antes = volcado(f.db());
         ui::ScriptedPrompter prompter;
         QVERIFY(!exchange::respaldaBase(f.estado(), prompter, destino));
-        QVERIFY(prompter.ultimoTexto().startsWith(QStringLiteral("Error al respaldar información.....\n0 - ")));
+        // The cause alone: these failures have no number to show.
+        QVERIFY2(prompter.ultimoTexto().startsWith(QStringLiteral("Error al respaldar información.....\n")),
+                 qPrintable(prompter.ultimoTexto()));
+        QVERIFY2(!prompter.ultimoTexto().contains(QStringLiteral("\n0 - ")), qPrintable(prompter.ultimoTexto()));
+        QVERIFY2(prompter.ultimoTexto().contains(razon), qPrintable(prompter.ultimoTexto()));
         QCOMPARE(prompter.mensajes().constLast().titulo, QStringLiteral("Respaldos VELMORIAS"));
         QCOMPARE(f.estado().mensaje(), QString());
         QVERIFY(f.db().isOpen());
@@ -232,6 +247,106 @@ private Q_SLOTS:
         QCOMPARE(leeArchivo(viejo), QByteArray("anterior"));
         QCOMPARE(leeArchivo(f.estado().rutaPlantilla()), plantilla);
         QCOMPARE(listado(dir.path()), caso == QLatin1String("esCarpeta") ? (QStringList{"DIR.ZIP", "VIEJO.ZIP"}) : QStringList{"VIEJO.ZIP"});
+    }
+
+    // What a killed backup left, in Datos and beside the destination, goes
+    // with the next backup; a user's file of a similar name stays.
+    void temporalesViejos()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 10);
+        QTemporaryDir dir;
+        const QString destino = QDir(dir.path()).filePath(QStringLiteral("MI COPIA.ZIP"));
+        const QStringList nuestros = {
+            QStringLiteral("VELMORIAS0436_131226.ZIP.AbCdEf.tmp"), QStringLiteral("VELMORIAS0436_131226.ZIP.AbCdEf.tmp.a1b2c3"),
+            QStringLiteral("VELMORIAS1609_010199.ZIP.zzzzzz.tmp"), QStringLiteral("MI COPIA.ZIP.QwErTy.tmp"),
+            QStringLiteral("MI COPIA.ZIP.QwErTy.tmp.9x8y7z")};
+        const QStringList ajenos = {
+            QStringLiteral("VELMORIAS0436_131226.ZIP"), QStringLiteral("VELMORIAS0436_131226.ZIP.bak"),
+            QStringLiteral("VELMORIAS0436_1312.ZIP.AbCdEf.tmp"), QStringLiteral("OTRA COPIA.ZIP.QwErTy.tmp"),
+            QStringLiteral("velmorias0436_131226.zip.abcdef.tmp"), QStringLiteral("VELMORIAS0436_131226.ZIP.AbCdEf.tmp.x")};
+        const QStringList datosAntes = listado(f.estado().RutaDatos());
+        for (const QString& carpeta : {f.estado().RutaDatos(), dir.path()})
+            for (const QString& n : nuestros + ajenos)
+                escribeArchivo(QDir(carpeta).filePath(n), "x");
+        ui::ScriptedPrompter prompter;
+        QVERIFY(exchange::respaldaBase(f.estado(), prompter, destino));
+        QStringList enDatos = datosAntes + ajenos;
+        enDatos.sort();
+        QCOMPARE(listado(f.estado().RutaDatos()), enDatos);
+        QStringList enDestino = ajenos + QStringList{QStringLiteral("MI COPIA.ZIP")};
+        enDestino.sort();
+        QCOMPARE(listado(dir.path()), enDestino);
+    }
+
+    // A backup killed while zipping leaves its temporary and the zip
+    // library's; the next backup removes both and nothing else.
+    void respaldoMuerto()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 300);
+        QTemporaryDir dir;
+        const QString destino = QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_131226.ZIP"));
+        f.db().close();
+        const int status = enProcesoHijo(f.raiz(), [&](db::ProgramState& e) {
+            exchange::respaldaArchivo(e, destino, [](double hecho) {
+                if (hecho > 0.2)
+                    ::kill(::getpid(), SIGKILL);
+            });
+        });
+        QVERIFY(WIFSIGNALED(status));
+        const QStringList quedaron = listado(dir.path());
+        QCOMPARE(quedaron.size(), 2);
+        QVERIFY2(quedaron[0].startsWith(QStringLiteral("VELMORIAS0436_131226.ZIP.")) && quedaron[0].endsWith(QStringLiteral(".tmp")),
+                 qPrintable(quedaron.join(QLatin1Char(' '))));
+        QVERIFY(quedaron[1].startsWith(quedaron[0] + QLatin1Char('.')));
+        QVERIFY(f.estado().abreBase().ok());
+        ui::ScriptedPrompter prompter;
+        // The next backup, of another day.
+        const QString otro = QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_141226.ZIP"));
+        QVERIFY(exchange::respaldaBase(f.estado(), prompter, otro));
+        QCOMPARE(listado(dir.path()), QStringList{QStringLiteral("VELMORIAS0436_141226.ZIP")});
+    }
+
+    // Cancelled while compacting or while zipping: the old archive and the
+    // year database as they were, no work file, no log row, no box.
+    void respaldoCancelado_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("compacting") << "Compactanto Base de Datos";
+        QTest::newRow("zipping") << "Respaldando Base de Datos...........";
+    }
+
+    void respaldoCancelado()
+    {
+        QFETCH(QString, texto);
+        test::Fixture f;
+        llenaHojas(f.db(), 40);
+        QTemporaryDir dir;
+        const QString destino = QDir(dir.path()).filePath(QStringLiteral("VELMORIAS0436_141226.ZIP"));
+        escribeArchivo(destino, "anterior");
+        const QStringList antes = volcado(f.db());
+        const QStringList datos = listado(f.estado().RutaDatos());
+        f.db().close();
+        const QByteArray base = leeArchivo(f.estado().RutaBase());
+        QVERIFY(f.estado().abreBase().ok());
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) { return t == texto; });
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!exchange::respaldaBase(f.estado(), prompter, destino));
+        ui::TrabajoLargo::ponGuion({});
+        QCOMPARE(prompter.textos(), QStringList{});
+        QCOMPARE(f.estado().mensaje(), QStringLiteral("Respaldo cancelado....."));
+        QCOMPARE(leeArchivo(destino), QByteArray("anterior"));
+        QCOMPARE(listado(dir.path()), QStringList{QStringLiteral("VELMORIAS0436_141226.ZIP")});
+        QCOMPARE(listado(f.estado().RutaDatos()), datos);
+        QVERIFY(f.db().isOpen());
+        QCOMPARE(volcado(f.db()), antes);
+        QCOMPARE(volcadoBitacora(f.db()), QStringList{});
+        // Stopped before its copy replaced it, the year file is the same file.
+        if (texto.startsWith(QLatin1String("Compactanto"))) {
+            f.db().close();
+            QCOMPARE(leeArchivo(f.estado().RutaBase()), base);
+        }
     }
 };
 

@@ -4,10 +4,12 @@
 #include "exchange/tabla_completa.h"
 #include "fixture.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 #include "xlsx_lectura.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <optional>
 
@@ -284,6 +286,80 @@ private Q_SLOTS:
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
         QVERIFY(!fx.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'TABLACOMPLETA'"))
                      .toInt());
+    }
+
+    // The table is built on disk: other windows' work tables and the
+    // connection's temporary store stay as they were.
+    void tablasTemporalesIntactas()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        fx.db().exec(QStringLiteral("CREATE TEMP TABLE GENCONSUL (NOVEK TEXT, FOLIO TEXT)"));
+        fx.db().exec(QStringLiteral("INSERT INTO temp.GENCONSUL SELECT NOVEK, FOLIO FROM VELMORIAS"));
+        const QVariant almacen = fx.db().scalar(QStringLiteral("PRAGMA temp_store"));
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        for (const bool base : {true, false}) {
+            fx.estado().bTablaAccess = base;
+            QVERIFY2(t.GeneraTablaCompleta(), qPrintable(p.ultimoTexto()));
+            QCOMPARE(fx.db().scalar(QStringLiteral("SELECT group_concat(name) FROM sqlite_temp_master")).toString(),
+                     QStringLiteral("GENCONSUL"));
+            QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM temp.GENCONSUL")).toInt(), 3);
+            QCOMPARE(fx.db().scalar(QStringLiteral("PRAGMA temp_store")), almacen);
+            QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list")).toInt(), 2);
+        }
+    }
+
+    // "Cancelar" at any step: the earlier file as it was, no work file, no
+    // box. Work files a killed export left go; a user's file stays.
+    void cancelada_data()
+    {
+        QTest::addColumn<bool>("base");
+        QTest::addColumn<int>("paso");
+        QTest::addRow("database, gathering groups") << true << 0;
+        QTest::addRow("database, writing sheets") << true << 1;
+        QTest::addRow("workbook, gathering groups") << false << 0;
+        QTest::addRow("workbook, writing rows") << false << 2;
+    }
+
+    void cancelada()
+    {
+        QFETCH(bool, base);
+        QFETCH(int, paso);
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = base;
+        const QString destino = base ? t.rutaBase() : t.rutaLibro();
+        escribe(destino, "anterior");
+        for (const QString& n : {QFileInfo(destino).fileName() + QStringLiteral(".AbCdEf.tmp"),
+                                 QFileInfo(destino).fileName() + QStringLiteral(".AbCdEf.tmp-journal")})
+            escribe(QDir(fx.raiz()).filePath(n), "viejo");
+        escribe(QDir(fx.raiz()).filePath(QFileInfo(destino).fileName() + QStringLiteral(".copia.tmp")), "mio");
+        // Steps: the groups gathered, the sheets written into the file, the workbook's rows.
+        int llamadas = 0;
+        QString textoAlCancelar;
+        ui::TrabajoLargo::ponGuion([&](const QString& texto, qint64, qint64 total) {
+            const int cual = total == 0 ? 0 : texto.startsWith(QLatin1String("Escribiendo")) ? 2 : 1;
+            ++llamadas;
+            if (cual != paso)
+                return false;
+            textoAlCancelar = texto;
+            return true;
+        });
+        QVERIFY(!t.GeneraTablaCompleta());
+        ui::TrabajoLargo::ponGuion({});
+        QVERIFY(!textoAlCancelar.isEmpty());
+        QCOMPARE(p.textos(), QStringList{});
+        QCOMPARE(fx.estado().mensaje(),
+                 QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));
+        QCOMPARE(lee(destino), QByteArray("anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files),
+                 QStringList{QFileInfo(destino).fileName() + QStringLiteral(".copia.tmp")});
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name NOT IN "
+                                               "('main', 'temp')")).toInt(),
+                 0);
     }
 
     // The database file has no worksheet's row limit.

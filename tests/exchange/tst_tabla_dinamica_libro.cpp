@@ -6,6 +6,7 @@
 #include "sintetico.h"
 #include "fixture.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 #include "xlsx_lectura.h"
 
 #include <QDir>
@@ -282,6 +283,40 @@ private Q_SLOTS:
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
         QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
         // The work file is no longer attached to the year connection.
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'din'")).toInt(), 0);
+    }
+
+    // "Cancelar" while the work database or the workbook is made: both
+    // earlier files as they were, no work file, no box.
+    void cancelada_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addRow("work database") << "GENERANDO TABLA DINAMICA DE VELMORIAS";
+        QTest::addRow("workbook") << "GENERANDO TABLA DINAMICA DE VELMORIAS.............";
+    }
+
+    void cancelada()
+    {
+        QFETCH(QString, texto);
+        test::Fixture fx;
+        sintetico::Generador g(fx.db());
+        g.llena(20);
+        ui::ScriptedPrompter p;
+        exchange::TablaDinamica t(fx.estado(), p);
+        escribe(t.rutaTrabajo(), "base anterior");
+        escribe(t.rutaLibro(), "libro anterior");
+        escribe(t.rutaTrabajo() + QStringLiteral(".AbCdEf.tmp"), "de una corrida muerta");
+        bool visto = false;
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) { return visto = visto || t == texto; });
+        QVERIFY(!t.GeneraTablaDinamica());
+        ui::TrabajoLargo::ponGuion({});
+        QVERIFY(visto);
+        QCOMPARE(p.textos(), QStringList{});
+        QCOMPARE(fx.estado().mensaje(), QStringLiteral("Tabla dinámica cancelada....."));
+        QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
+        QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'din'")).toInt(), 0);
     }
 };

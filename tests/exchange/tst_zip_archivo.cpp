@@ -3,6 +3,7 @@
 #include "support_intercambio.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,7 +65,8 @@ private Q_SLOTS:
         QTest::newRow("bomb") << "bomba" << "excede el tamaño";
         QTest::newRow("truncated") << "truncado" << "no es un archivo comprimido";
         QTest::newRow("no entry") << "sinentrada" << "no contiene la entrada";
-        QTest::newRow("crc") << "crc" << "dañada";
+        QTest::newRow("crc") << "crc" << "está dañada (la suma de verificación (CRC) no coincide)";
+        QTest::newRow("entry twice") << "dosveces" << "contiene dos veces la entrada \"ENV0436.db\"";
         QTest::newRow("encrypted") << "cifrada" << "cifrada";
         QTest::newRow("not a zip") << "nozip" << "no es un archivo comprimido";
     }
@@ -94,6 +96,9 @@ private Q_SLOTS:
             escrito = creaZip(zip, {{esperado, QByteArray(200000, 'a')}});
             const QByteArray b = leeArchivo(zip);
             escribeArchivo(zip, b.left(b.size() / 2));
+        } else if (caso == QLatin1String("dosveces")) {
+            escrito = creaZip(zip, {{esperado, bueno}, {"ENV0437.db", bueno}});
+            renombraEntradas(zip, "ENV0437.db", esperado);
         } else if (caso == QLatin1String("sinentrada"))
             escrito = creaZip(zip, {{"OTRO.db", bueno}});
         else if (caso == QLatin1String("crc")) {
@@ -113,14 +118,121 @@ private Q_SLOTS:
 
         const QString salida = dir.filePath(QStringLiteral("out"));
         QDir(dir.path()).mkpath(QStringLiteral("out"));
+        exchange::LimitesZip limites;
+        limites.techo = 1 << 20;
         try {
-            exchange::extraeZip(zip, QString::fromLatin1(esperado), salida + QStringLiteral("/ENV0436.db"), 1 << 20);
+            exchange::extraeZip(zip, QString::fromLatin1(esperado), salida + QStringLiteral("/ENV0436.db"), limites);
             QFAIL("aceptado");
         } catch (const exchange::ErrorZip& e) {
             QVERIFY2(e.mensaje().contains(razon), qPrintable(e.mensaje()));
+            // The library's own English never reaches the clerk.
+            for (const char* ingles : {"File", "exists", "Not a zip", "CRC error", "Premature", "Zlib", "Inconsistent"})
+                QVERIFY2(!e.mensaje().contains(QLatin1String(ingles)), qPrintable(e.mensaje()));
         }
         QVERIFY(listado(salida).isEmpty());
         QCOMPARE(listado(dir.path()), (QStringList{QStringLiteral("P.ZIP"), QStringLiteral("out")}));
+    }
+
+    void permitidos_data()
+    {
+        QTest::addColumn<qint64>("empacados");
+        QTest::addColumn<qint64>("permitidos");
+        const qint64 mb = 1024 * 1024;
+        QTest::addRow("small package: the floor") << qint64(100 * 1024) << 64 * mb;
+        QTest::addRow("nothing packed: the floor") << qint64(0) << 64 * mb;
+        QTest::addRow("5 MB packed: 200 times") << 5 * mb << 1000 * mb;
+        QTest::addRow("30 MB packed: the ceiling") << 30 * mb << qint64(exchange::kLimiteDescompresion);
+        QTest::addRow("huge: no overflow") << (qint64(1) << 60) << qint64(exchange::kLimiteDescompresion);
+    }
+
+    void permitidos()
+    {
+        QFETCH(qint64, empacados);
+        QFETCH(qint64, permitidos);
+        QCOMPARE(exchange::LimitesZip{}.permitidos(empacados), permitidos);
+    }
+
+    // A crafted archive is refused before it writes more than its packed
+    // size allows, whatever its header declares, or before a byte when the
+    // header itself is beyond the limit or beyond the free disk.
+    void bombas_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("razon");
+        QTest::addColumn<bool>("escribe");
+        QTest::addRow("true header") << "verdadera" << "excede el tamaño permitido" << false;
+        QTest::addRow("lying header") << "mentirosa" << "excede el tamaño permitido" << true;
+        QTest::addRow("disk too small") << "disco" << "no hay espacio en el disco" << false;
+    }
+
+    void bombas()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, razon);
+        QFETCH(bool, escribe);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath(QStringLiteral("P.ZIP"));
+        // 16 MiB of zeros pack into a few kilobytes.
+        QVERIFY(creaZip(zip, {{"ENV0436.db", QByteArray(16 << 20, '\0')}}));
+        if (caso == QLatin1String("mentirosa"))
+            declaraTamano(zip, 4096);
+        exchange::LimitesZip limites;
+        limites.piso = 1 << 20;
+        if (caso == QLatin1String("disco")) {
+            limites.piso = 32 << 20;
+            limites.espacioLibre = [](const QString&) { return std::int64_t(8) << 20; };
+        }
+        const std::int64_t permitidos = limites.permitidos(QFileInfo(zip).size());
+        std::int64_t escritos = -1;
+        const QString salida = dir.filePath(QStringLiteral("out"));
+        QDir(dir.path()).mkpath(QStringLiteral("out"));
+        try {
+            exchange::extraeZip(zip, QStringLiteral("ENV0436.db"), salida + QStringLiteral("/ENV0436.db"), limites,
+                                &escritos);
+            QFAIL("aceptada");
+        } catch (const exchange::ErrorZip& e) {
+            QVERIFY2(e.mensaje().contains(razon), qPrintable(e.mensaje()));
+        }
+        QCOMPARE(escritos > 0, escribe);
+        QVERIFY(escritos <= permitidos);
+        if (caso != QLatin1String("disco"))
+            QVERIFY(permitidos < (16 << 20));
+        QVERIFY(listado(salida).isEmpty());
+    }
+
+    // Progress may stop the unpacking: nothing is left.
+    void avanceDetiene()
+    {
+        QTemporaryDir dir;
+        const QString zip = dir.filePath(QStringLiteral("P.ZIP"));
+        QByteArray datos(3 << 20, Qt::Uninitialized);
+        quint32 x = 2004;
+        for (char& c : datos)
+            c = char((x = x * 1103515245u + 12345u) >> 24);
+        QVERIFY(creaZip(zip, {{"ENV0436.db", datos}}));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 exchange::extraeZip(zip, QStringLiteral("ENV0436.db"), dir.filePath(QStringLiteral("x.db")),
+                                                     {}, nullptr, [](std::int64_t hechos, std::int64_t total) {
+                                                         QCOMPARE(total, std::int64_t(3 << 20));
+                                                         if (hechos >= (1 << 20))
+                                                             throw std::logic_error("alto");
+                                                     }));
+        QCOMPARE(listado(dir.path()), QStringList{QStringLiteral("P.ZIP")});
+        // Likewise while an archive is written: the old one stays, no temporary.
+        const QString origen = dir.filePath(QStringLiteral("origen.bin"));
+        escribeArchivo(origen, datos);
+        const QString destino = dir.filePath(QStringLiteral("B.ZIP"));
+        escribeArchivo(destino, "anterior");
+        int llamadas = 0;
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 exchange::escribeZip(destino, origen, QStringLiteral("X.db"), [&](double hecho) {
+                                     ++llamadas;
+                                     if (hecho > 0.3)
+                                         throw std::logic_error("alto");
+                                 }));
+        QVERIFY(llamadas > 1);
+        QCOMPARE(leeArchivo(destino), QByteArray("anterior"));
+        QCOMPARE(listado(dir.path()), (QStringList{QStringLiteral("B.ZIP"), QStringLiteral("P.ZIP"), QStringLiteral("origen.bin")}));
     }
 
     void nombresConRuta_data()

@@ -157,20 +157,25 @@ private Q_SLOTS:
         QCOMPARE(destino.caja.text(), QStringLiteral("ANTES"));
     }
 
-    // An unknown caller code, or no current row, writes nothing and keeps the
-    // list open, with a beep, instead of closing as if a code had been taken.
-    void acceptWithoutTargetStaysOpen_data()
+    // A caller code with no box in the table closes the list on Accept and
+    // writes nothing; a known code with no current row writes nothing and
+    // keeps the list open, with a beep, instead of closing as if a code had
+    // been taken.
+    void acceptWithoutTarget_data()
     {
         QTest::addColumn<int>("codigo");
         QTest::addColumn<bool>("sinFila");
-        QTest::addRow("code 0") << 0 << false;
-        QTest::addRow("code of another dialog's table") << 5 << false;
-        QTest::addRow("known code, no current row") << 700 << true;
+        QTest::addColumn<bool>("abierta");
+        QTest::addRow("code 0") << 0 << false << false;
+        QTest::addRow("code of another dialog's table") << 5 << false << false;
+        QTest::addRow("code 0, no current row") << 0 << true << false;
+        QTest::addRow("known code, no current row") << 700 << true << true;
     }
-    void acceptWithoutTargetStaysOpen()
+    void acceptWithoutTarget()
     {
         QFETCH(int, codigo);
         QFETCH(bool, sinFila);
+        QFETCH(bool, abierta);
         test::Fixture fx;
         llenaTiposEdad(fx.db());
         ui::ScriptedPrompter p;
@@ -184,9 +189,12 @@ private Q_SLOTS:
             QCOMPARE(filaActual(frm.get()), QString());
         }
         pulsa(frm.get(), 6);
-        QVERIFY(frm->isVisible());
+        QCOMPARE(frm->isVisible(), abierta);
+        if (!abierta)
+            QCOMPARE(frm->result(), int(QDialog::Accepted));
         QVERIFY(destino.escrito.isEmpty());
-        QCOMPARE(p.beeps(), 1);
+        QCOMPARE(destino.caja.text(), QStringLiteral("ANTES"));
+        QCOMPARE(p.beeps(), abierta ? 1 : 0);
     }
 
     void targetClosedStaysOpen()

@@ -9,6 +9,7 @@
 #include "ui/barra.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "ui/trabajo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,14 +62,109 @@ private Q_SLOTS:
     void cleanup()
     {
         ui::setSelectorArchivos(nullptr);
+        ui::TrabajoLargo::ponGuion({});
         fx_.reset();
+    }
+
+    // Applying a filter shows the hourglass and its text; "Cancelar" stops it
+    // with nothing said and no rows taken.
+    void filtroMuestraSuTrabajo_data()
+    {
+        QTest::addColumn<bool>("cancela");
+        QTest::addRow("applied") << false;
+        QTest::addRow("cancelled") << true;
+    }
+    void filtroMuestraSuTrabajo()
+    {
+        QFETCH(bool, cancela);
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
+        f.panel()->txtCriteria->setPlainText(QStringLiteral("U.SEXO = '2'"));
+        QStringList panel;
+        connect(&fx_->estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { panel << t; });
+        if (cancela)
+            ui::TrabajoLargo::ponGuion([](const QString&, qint64, qint64) { return true; });
+        f.cmdRunQuery_Click();
+        QCOMPARE(panel, (QStringList{QStringLiteral("Aplicando la consulta, espere por favor......"), QString()}));
+        QCOMPARE(f.result(), int(cancela ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(f.fuente().has_value(), !cancela);
+        QVERIFY(pr.textos().isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Building the query and writing the viewer's file show the hourglass and
+    // their text; cancelled, the query opens no viewer and the export leaves
+    // the old file as it was, with no temporary file beside it.
+    void consultaYExportacionConAvance_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<bool>("cancela");
+        for (int f = 0; f < 3; ++f)
+            for (bool c : {false, true})
+                QTest::addRow("%s %s", qPrintable(extensionFormato(Formato(f))), c ? "cancelled" : "written") << f << c;
+    }
+    void consultaYExportacionConAvance()
+    {
+        QFETCH(int, formato);
+        QFETCH(bool, cancela);
+        ui::ScriptedPrompter pr;
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
+        QPointer<QDialog> visor;
+        g.muestraVisor = [&](QDialog* d) { visor = d; };
+        g.cmdSeleccion_Click(1);
+        eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
+        g.panel()->cboValue->setEditText(QStringLiteral("0"));
+        hijo<QComboBox>(&g, QStringLiteral("cboOperator"))->setCurrentText(QStringLiteral(">="));
+        hijo<QRadioButton>(&g, QStringLiteral("optFormato_%1").arg(formato))->setChecked(true);
+        QStringList panel;
+        connect(&fx_->estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { panel << t; });
+        const QStringList textosConsulta{QStringLiteral("Generando la consulta, espere por favor......"), QString()};
+        if (cancela) {
+            ui::TrabajoLargo::ponGuion([](const QString&, qint64, qint64) { return true; });
+            g.cmdRunQuery_Click();
+            ui::TrabajoLargo::ponGuion({});
+            QVERIFY(!visor);
+            QVERIFY(pr.textos().isEmpty());
+            QCOMPARE(panel, textosConsulta);
+            panel.clear();
+        }
+        g.cmdRunQuery_Click();
+        QVERIFY(visor);
+        QCOMPARE(panel, textosConsulta);
+        panel.clear();
+
+        QDir carpeta(fx_->raiz());
+        QVERIFY(carpeta.mkpath(QStringLiteral("salidas")));
+        QVERIFY(carpeta.cd(QStringLiteral("salidas")));
+        const QString archivo = QStringLiteral("salida.") + extensionFormato(Formato(formato));
+        const QString destino = carpeta.filePath(archivo);
+        {
+            QFile viejo(destino);
+            QVERIFY(viejo.open(QIODevice::WriteOnly));
+            viejo.write("anterior");
+        }
+        selector_->responde(destino);
+        if (cancela)
+            ui::TrabajoLargo::ponGuion([](const QString&, qint64, qint64) { return true; });
+        auto* v = qobject_cast<FrmMuestraGenCons*>(visor.data());
+        QCOMPARE(v->AsignaDatos(), !cancela);
+        QCOMPARE(panel.value(0), QStringLiteral("Exportando los datos, espere por favor......"));
+        QCOMPARE(panel.last(), QString());
+        QVERIFY(pr.textos().isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{archivo});
+        QFile escrito(destino);
+        QVERIFY(escrito.open(QIODevice::ReadOnly));
+        QCOMPARE(escrito.readAll() == "anterior", cancela);
+        // The export database is let go either way: another export can attach it.
+        QCOMPARE(fx_->db().rows(QStringLiteral("PRAGMA database_list")).size(), 2);
     }
 
     void filtroDeHojas()
     {
         ui::ScriptedPrompter pr;
         {
-            FrmQuery f(fx_->db(), Modo::Hojas, pr);
+            FrmQuery f(fx_->estado(), Modo::Hojas, pr);
             eligeCampo(f.panel(), QStringLiteral("U.SEXO"));
             f.panel()->cboValue->setEditText(QStringLiteral("2"));
             f.panel()->cmdAnd->click();
@@ -89,7 +185,7 @@ private Q_SLOTS:
             QCOMPARE((*fuente)().size(), 2); // a requery reads again
         }
         // The criteria comes back at the next opening, in either mode.
-        FrmQuery otra(fx_->db(), Modo::Cie10, pr);
+        FrmQuery otra(fx_->estado(), Modo::Cie10, pr);
         QCOMPARE(otra.panel()->txtCriteria->toPlainText(), QStringLiteral("U.SEXO = '2'\n Or A.AFEC = 'J18'"));
         QCOMPARE(otra.panel()->cboField->itemText(0), QStringLiteral("CAUSA"));
     }
@@ -114,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QStringList, textos);
         QFETCH(int, cursor);
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
         f.panel()->txtCriteria->setPlainText(criterio);
         f.cmdRunQuery_Click();
         QCOMPARE(f.result(), int(QDialog::Rejected));
@@ -127,7 +223,7 @@ private Q_SLOTS:
     void filtroCie10()
     {
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Cie10, pr);
+        FrmQuery f(fx_->estado(), Modo::Cie10, pr);
         f.panel()->txtCriteria->setPlainText(QStringLiteral("CAUSA Like 'A0*'"));
         f.cmdRunQuery_Click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
@@ -143,7 +239,7 @@ private Q_SLOTS:
     {
         ui::ScriptedPrompter pr;
         const QString ruta = QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("mi consulta"));
-        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
         eligeCampo(f.panel(), QStringLiteral("U.PATERNO"));
         f.panel()->cboValue->setEditText(QStringLiteral("NÚÑEZ"));
         f.panel()->txtCriteria->setPlainText(QStringLiteral("U.PATERNO = 'NÚÑEZ'"));
@@ -197,7 +293,7 @@ private Q_SLOTS:
     void generadorYVisor()
     {
         ui::ScriptedPrompter pr;
-        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         QPointer<QDialog> visor;
         g.muestraVisor = [&](QDialog* d) { visor = d; };
         auto* origen = hijo<QListWidget>(&g, QStringLiteral("lstOrigen"));
@@ -264,7 +360,7 @@ private Q_SLOTS:
     void visorEscCierra()
     {
         ui::ScriptedPrompter pr;
-        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         QPointer<QDialog> visor;
         g.muestraVisor = [&](QDialog* d) { visor = d; d->show(); };
         g.cmdSeleccion_Click(1);
@@ -281,7 +377,7 @@ private Q_SLOTS:
     void archivoDeExportacionConservaSuModo()
     {
         ui::ScriptedPrompter pr;
-        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         g.cmdEdicion_Click(0);
         QCOMPARE(pr.ultimoTexto(), QStringLiteral("No ha seleccionado ningún campo para exportar"));
         g.cmdSeleccion_Click(0);
@@ -289,7 +385,7 @@ private Q_SLOTS:
         g.panel()->cboValue->setEditText(QStringLiteral("5"));
         hijo<QRadioButton>(&g, QStringLiteral("optFormato_2"))->setChecked(true);
         // A filter opened over the ICD-10 list meanwhile changes nothing here.
-        FrmQuery cie(fx_->db(), Modo::Cie10, pr);
+        FrmQuery cie(fx_->estado(), Modo::Cie10, pr);
         const QString ruta = QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("exporta.sql"));
         selector_->responde(ruta);
         g.cmdEdicion_Click(0);
@@ -308,7 +404,7 @@ private Q_SLOTS:
         QCOMPARE(g.panel()->cboValue->currentText(), QStringLiteral("5"));
         // The same file is refused by the filter builder.
         selector_->responde(ruta);
-        FrmQuery filtro(fx_->db(), Modo::Hojas, pr);
+        FrmQuery filtro(fx_->estado(), Modo::Hojas, pr);
         filtro.cmdEdicion_Click(1);
         QCOMPARE(pr.ultimoTexto(), QStringLiteral("La consulta seleccionada no corresponde a FILTROS, verifique por favor......"));
     }
@@ -317,7 +413,7 @@ private Q_SLOTS:
     void filtroDeMilTerminos()
     {
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
         const QStringList campos = {QStringLiteral("U.EDAD"), QStringLiteral("A.AFEC"), QStringLiteral("U.PATERNO")};
         for (int i = 0; i < 1000; ++i) {
             eligeCampo(f.panel(), campos[i % 3]);
@@ -338,7 +434,7 @@ private Q_SLOTS:
     void filtroCie10DeMilTerminos()
     {
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Cie10, pr);
+        FrmQuery f(fx_->estado(), Modo::Cie10, pr);
         f.panel()->txtCriteria->setPlainText(test::cadenaCriterio(1000, QStringLiteral("Or"), [](int i) {
             if (i == 998)
                 return QStringLiteral("NOMBRE Like 'CÓLERA DEBIDO A VIBRIO CHOLERAE 01, BIOTIPO CHOLERAE'");
@@ -356,7 +452,7 @@ private Q_SLOTS:
     void exportacionDeMilTerminos()
     {
         ui::ScriptedPrompter pr;
-        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         QPointer<QDialog> visor;
         g.muestraVisor = [&](QDialog* d) { visor = d; };
         g.cmdSeleccion_Click(0);
@@ -378,12 +474,12 @@ private Q_SLOTS:
     void rechazoEnSuSitio()
     {
         ui::ScriptedPrompter pr;
-        FrmQuery f(fx_->db(), Modo::Hojas, pr);
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
         f.panel()->txtCriteria->setPlainText(QStringLiteral("U.SEXO In ('1','2')"));
         f.cmdRunQuery_Click();
         QCOMPARE(pr.ultimoTexto(), QStringLiteral("Línea 1, columna 8: «In» no está permitido; una los términos con And u Or"));
         QCOMPARE(f.panel()->txtCriteria->textCursor().position(), 7);
-        FrmGenConsultas g(fx_->db(), protegidosDe(fx_->estado()), pr);
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         g.cmdSeleccion_Click(0);
         eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
         g.panel()->txtCriteria->setPlainText(QString("(").repeated(11) + QStringLiteral("U.EDAD = 1") + QString(")").repeated(11));

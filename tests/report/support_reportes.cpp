@@ -55,4 +55,26 @@ db::RowSet filas(int n)
     return rs;
 }
 
+report::ReportJob trabajoListado(const Carpeta& c, int n)
+{
+    c.escribe(QStringLiteral("rptA"), listado());
+    report::ReportJob job = c.trabajo(QStringLiteral("rptA"));
+    job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
+    job.setData(QStringLiteral("Filas"), filas(n));
+    return job;
+}
+
+void archivoAnterior(const QString& ruta, const QByteArray& contenido)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(contenido) != contenido.size())
+        qFatal("No se pudo escribir %s", qPrintable(ruta));
+}
+
+QByteArray contenidoDe(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace vel::test

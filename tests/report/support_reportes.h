@@ -30,5 +30,11 @@ QString pagina(const QString& cuerpo, const QString& orientacion = QStringLitera
 QString listado();
 // `n` rows for listado(), with accents.
 db::RowSet filas(int n);
+// A job on `c` that lists `n` rows through listado() (template "rptA").
+report::ReportJob trabajoListado(const Carpeta& c, int n);
+
+// A file standing where a report will be written, with this content.
+void archivoAnterior(const QString& ruta, const QByteArray& contenido = "anterior");
+QByteArray contenidoDe(const QString& ruta);
 
 } // namespace vel::test

@@ -4,7 +4,9 @@
 #include "db/database.h"
 #include "report/documento.h"
 #include "report/lector_html.h"
+#include "report/plantilla.h"
 #include "report/reporte.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,12 @@ QString salidaDe(const QString& programa, const QStringList& args)
     p.start(programa, args);
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every file of a folder, temporaries and hidden ones included.
+QStringList archivosDe(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QString textoPdf(const QString& pdf, int pagina)
@@ -371,12 +379,22 @@ private Q_SLOTS:
         QCOMPARE(a.filas, b.filas);
         QCOMPARE(a.columnas, b.columnas);
         QCOMPARE(a.filasEncabezado, b.filasEncabezado);
-        QCOMPARE(a.inicioFila, b.inicioFila);
         QCOMPARE(a.restricciones.size(), b.restricciones.size());
         QCOMPARE(a.alineacion, b.alineacion);
-        for (size_t i = 0; i < a.celdas.size(); ++i) {
-            const auto& x = a.celdas[i];
-            const auto& y = b.celdas[i];
+        // The body rows are kept as texts in their shapes; the cells made from
+        // them are the document's, row by row.
+        QCOMPARE(a.primeraCompacta(), a.filasEncabezado);
+        std::vector<report::detalle::Celda> celdasA, celdasB;
+        for (int r = 0; r < a.filas; ++r) {
+            const auto filaA = a.celdasDeFila(r, false);
+            const auto filaB = b.celdasDeFila(r, false);
+            QVERIFY2(filaA.size() == filaB.size(), qPrintable(QStringLiteral("row %1").arg(r)));
+            celdasA.insert(celdasA.end(), filaA.begin(), filaA.end());
+            celdasB.insert(celdasB.end(), filaB.begin(), filaB.end());
+        }
+        for (size_t i = 0; i < celdasA.size(); ++i) {
+            const auto& x = celdasA[i];
+            const auto& y = celdasB[i];
             const QByteArray donde = QByteArray::number(x.fila) + "," + QByteArray::number(x.columna);
             QVERIFY2(x.fila == y.fila && x.columna == y.columna && x.columnas == y.columnas, donde);
             QVERIFY2(x.fondo == y.fondo, donde);
@@ -619,36 +637,132 @@ private Q_SLOTS:
         for (qreal w : t.anchoColumna)
             total += w;
         QVERIFY(total <= 5400 + 0.5);
-        for (const auto& celda : t.celdas) {
-            if (celda.columna == 1)
-                continue;
-            for (const auto& p : celda.parrafos)
-                QVERIFY2(!p.layout || p.layout->lineCount() == 1,
-                         qPrintable(QStringLiteral("%1,%2 %3").arg(celda.fila).arg(celda.columna).arg(p.texto)));
+        for (int r = 0; r < t.filas; ++r) {
+            for (const auto& celda : t.celdasDeFila(r)) {
+                if (celda.columna == 1)
+                    continue;
+                for (const auto& p : celda.parrafos)
+                    QVERIFY2(!p.layout || p.layout->lineCount() == 1,
+                             qPrintable(QStringLiteral("%1,%2 %3").arg(celda.fila).arg(celda.columna).arg(p.texto)));
+            }
         }
+    }
+
+    // A long row set is written into the page without the template engine;
+    // the page must read exactly as the engine writes it.
+    void filasLargasComoElMotor_data()
+    {
+        QTest::addColumn<QString>("fila");
+        QTest::addRow("plain cells") << "<tr><td>{{CLAVE}}</td><td>{{NOMBRE}}</td><td class=\"num\">{{N}}</td></tr>";
+        QTest::addRow("text around values")
+            << "<tr><td>[{{ clave }}] - {{NOMBRE}}</td><td><b>{{N}}</b> casos</td><td>{{VACIO}}</td></tr>";
+        QTest::addRow("another value in the row") << "<tr><td>{{CLAVE}}</td><td>{{Periodo}}</td><td>{{N}}</td></tr>";
+    }
+    void filasLargasComoElMotor()
+    {
+        QFETCH(QString, fila);
+        const QString plantilla = test::pagina(
+            QStringLiteral("<header><p>Periodo: {{Periodo}}</p></header><table width=\"100%\"><thead><tr><th>A</th>"
+                           "<th>B</th><th>C</th></tr></thead><tbody>{{#Filas}}") +
+            fila +
+            QStringLiteral("{{/Filas}}{{^Filas}}<tr><td colspan=\"3\">Nada</td></tr>{{/Filas}}</tbody></table>"
+                           "<p>Fin del listado</p>"));
+        db::RowSet rs;
+        rs.columns = {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE"), QStringLiteral("N"), QStringLiteral("VACIO")};
+        QVariantList mapas;
+        const QStringList nombres = {QStringLiteral("A&B <x> \"comillas\" 'simples'"), QStringLiteral("Ñandú  ágil"),
+                                     QStringLiteral("  con blancos  "), QString()};
+        for (int i = 0; i < 300; ++i) {
+            const QVariantList valores = {QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')),
+                                          nombres[i % nombres.size()],
+                                          i % 3 == 0 ? QVariant(i * 1000) : QVariant(i / 7.0), QVariant()};
+            rs.rows.push_back(valores);
+            QVariantMap m;
+            for (int k = 0; k < rs.columns.size(); ++k)
+                m.insert(rs.columns[k], valores[k]);
+            mapas << m;
+        }
+        const QMap<QString, QString> params{{QStringLiteral("Periodo"), QStringLiteral("2004")}};
+        const auto directo = report::detalle::llenaPlantilla(QStringLiteral("rptL.html"), plantilla, params,
+                                                             {{QStringLiteral("Filas"), rs}});
+        const auto motor = report::detalle::llenaPlantilla(QStringLiteral("rptL.html"), plantilla, params,
+                                                           {{QStringLiteral("Filas"), mapas}});
+        QCOMPARE(directo.cuerpo, motor.cuerpo);
+        QCOMPARE(directo.encabezado, motor.encabezado);
+        QCOMPARE(directo.titulo, motor.titulo);
+
+        test::Carpeta c;
+        c.escribe(QStringLiteral("rptL"), plantilla);
+        ReportJob a = c.trabajo(QStringLiteral("rptL"));
+        a.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
+        ReportJob b = a;
+        a.setData(QStringLiteral("Filas"), rs);
+        b.setData(QStringLiteral("Filas"), mapas);
+        QCOMPARE(a.toText(), b.toText());
+        QCOMPARE(a.render()->paginas(), b.render()->paginas());
+    }
+
+    // The layout and the PDF tell how far they got, on one bar that only
+    // grows; what the callback throws stops them, and no file is replaced
+    // or left behind.
+    void avanceYCancelacion_data()
+    {
+        QTest::addColumn<QString>("cancelaEn");
+        QTest::addRow("not cancelled") << QString();
+        QTest::addRow("reading the rows") << "Leyendo los renglones";
+        QTest::addRow("measuring the rows") << "Midiendo los renglones";
+        QTest::addRow("cutting the pages") << "Acomodando las páginas";
+        QTest::addRow("writing the PDF") << "Escribiendo la página";
+    }
+    void avanceYCancelacion()
+    {
+        QFETCH(QString, cancelaEn);
+        test::Carpeta c;
+        const ReportJob job = test::trabajoListado(c, 3000);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        test::archivoAnterior(pdf);
+        QStringList etapas;
+        qint64 ultimo = -1, total = -1;
+        bool crece = true;
+        const ui::Avance avance = [&](const QString& t, qint64 hecho, qint64 de) {
+            const QString etapa = t.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), 0, 2);
+            if (etapas.isEmpty() || etapas.last() != etapa)
+                etapas << etapa;
+            // The PDF counts its pages on a bar of its own.
+            if (!t.startsWith(QLatin1String("Escribiendo"))) {
+                crece = crece && hecho >= ultimo && (total < 0 || de == total) && hecho <= de;
+                ultimo = hecho;
+                total = de;
+            }
+            if (!cancelaEn.isEmpty() && t.startsWith(cancelaEn))
+                throw ui::TrabajoCancelado();
+        };
+        if (cancelaEn.isEmpty()) {
+            job.toPdf(pdf, avance);
+            QVERIFY(QFile(pdf).size() > 1000);
+            QCOMPARE(etapas, (QStringList{"Leyendo los renglones", "Midiendo los renglones", "Acomodando las páginas",
+                                          "Escribiendo la página"}));
+            QVERIFY(crece);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado, job.toPdf(pdf, avance));
+            QVERIFY(etapas.last().startsWith(cancelaEn.section(QLatin1Char(' '), 0, 0)));
+            QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
+        }
+        QCOMPARE(archivosDe(dir.path()), QStringList{QStringLiteral("listado.pdf")});
     }
 
     void pdfNoPisaHastaTerminar()
     {
         test::Carpeta c;
-        c.escribe(QStringLiteral("rptA"), test::listado());
-        ReportJob job = c.trabajo(QStringLiteral("rptA"));
-        job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
-        job.setData(QStringLiteral("Filas"), test::filas(5));
+        const ReportJob job = test::trabajoListado(c, 5);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
-        {
-            QFile viejo(pdf);
-            QVERIFY(viejo.open(QIODevice::WriteOnly));
-            viejo.write("anterior");
-        }
+        test::archivoAnterior(pdf);
         // A failed render leaves the old file as it was.
         ReportJob malo = c.trabajo(QStringLiteral("rptA"));
         QVERIFY_THROWS_EXCEPTION(ReportError, malo.toPdf(pdf));
-        QFile leido(pdf);
-        QVERIFY(leido.open(QIODevice::ReadOnly));
-        QCOMPARE(leido.readAll(), QByteArray("anterior"));
-        leido.close();
+        QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
 
         job.toPdf(pdf);
         QVERIFY(QFile(pdf).size() > 1000);

@@ -6,6 +6,7 @@
 #include "report/reporte.h"
 #include "report/vista_previa.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,15 +24,6 @@ using namespace vel;
 using report::VistaPrevia;
 
 namespace {
-
-report::ReportJob trabajoDePrueba(const test::Carpeta& c, int filas)
-{
-    c.escribe(QStringLiteral("rptA"), test::listado());
-    report::ReportJob job = c.trabajo(QStringLiteral("rptA"));
-    job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
-    job.setData(QStringLiteral("Filas"), test::filas(filas));
-    return job;
-}
 
 void dispara(QWidget* w, const char* accion)
 {
@@ -58,12 +51,13 @@ private Q_SLOTS:
     {
         report::setPreviewOpener({});
         report::setPreviewParent(nullptr);
+        ui::TrabajoLargo::ponGuion({});
     }
 
     void runAbreUnaVentanaNoModal()
     {
         test::Carpeta c;
-        report::ReportJob job = trabajoDePrueba(c, 150);
+        report::ReportJob job = test::trabajoListado(c, 150);
         job.setTitle(QStringLiteral("REPORTE DE LISTA UNO"));
         QMainWindow principal;
         principal.show();
@@ -88,14 +82,14 @@ private Q_SLOTS:
     void sinTituloLaVentanaTomaElDeLaPlantilla()
     {
         test::Carpeta c;
-        VistaPrevia v(trabajoDePrueba(c, 3).render());
+        VistaPrevia v(test::trabajoListado(c, 3).render());
         QCOMPARE(v.windowTitle(), QStringLiteral("Reporte de Prueba"));
     }
 
     void navegacionYZoom()
     {
         test::Carpeta c;
-        const auto doc = trabajoDePrueba(c, 150).render();
+        const auto doc = test::trabajoListado(c, 150).render();
         const int n = doc->paginas();
         QVERIFY(n >= 3);
         VistaPrevia v(doc);
@@ -155,7 +149,7 @@ private Q_SLOTS:
         QFETCH(bool, error);
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
-        VistaPrevia v(trabajoDePrueba(c, 40).render(), nullptr, &prompter);
+        VistaPrevia v(test::trabajoListado(c, 40).render(), nullptr, &prompter);
         QTemporaryDir dir;
         QString sugerido;
         v.setSelectorArchivo([&](QWidget*, const QString& s) {
@@ -175,6 +169,70 @@ private Q_SLOTS:
         }
     }
 
+    // Writing the PDF shows its progress in the program's status panel and
+    // the window's own bar; cancelling leaves the old file as it was.
+    void exportarMuestraSuAvance_data()
+    {
+        QTest::addColumn<bool>("cancela");
+        QTest::addRow("written") << false;
+        QTest::addRow("cancelled at the third page") << true;
+    }
+    void exportarMuestraSuAvance()
+    {
+        QFETCH(bool, cancela);
+        test::Fixture fx;
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 200).render(), nullptr, &prompter, &fx.estado());
+        QVERIFY(v.documento().paginas() >= 4);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        test::archivoAnterior(pdf);
+        QStringList panel;
+        connect(&fx.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { panel << t; });
+        QStringList barra;
+        connect(v.statusBar(), &QStatusBar::messageChanged, this, [&](const QString& t) { barra << t; });
+        if (cancela)
+            ui::TrabajoLargo::ponGuion([](const QString&, qint64 hecho, qint64) { return hecho >= 2; });
+        v.setSelectorArchivo([&](QWidget*, const QString&) { return pdf; });
+        dispara(&v, "accExportarPdf");
+
+        QVERIFY(prompter.entradas().isEmpty());
+        QCOMPARE(panel.value(0), QStringLiteral("Exportando el reporte a PDF......"));
+        QCOMPARE(panel.last(), QString());
+        QVERIFY(barra.contains(QStringLiteral("Exportando el reporte a PDF......")));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"listado.pdf"});
+        if (cancela) {
+            QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
+            QCOMPARE(v.statusBar()->currentMessage(), QStringLiteral("Exportación cancelada; no se escribió el archivo."));
+        } else {
+            QVERIFY(test::contenidoDe(pdf).startsWith("%PDF"));
+            QVERIFY(v.statusBar()->currentMessage().startsWith(QStringLiteral("Reporte exportado a ")));
+        }
+    }
+
+    void ejecutaReporteCanceladoNoAbreNada()
+    {
+        test::Fixture fx;
+        test::Carpeta c;
+        report::ReportJob job = test::trabajoListado(c, 3000);
+        int abiertos = 0;
+        report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) { ++abiertos; });
+        QStringList pasos;
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) {
+            pasos << t;
+            return pasos.size() >= 3;
+        });
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!report::ejecutaReporte(job, fx.estado(), prompter, QStringLiteral("Reporte")));
+        QCOMPARE(pasos.size(), 3);
+        QCOMPARE(abiertos, 0);
+        QVERIFY(prompter.entradas().isEmpty());
+        QCOMPARE(fx.estado().mensaje(), QString());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void ejecutaReporteMuestraLaFalla_data()
     {
         QTest::addColumn<QString>("plantilla");
@@ -188,7 +246,7 @@ private Q_SLOTS:
         QFETCH(bool, abre);
         test::Fixture fx;
         test::Carpeta c;
-        report::ReportJob job = trabajoDePrueba(c, 5);
+        report::ReportJob job = test::trabajoListado(c, 5);
         job.setTemplate(plantilla);
         int abiertos = 0;
         report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) { ++abiertos; });

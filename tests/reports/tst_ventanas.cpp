@@ -12,6 +12,7 @@
 #include "reports/frm_rpt_validacion.h"
 #include "reports/panel_filtros.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +58,37 @@ class TstVentanas : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { test::preparaEntorno(); }
+    void cleanup() { ui::TrabajoLargo::ponGuion({}); }
+
+    // A run shows the hourglass and its text from the click on; "Cancelar"
+    // opens nothing, says nothing and leaves no work table behind.
+    void ejecucionConAvance_data()
+    {
+        QTest::addColumn<bool>("cancela");
+        QTest::addRow("shown") << false;
+        QTest::addRow("cancelled") << true;
+    }
+    void ejecucionConAvance()
+    {
+        QFETCH(bool, cancela);
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        ui::ScriptedPrompter p;
+        Captura cap;
+        FrmRepListaDetVORIX frm(fx.estado(), p);
+        frm.carga();
+        QStringList panel;
+        connect(&fx.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { panel << t; });
+        if (cancela)
+            ui::TrabajoLargo::ponGuion([](const QString&, qint64, qint64) { return true; });
+        QCOMPARE(frm.cmdImprimir_Click(), !cancela);
+        QCOMPARE(panel.value(0), QStringLiteral("Generando Reporte......"));
+        QCOMPARE(panel.last(), QString());
+        QCOMPARE(cap.veces, cancela ? 0 : 1);
+        QVERIFY(p.textos().isEmpty());
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+    }
 
     void valoresIniciales_data()
     {

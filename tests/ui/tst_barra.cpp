@@ -26,9 +26,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("modo");
         QTest::addColumn<QString>("activos");
+        const QString todos = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13");
         QTest::addRow("1 editing") << 1 << "8,9";
         QTest::addRow("2 browsing") << 2 << "1,2,3,4,5,6,7,10,11,12,13";
-        QTest::addRow("3 moving and printing") << 3 << "1,2,3,4,12,13";
+        QTest::addRow("3 leaves them") << 3 << todos;
+        QTest::addRow("0 leaves them") << 0 << todos;
     }
     void habilitaBotones()
     {
@@ -40,10 +42,10 @@ private Q_SLOTS:
         QCOMPARE(habilitados(*barra), activos);
 
         // Any other mode leaves every button as it was.
-        ui::HabilitaBotones(0, &frm);
-        QCOMPARE(habilitados(*barra), activos);
-        ui::HabilitaBotones(7, &frm);
-        QCOMPARE(habilitados(*barra), activos);
+        for (int otro : {0, 3, 7}) {
+            ui::HabilitaBotones(otro, &frm);
+            QCOMPARE(habilitados(*barra), activos);
+        }
     }
 
     void disabledButtonsDoNotRespond()

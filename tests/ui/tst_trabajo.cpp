@@ -56,6 +56,18 @@ private Q_SLOTS:
                                       QStringLiteral("Páginas: 10"), QString()}));
     }
 
+    // Whatever empties the status panel while the work runs (the main
+    // window's timer does every so often) is undone at the next step.
+    void elTextoSeQuedaMientrasDura()
+    {
+        test::Fixture f;
+        ui::TrabajoLargo t(f.estado(), QStringLiteral("Generando Reporte......"));
+        f.estado().setMensaje(QString());
+        QTest::qWait(60);
+        t.avanza(1, 10);
+        QCOMPARE(f.estado().mensaje(), QStringLiteral("Generando Reporte......"));
+    }
+
     void cancelarDetieneElTrabajo()
     {
         test::Fixture f;
@@ -107,6 +119,54 @@ private Q_SLOTS:
         llamadas = 0;
         QCOMPARE(f.db().scalar(kLarga).toLongLong(), 3000000LL);
         QCOMPARE(llamadas, 0);
+    }
+
+    // A plain class's progress: a new text is shown when it changes, but not
+    // faster than it can be read; steps go on to the cancel.
+    void avanceMuestraTextosYCancela()
+    {
+        test::Fixture f;
+        QStringList textos;
+        connect(&f.estado(), &db::ProgramState::mensajeCambiado, this, [&](const QString& t) { textos << t; });
+        ui::TrabajoLargo::ponGuion([](const QString&, qint64 hecho, qint64) { return hecho >= 5; });
+        {
+            ui::TrabajoLargo t(f.estado(), QStringLiteral("Generando"));
+            const ui::Avance avance = t.avance();
+            avance(QStringLiteral("Leyendo 1"), 1, 10); // too soon after the first text
+            QTest::qWait(300);
+            avance(QStringLiteral("Leyendo 2"), 2, 10);
+            avance(QStringLiteral("Leyendo 3"), 3, 10); // too soon again
+            QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado, avance(QStringLiteral("Leyendo 5"), 5, 10));
+        }
+        QCOMPARE(textos, (QStringList{QStringLiteral("Generando"), QStringLiteral("Leyendo 2"), QString()}));
+    }
+
+    // Statements run under conAvance are interrupted by a cancel, which comes
+    // out as such; the connection's statements after it are not watched.
+    void conAvanceInterrumpeSoloSusSentencias()
+    {
+        test::Fixture f;
+        int llamadas = 0;
+        const ui::Avance cancelaALaTercera = [&](const QString&, qint64, qint64) {
+            if (++llamadas >= 3)
+                throw ui::TrabajoCancelado();
+        };
+        QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado,
+                                 ui::conAvance(f.db(), cancelaALaTercera, QStringLiteral("x"), [&] { f.db().scalar(kLarga); }));
+        QCOMPARE(llamadas, 3);
+        QCOMPARE(f.db().scalar(kLarga).toLongLong(), 3000000LL);
+        QCOMPARE(llamadas, 3);
+
+        bool corrio = false;
+        const ui::Avance yaCancelado = [](const QString&, qint64, qint64) { throw ui::TrabajoCancelado(); };
+        QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado,
+                                 ui::conAvance(f.db(), yaCancelado, QStringLiteral("x"), [&] { corrio = true; }));
+        QVERIFY(!corrio);
+
+        const ui::Avance sigue = [](const QString&, qint64, qint64) {};
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ui::conAvance(f.db(), sigue, QStringLiteral("x"), [&] {
+                                     f.db().exec(QStringLiteral("SELECT * FROM no_existe"));
+                                 }));
     }
 
     void unVigiaInteriorDevuelveElExterior()
