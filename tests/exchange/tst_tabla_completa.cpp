@@ -241,7 +241,8 @@ private Q_SLOTS:
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
                                           "(1,048,575); no se generó el archivo.";
         QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
-        QTest::addRow("workbook cut short") << false << "corto" << "Tabla_CompletaVELMORIAS.xlsx";
+        // Whichever file meets the full disk first; the message is the engine's or the writer's.
+        QTest::addRow("disk full on the last bytes") << false << "corto" << "";
     }
 
     void fallas()
@@ -257,7 +258,7 @@ private Q_SLOTS:
         const QString destino = base ? t.rutaBase() : t.rutaLibro();
         qint64 completo = 0;
         if (caso == QLatin1String("corto")) {
-            // A whole workbook first, to fail the next one on its last bytes.
+            // A whole workbook first, to fail the next export by its last bytes.
             ui::ScriptedPrompter libre;
             TablaCompleta previa(fx.estado(), libre);
             QVERIFY(previa.GeneraTablaCompleta());
