@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/hoja.h"
+#include "ui/campo.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -15,24 +16,21 @@ struct AnfitrionCajas {
     std::function<void()> beep;
 };
 
-// A text box txtDatos(i) of the capture window. While the sheet is edited it
-// filters every key by the box's set, turns Enter into a move to the next
-// control and asks before Esc abandons the edit; pasted and dropped text
-// follows the same set, refused whole when one character is outside it.
-class CajaCaptura : public QLineEdit {
+// A text box txtDatos(i) of the capture window: the shared box with the
+// box's set. While the sheet is edited it also turns Enter into a move to the
+// next control, refuses Backspace and control keys, and asks before Esc
+// abandons the edit. Text arriving whole (pastes, drops, the X selection, an
+// input method) obeys the shared box's rule.
+class CajaCaptura : public ui::CampoTexto {
     Q_OBJECT
 public:
     CajaCaptura(int indice, AnfitrionCajas& anfitrion, QWidget* parent = nullptr);
     int indice() const { return indice_; }
 
-    // Inserts text as a paste does: filtered by the box's set.
-    void pega(const QString& texto);
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void beep() override;
 
 private:
     int indice_;

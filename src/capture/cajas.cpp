@@ -131,27 +131,28 @@ QString conjuntoCaja(int indice)
     }
 }
 
+ui::ReglaTexto reglaCaja(int indice)
+{
+    ui::ReglaTexto r;
+    r.conjunto = ui::ReglaTexto::Conjunto::Lista;
+    r.caracteres = conjuntoCaja(indice);
+    if (tomaBlanco(indice))
+        r.caracteres += QLatin1Char(' ');
+    return r;
+}
+
 Tecla filtraTecla(int indice, QChar c)
 {
-    if (c == QLatin1Char(' ') && tomaBlanco(indice))
-        return {Tecla::Accion::Pasa, c};
-    const QChar u = c.toUpper();
-    if (u.isNull() || !conjuntoCaja(indice).contains(u))
+    const ui::ReglaTexto r = reglaCaja(indice);
+    if (!r.admite(c))
         return {Tecla::Accion::Rechaza, {}};
+    const QChar u = c.toUpper();
     return u == c ? Tecla{Tecla::Accion::Pasa, c} : Tecla{Tecla::Accion::Cambia, u};
 }
 
 std::optional<QString> filtraPegado(int indice, const QString& texto)
 {
-    QString salida;
-    salida.reserve(texto.size());
-    for (QChar c : texto) {
-        const Tecla t = filtraTecla(indice, c);
-        if (t.accion == Tecla::Accion::Rechaza)
-            return std::nullopt;
-        salida += t.accion == Tecla::Accion::Cambia ? t.caracter : c;
-    }
-    return salida;
+    return reglaCaja(indice).filtra(texto);
 }
 
 std::vector<std::pair<Caja, QString>> textosRegistro(db::Database& db, const QVariantList& fila)

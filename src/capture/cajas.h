@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/hoja.h"
+#include "ui/campo.h"
 
 #include <QString>
 #include <QVariantList>
@@ -35,6 +36,10 @@ const DefCaja* defCaja(Caja caja);
 
 // The characters box i accepts (after upper-casing); empty for display boxes.
 QString conjuntoCaja(int indice);
+
+// The shared box's rule for txtDatos(indice): its set, with the blank where
+// the box takes one, letters upper-cased.
+ui::ReglaTexto reglaCaja(int indice);
 
 // What the key filter does with one typed character while editing.
 struct Tecla {

@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 
 namespace vel::capture {
@@ -209,6 +211,16 @@ void FrmVelmorias::ponModo(Modo modo)
 {
     modo_ = modo;
     const EstadoModo e = estadoDe(modo);
+    // A box inside a frame about to be disabled would drop the focus out of
+    // the window, and with it every shortcut of the toolbar: the window
+    // itself keeps it while browsing.
+    if (!e.cabecera || !e.datos) {
+        QWidget* foco = focusWidget();
+        const bool pierde = foco && ((!e.cabecera && fraDatos_[0]->isAncestorOf(foco)) ||
+                                     (!e.datos && fraDatos_[1]->isAncestorOf(foco)));
+        if (pierde || (!foco && isVisible()))
+            setFocus(Qt::OtherFocusReason);
+    }
     ui::HabilitaBotones(e.botones, this);
     fraDatos_[0]->setEnabled(e.cabecera);
     fraDatos_[1]->setEnabled(e.datos);
@@ -222,9 +234,16 @@ void FrmVelmorias::LlenaDatos()
         return;
     olvidaJuicios();
     const QVariantList fila = rs_.actual();
+    const Hoja previa = hojaActual(false);
     for (const auto& [caja, valor] : textosRegistro(estado_.cnBase, fila))
         ponTexto(caja, valor);
     refrescaListas(true);
+    // A box that kept its text kept its label, yet the label is looked up
+    // afresh for the sheet shown.
+    const Hoja antes = hojaActual(false);
+    Hoja h = antes;
+    salidas_.reaccion().describeCompuestas(h, &previa);
+    aplicaHoja(antes, h);
 }
 
 void FrmVelmorias::LimpiaCampos()
@@ -645,6 +664,17 @@ bool FrmVelmorias::preguntaTerminar()
         return false;
     tbrDatos_ButtonClick(9);
     return true;
+}
+
+void FrmVelmorias::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    // The sheet opens over the whole work area, its layout the same for every sheet.
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget()); marco && marco->mdiArea())
+        marco->setGeometry(QRect(QPoint(0, 0), marco->mdiArea()->viewport()->size()));
 }
 
 void FrmVelmorias::closeEvent(QCloseEvent* e)

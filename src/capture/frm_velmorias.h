@@ -117,6 +117,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -174,6 +175,7 @@ private:
     // The sheet of this window's last "Cambios" (vMarcador), by key.
     std::optional<ui::LlaveHoja> vMarcador_;
     bool cerrando_ = false;
+    bool mostrada_ = false;
     // Leave checks: the reason the last box lost the focus, whether a check
     // (or its messages and lists) is running, and the box a pick list of the
     // clerk's own is filling.

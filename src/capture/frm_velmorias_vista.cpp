@@ -4,6 +4,7 @@
 #include "capture/frm_velmorias.h"
 #include "capture/lista_hija.h"
 #include "ui/barra.h"
+#include "ui/etiqueta.h"
 #include "ui/ganchos.h"
 
 #include <QAction>
@@ -71,14 +72,14 @@ CajaCaptura* FrmVelmorias::creaCaja(int indice, QWidget* padre)
 
 QLabel* FrmVelmorias::creaEtiqueta(int indice, bool naranja, QWidget* padre)
 {
-    auto* l = new QLabel(padre);
+    // Its width never follows the description it shows, so the boxes and
+    // lists stay where they are from one sheet to the next.
+    auto* l = new ui::EtiquetaRecortada(padre);
     l->setObjectName(QStringLiteral("lblDatos_%1").arg(indice));
     l->setFrameShape(QFrame::Box);
     l->setFrameShadow(QFrame::Plain);
     l->setLineWidth(1);
-    l->setMinimumWidth(40);
-    l->setMinimumHeight(l->fontMetrics().height() + 6);
-    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    l->setLetras(naranja ? 24 : 28);
     colorFondo(l, naranja ? kNaranja : kAmarillo);
     lbl_.insert(indice, l);
     return l;
@@ -265,12 +266,22 @@ void FrmVelmorias::configuraAtajos()
     };
     for (const Atajo& a : atajos) {
         QAction* accion = barra_->boton(a.boton);
-        accion->setShortcut(a.tecla);
-        accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         accion->setToolTip(accion->toolTip() + QStringLiteral(" (") + a.tecla.toString(QKeySequence::NativeText) +
                            QLatin1Char(')'));
+        if (a.boton == 13)
+            continue;
+        accion->setShortcut(a.tecla);
+        accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(accion);
     }
+    // Closing has its own action: the button is disabled while a sheet is
+    // edited, yet Ctrl+W still closes then, after the Esc question.
+    auto* cerrar = new QAction(this);
+    cerrar->setObjectName(QStringLiteral("accCerrar"));
+    cerrar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    cerrar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(cerrar, &QAction::triggered, this, [this] { close(); });
+    addAction(cerrar);
 }
 
 void FrmVelmorias::construye()

@@ -8,16 +8,43 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
+#include <vector>
 
 namespace vel::capture {
 
 namespace {
 
-// The old grids were sized in twips; a pixel is 15 of them.
-constexpr int kTwipsPorPixel = 15;
+// The columns each grid shows, with the widest value each can hold; the last
+// one takes what room is left.
+struct ColumnaGrid {
+    const char* campo;
+    const char* muestra;
+};
+
+std::vector<ColumnaGrid> columnasDe(Lista l)
+{
+    switch (l) {
+    case Lista::Afecciones: return {{"AFECCION", "WWWW"}};
+    case Lista::Procedimientos: return {{"PROCEDIMIENTO", "WWWW"}, {"TIPO", "TERAPEUTICO"}};
+    case Lista::Medicos: return {{"CEDULA", "000000000000000"}, {"NOMBREMED", ""}};
+    case Lista::Medicamentos: return {{"MEDICAMENTO", "00000"}};
+    }
+    return {};
+}
+
+// A column wide enough for its whole caption and its widest value.
+int anchoColumna(const QTableView* grid, const ColumnaGrid& c)
+{
+    const QHeaderView* h = grid->horizontalHeader();
+    const int margen = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const int titulo = h->fontMetrics().horizontalAdvance(QLatin1String(c.campo)) + 2 * margen + 8;
+    const int valor = grid->fontMetrics().horizontalAdvance(QLatin1String(c.muestra)) + 12;
+    return std::max(titulo, valor);
+}
 
 } // namespace
 
@@ -31,6 +58,10 @@ ListaHija::ListaHija(Lista lista, const QString& titulo, CajaCaptura* entrada, Q
     negrita.setBold(true);
     titulo_->setFont(negrita);
     titulo_->setWordWrap(true);
+    // Two lines for every caption, written from the bottom, keep the entry
+    // boxes of lists side by side on one line whether a caption wraps or not.
+    titulo_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    titulo_->setFixedHeight(QFontMetrics(negrita).lineSpacing() * 2 + 2);
 
     grid_ = new QTableView(this);
     grid_->setObjectName(defLista(lista).grid);
@@ -43,6 +74,13 @@ ListaHija::ListaHija(Lista lista, const QString& titulo, CajaCaptura* entrada, Q
     grid_->verticalHeader()->setVisible(false);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->setMinimumHeight(84);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    // Every column and its whole caption fit, even beside a vertical scroll bar.
+    int ancho = 2 * grid_->frameWidth() + grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+    for (const ColumnaGrid& c : columnasDe(lista))
+        ancho += anchoColumna(grid_, c);
+    grid_->setMinimumWidth(ancho);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex&, const QModelIndex&) { RowColChange(); });
 
@@ -78,17 +116,20 @@ void ListaHija::muestra(const VistaLista& vista)
 {
     modelo_->setRowSet(std::make_shared<const db::RowSet>(vista.filas));
     const QStringList& cols = vista.filas.columns;
-    const bool numerada = lista_ == Lista::Afecciones || lista_ == Lista::Procedimientos;
-    for (int c = 0; c < cols.size(); ++c) {
-        const bool ultima = c == cols.size() - 1;
-        const int porLetra = lista_ == Lista::Medicamentos || ultima ? 300 : 180;
-        // The designed width, widened where a value would be cut.
-        int ancho = static_cast<int>(cols[c].size()) * porLetra / kTwipsPorPixel;
-        for (int r = 0; r < vista.filas.size(); ++r)
-            ancho = std::max(ancho, grid_->fontMetrics().horizontalAdvance(vista.filas.text(r, c)) + 12);
-        grid_->setColumnWidth(c, ancho);
-        grid_->setColumnHidden(c, numerada && c == 0);
+    const std::vector<ColumnaGrid> columnas = columnasDe(lista_);
+    // Widths follow the columns alone; set again only when they change.
+    for (int c = 0; c < cols.size() && cols != columnasMostradas_; ++c) {
+        // Widths come from the captions and the widest values, never from
+        // the rows shown, so the grid looks the same on every sheet.
+        const auto def = std::find_if(columnas.begin(), columnas.end(), [&](const ColumnaGrid& g) {
+            return cols[c].compare(QLatin1String(g.campo), Qt::CaseInsensitive) == 0;
+        });
+        grid_->setColumnHidden(c, def == columnas.end());
+        if (def != columnas.end())
+            grid_->setColumnWidth(c, anchoColumna(grid_, *def));
     }
+    columnasMostradas_ = cols;
+    const bool numerada = lista_ == Lista::Afecciones || lista_ == Lista::Procedimientos;
     if (!vista.filas.empty())
         grid_->setCurrentIndex(modelo_->index(0, numerada ? 1 : 0));
 }

@@ -2,6 +2,7 @@
 
 #include "capture/listas_trabajo.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -52,6 +53,7 @@ private:
     QPushButton* agrega_;
     QPushButton* modifica_;
     QPushButton* borra_;
+    QStringList columnasMostradas_;
 };
 
 } // namespace vel::capture

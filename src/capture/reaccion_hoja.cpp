@@ -59,6 +59,25 @@ int etiquetaDeCaja(int caja)
     return d ? d->etiqueta : -1;
 }
 
+const std::vector<int>& cajasQueDescribe(int caja)
+{
+    // The municipality is looked up within the state; a physician within the unit.
+    static const std::vector<int> ninguna;
+    static const std::vector<int> delEstado = {4};
+    static const std::vector<int> deLaUnidad = {0, 65};
+    switch (caja) {
+    case 2: return delEstado;
+    case 5: return deLaUnidad;
+    default: return ninguna;
+    }
+}
+
+const std::vector<int>& cajasDeLlaveCompuesta()
+{
+    static const std::vector<int> cajas = {4, 0, 65};
+    return cajas;
+}
+
 bool avanzaAlLlenar(int caja)
 {
     const DefCaja* d = defCaja(caja);
@@ -141,6 +160,33 @@ QString ReaccionHoja::descripcion(int caja, const QString& texto, const Hoja& ho
     }
 }
 
+void ReaccionHoja::describe(Hoja& hoja, int caja, Reaccion& r)
+{
+    const int lbl = etiquetaDeCaja(caja);
+    if (lbl < 0)
+        return;
+    // The physicians' labels look up even an empty box.
+    const bool busca = caja == 0 || caja == 65 || !hoja.vacia(caja);
+    etiqueta(hoja, lbl, busca ? descripcion(caja, hoja.txt(caja), hoja) : QString(), r);
+}
+
+Reaccion ReaccionHoja::describeCompuestas(Hoja& hoja, const Hoja* previa)
+{
+    Reaccion r;
+    for (int caja : cajasDeLlaveCompuesta()) {
+        // A key that changed since `previa` had its label looked up by its
+        // own reaction, with the other keys as they now stand.
+        bool cambio = previa && previa->txt(caja) != hoja.txt(caja);
+        for (int padre : {2, 5})
+            for (int hija : cajasQueDescribe(padre))
+                if (hija == caja && previa && previa->txt(padre) != hoja.txt(padre))
+                    cambio = true;
+        if (!cambio)
+            describe(hoja, caja, r);
+    }
+    return r;
+}
+
 void ReaccionHoja::reaccionaEn(Hoja& hoja, int caja, Reaccion& r)
 {
     if (caja == 5) {
@@ -152,15 +198,15 @@ void ReaccionHoja::reaccionaEn(Hoja& hoja, int caja, Reaccion& r)
         // An unknown key, an empty box or a lookup that failed shows no name.
         const lookups::Descripcion d = hoja.vacia(5) ? lookups::Descripcion{} : lookups::BuscaDescNovek(estado_.cnBase, hoja.txt(5));
         etiqueta(hoja, 52, d.encontrada() ? d.texto : QString(), r);
+        for (int otra : cajasQueDescribe(5))
+            describe(hoja, otra, r);
         return;
     }
 
-    const int lbl = etiquetaDeCaja(caja);
-    if (lbl >= 0) {
-        // The physicians' labels look up even an empty box.
-        const bool busca = caja == 0 || caja == 65 || !hoja.vacia(caja);
-        etiqueta(hoja, lbl, busca ? descripcion(caja, hoja.txt(caja), hoja) : QString(), r);
-    }
+    describe(hoja, caja, r);
+    // Labels looked up with this box as one of their keys follow it too.
+    for (int otra : cajasQueDescribe(caja))
+        describe(hoja, otra, r);
 
     const QString t = hoja.txt(caja);
     switch (caja) {

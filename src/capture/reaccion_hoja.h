@@ -22,6 +22,12 @@ int longitudMaxima(int caja);
 int etiquetaDeCaja(int caja);
 // The boxes that move the focus on when typing fills them.
 bool avanzaAlLlenar(int caja);
+// Boxes whose label is looked up with `caja` as one of its keys besides
+// their own text (the municipality within the state, a physician within the
+// unit).
+const std::vector<int>& cajasQueDescribe(int caja);
+// Every box whose label takes more than its own text to look up.
+const std::vector<int>& cajasDeLlaveCompuesta();
 
 // What a change of a box did to the sheet.
 struct Reaccion {
@@ -45,6 +51,13 @@ public:
     // boxes it opens, closes or empties, with their own reactions in turn.
     Reaccion reacciona(Hoja& hoja, int caja);
 
+    // Looks up again every label whose lookup takes more than one box, from
+    // the boxes as they stand: a shown record carries the descriptions of its
+    // own codes even where a box kept its text from the previous record.
+    // Labels whose keys changed since `previa` were looked up by the change
+    // itself and are left alone.
+    Reaccion describeCompuestas(Hoja& hoja, const Hoja* previa = nullptr);
+
     // Writes a box's text as code would: when it changes, the box's reaction
     // runs. Adds to `r` what changed.
     void escribe(Hoja& hoja, int caja, const QString& texto, Reaccion& r);
@@ -57,6 +70,8 @@ public:
 
 private:
     void reaccionaEn(Hoja& hoja, int caja, Reaccion& r);
+    // The description label of a box, from the box and its other keys.
+    void describe(Hoja& hoja, int caja, Reaccion& r);
     void etiqueta(Hoja& hoja, int etiqueta, const QString& texto, Reaccion& r);
     void abre(Hoja& hoja, int caja, Reaccion& r);
     void cierra(Hoja& hoja, int caja, Reaccion& r);

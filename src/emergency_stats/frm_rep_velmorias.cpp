@@ -4,6 +4,7 @@
 #include "db/program_state.h"
 #include "report/reporte.h"
 #include "ui/anchos.h"
+#include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QButtonGroup>
@@ -29,13 +30,27 @@ namespace vel::emergency_stats {
 
 namespace {
 
-QLineEdit* caja(QWidget* padre, const char* nombre, const char* ayuda, int largo, const char* patron)
+// A location-key box: the shared box with its characters, whatever way they
+// arrive; digits are refused silently, the institution codes with a beep,
+// and Enter means nothing.
+ui::CampoTexto* caja(QWidget* padre, const char* nombre, const char* ayuda, int largo, const char* caracteres,
+                     ui::Prompter& prompter)
 {
-    auto* t = new QLineEdit(padre);
+    auto* t = new ui::CampoTexto(padre);
     t->setObjectName(QLatin1String(nombre));
     t->setToolTip(QString::fromUtf8(ayuda));
     t->setMaxLength(largo);
-    t->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(patron)), t));
+    const QString lista = QString::fromLatin1(caracteres);
+    if (lista.isEmpty()) {
+        t->setConjunto(ui::CampoTexto::Conjunto::Digitos);
+        t->setAvisaRechazo(false);
+    } else {
+        t->setCaracteres(lista);
+    }
+    // The case typed is kept; the set is compared in upper case.
+    t->setMayusculas(false);
+    t->setEnter(ui::CampoTexto::Enter::Rechazada);
+    t->setPrompter(&prompter);
     t->setFixedWidth(t->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (largo + 3) + 12);
     return t;
 }
@@ -109,12 +124,12 @@ void FrmRepVelmorias::construye()
     lstUnidades = new QListWidget(fraDatos);
     lstUnidades->setObjectName(QStringLiteral("lstUnidades"));
     lstUnidades->setMinimumSize(440, 180);
-    txtEdo = caja(fraDatos, "txtEdo", "Estado", 2, "[0-9]{0,2}");
-    txtJur = caja(fraDatos, "txtJur", "Jurisdicción", 2, "[0-9]{0,2}");
-    txtMpo = caja(fraDatos, "txtMpo", "Del/Mpo", 3, "[0-9]{0,3}");
-    txtLoc = caja(fraDatos, "txtLoc", "Localidad", 4, "[0-9]{0,4}");
-    txtIns = caja(fraDatos, "txtIns", "Institución", 1, "[129]?");
-    txtTun = caja(fraDatos, "txtTun", "Tipo de Institución", 1, "[MNOTYZmnotyz]?");
+    txtEdo = caja(fraDatos, "txtEdo", "Estado", 2, "", prompter_);
+    txtJur = caja(fraDatos, "txtJur", "Jurisdicción", 2, "", prompter_);
+    txtMpo = caja(fraDatos, "txtMpo", "Del/Mpo", 3, "", prompter_);
+    txtLoc = caja(fraDatos, "txtLoc", "Localidad", 4, "", prompter_);
+    txtIns = caja(fraDatos, "txtIns", "Institución", 1, "129", prompter_);
+    txtTun = caja(fraDatos, "txtTun", "Tipo de Institución", 1, "MNOTYZ", prompter_);
     auto* lDatos = new QGridLayout(fraDatos);
     auto* primera = new QHBoxLayout;
     primera->addWidget(etiqueta(0, "NOVEK :", fraDatos));
@@ -127,7 +142,6 @@ void FrmRepVelmorias::construye()
     for (int i = 0; i < 6; ++i) {
         lDatos->addWidget(etiqueta(claves[i].first, claves[i].second, fraDatos), 2, i);
         lDatos->addWidget(cajas[i], 3, i);
-        cajas[i]->installEventFilter(this);
     }
 
     QGroupBox* periodo = marco(4, "Periodo ");
@@ -321,23 +335,7 @@ bool FrmRepVelmorias::eventFilter(QObject* obj, QEvent* e)
         QTimer::singleShot(0, t, [t] { t->selectAll(); });
         return false;
     }
-    if (e->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(obj, e);
-    auto* k = static_cast<QKeyEvent*>(e);
-    const QString texto = k->text();
-    if (texto.isEmpty() || k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape
-        || texto == QLatin1String("\b") || (k->modifiers() & Qt::ControlModifier))
-        return false;
-    const QChar c = texto.at(0);
-    if (obj == txtEdo || obj == txtJur || obj == txtMpo || obj == txtLoc)
-        return !(texto.size() == 1 && c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    const QString permitidos = obj == txtIns ? QStringLiteral("129") : obj == txtTun ? QStringLiteral("MNOTYZ") : QString();
-    if (permitidos.isEmpty())
-        return false;
-    if (texto.size() == 1 && permitidos.contains(c.toUpper()))
-        return false;
-    prompter_.beep();
-    return true;
+    return QDialog::eventFilter(obj, e);
 }
 
 } // namespace vel::emergency_stats

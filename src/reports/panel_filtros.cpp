@@ -94,47 +94,17 @@ void marcaItems(QListWidget* lista, Qt::CheckState estado)
 
 CajaClave::CajaClave(const QString& caracteres, bool soloDigitos, bool beepAlRechazar, int largo,
                      ui::Prompter& prompter, QWidget* parent)
-    : QLineEdit(parent), caracteres_(caracteres), soloDigitos_(soloDigitos), beep_(beepAlRechazar),
-      prompter_(prompter)
+    : ui::CampoTexto(parent)
 {
     setMaxLength(largo);
-    // Pasted or dropped text never reaches keyPressEvent: the validator holds
-    // the box to the same characters whatever way the text arrives.
-    const QString conjunto = soloDigitos ? QStringLiteral("0-9") : QRegularExpression::escape(caracteres);
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[%1]*").arg(conjunto), QRegularExpression::CaseInsensitiveOption), this));
-}
-
-void CajaClave::keyPressEvent(QKeyEvent* e)
-{
-    // Shortcuts (paste among them) are the line edit's; the validator keeps
-    // what they bring to the box's characters.
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier) || e->matches(QKeySequence::Paste)) {
-        QLineEdit::keyPressEvent(e);
-        return;
-    }
-    const QString t = e->text();
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (beep_)
-            prompter_.beep();
-        e->accept();
-        return;
-    }
-    if (t.isEmpty() || e->key() == Qt::Key_Backspace || !t.at(0).isPrint()) {
-        QLineEdit::keyPressEvent(e);
-        return;
-    }
-    for (const QChar c : t) {
-        const bool vale = soloDigitos_ ? (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                                       : caracteres_.contains(c.toUpper());
-        if (!vale) {
-            if (beep_)
-                prompter_.beep();
-            e->accept();
-            return;
-        }
-    }
-    QLineEdit::keyPressEvent(e);
+    if (soloDigitos)
+        setConjunto(Conjunto::Digitos);
+    else
+        setCaracteres(caracteres);
+    setMayusculas(false);
+    setEnter(Enter::Rechazada);
+    setAvisaRechazo(beepAlRechazar);
+    setPrompter(&prompter);
 }
 
 // --- errors -----------------------------------------------------------------

@@ -16,6 +16,8 @@
 
 #include "reports/opciones.h"
 
+#include "ui/campo.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -37,22 +39,14 @@ class Prompter;
 
 namespace vel::reports {
 
-// A location-key box: takes only its characters, keeps the case typed, never
-// moves the focus on and gives Enter no meaning. Refusals beep only when asked.
-class CajaClave : public QLineEdit {
+// A location-key box: the shared box taking only its characters, whatever
+// way they arrive; it keeps the case typed, never moves the focus on and
+// gives Enter no meaning. Refusals beep only when asked.
+class CajaClave : public ui::CampoTexto {
     Q_OBJECT
 public:
     CajaClave(const QString& caracteres, bool soloDigitos, bool beepAlRechazar, int largo, ui::Prompter& prompter,
               QWidget* parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    QString caracteres_;
-    bool soloDigitos_;
-    bool beep_;
-    ui::Prompter& prompter_;
 };
 
 // The error box of every report layer: "n - description", titled "Velmorias".

@@ -34,8 +34,10 @@ public:
 
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        // Whether the window accepted its close is known only afterwards.
-        if (objeto == ventana_ && evento->type() == QEvent::Close)
+        // Whether the window accepted its close is known only afterwards;
+        // a close that asks first (a message box's own event loop) is
+        // settled only when the window hides.
+        if (objeto == ventana_ && (evento->type() == QEvent::Close || evento->type() == QEvent::Hide))
             revisaLuego();
         return false;
     }
@@ -61,6 +63,27 @@ private:
     QPointer<QMdiSubWindow> marco_;
     QPointer<QWidget> ventana_;
 };
+
+// A key the window itself binds (Ctrl+W closing the capture window after its
+// question) is the window's: the frame's menu drops it, or neither would act
+// on the ambiguous key.
+void cedeAtajos(QMdiSubWindow* marco, QWidget* ventana)
+{
+    QList<QKeySequence> propios;
+    for (const QAction* a : ventana->actions())
+        propios += a->shortcuts();
+    QMenu* menu = marco->systemMenu();
+    if (!menu || propios.isEmpty())
+        return;
+    for (QAction* a : menu->actions()) {
+        QList<QKeySequence> quedan;
+        for (const QKeySequence& k : a->shortcuts())
+            if (!propios.contains(k))
+                quedan += k;
+        if (quedan.size() != a->shortcuts().size())
+            a->setShortcuts(quedan);
+    }
+}
 
 } // namespace
 
@@ -246,6 +269,7 @@ void MdiPrincipal::agregaUnica(const QString& clave, QWidget* w)
 {
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setObjectName(QStringLiteral("sub_") + clave);
+    cedeAtajos(sub, w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     new VigiaCierre(sub, w);
     unicas_.insert(clave, sub);

@@ -6,99 +6,167 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <memory>
-#include <QKeyEvent>
 #include <QTimer>
+#include <memory>
 
 namespace vel::ui {
+
+namespace {
+
+// The letters of the codes and names the clerk types: A to Z and Ñ, no accents.
+bool letraDelAlfabeto(QChar u)
+{
+    return (u >= QLatin1Char('A') && u <= QLatin1Char('Z')) || u == QChar(0x00D1);
+}
+
+bool digito(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+std::optional<QString> seleccionDelSistema()
+{
+    const QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb->supportsSelection())
+        return std::nullopt;
+    return cb->text(QClipboard::Selection);
+}
+
+CampoTexto::FuenteSeleccion& fuenteSeleccion()
+{
+    static CampoTexto::FuenteSeleccion fuente = seleccionDelSistema;
+    return fuente;
+}
+
+} // namespace
+
+bool ReglaTexto::admite(QChar c) const
+{
+    // Sets are compared in upper case; `mayusculas` only says what is written.
+    const QChar u = c.toUpper();
+    switch (conjunto) {
+    case Conjunto::Todo:
+        return c.isPrint();
+    case Conjunto::Digitos:
+        return digito(c);
+    case Conjunto::Letras:
+        return letraDelAlfabeto(u) || c == QLatin1Char(' ');
+    case Conjunto::Alfanumerico:
+        return letraDelAlfabeto(u) || digito(c) || c == QLatin1Char(' ');
+    case Conjunto::Lista:
+        return !u.isNull() && caracteres.contains(u);
+    }
+    return false;
+}
+
+std::optional<QString> ReglaTexto::filtra(const QString& texto) const
+{
+    QString salida;
+    salida.reserve(texto.size());
+    for (QChar c : texto) {
+        if (!admite(c))
+            return std::nullopt;
+        salida += mayusculas ? c.toUpper() : c;
+    }
+    return salida;
+}
 
 CampoTexto::CampoTexto(QWidget* parent) : QLineEdit(parent) {}
 
 void CampoTexto::setCaracteres(const QString& caracteres)
 {
-    caracteres_ = caracteres.toUpper();
-    conjunto_ = Conjunto::Lista;
+    regla_.caracteres = caracteres.toUpper();
+    regla_.conjunto = Conjunto::Lista;
 }
 
-namespace {
-
-// The letters of the codes and names the clerk types: A to Z and Ñ, no accents.
-bool letraDelAlfabeto(QChar c)
+void CampoTexto::setFuenteSeleccion(FuenteSeleccion fuente)
 {
-    const QChar u = c.toUpper();
-    return (u >= QLatin1Char('A') && u <= QLatin1Char('Z')) || u == QChar(0x00D1);
-}
-
-} // namespace
-
-bool CampoTexto::admite(QChar c) const
-{
-    const QChar u = mayusculas_ ? c.toUpper() : c;
-    switch (conjunto_) {
-    case Conjunto::Todo:
-        return u.isPrint();
-    case Conjunto::Digitos:
-        return u >= QLatin1Char('0') && u <= QLatin1Char('9');
-    case Conjunto::Letras:
-        return letraDelAlfabeto(u) || u == QLatin1Char(' ');
-    case Conjunto::Alfanumerico:
-        return letraDelAlfabeto(u) || (u >= QLatin1Char('0') && u <= QLatin1Char('9')) || u == QLatin1Char(' ');
-    case Conjunto::Lista:
-        return caracteres_.contains(u);
-    }
-    return false;
+    fuenteSeleccion() = fuente ? std::move(fuente) : FuenteSeleccion(seleccionDelSistema);
 }
 
 void CampoTexto::beep()
 {
+    if (!avisaRechazo_)
+        return;
     if (prompter_)
         prompter_->beep();
     else
         QApplication::beep();
 }
 
+std::optional<QString> CampoTexto::admitePegado(const QString& texto, int reemplazo) const
+{
+    if (isReadOnly() || texto.isEmpty())
+        return std::nullopt;
+    std::optional<QString> filtrado = regla_.filtra(texto);
+    if (!filtrado)
+        return std::nullopt;
+    // Text that would not fit is refused whole, never cut to the box.
+    const qsizetype quitado = hasSelectedText() ? selectedText().size() : reemplazo;
+    if (maxLength() > 0 && text().size() - quitado + filtrado->size() > maxLength())
+        return std::nullopt;
+    return filtrado;
+}
+
 bool CampoTexto::pega(const QString& texto)
 {
-    if (isReadOnly() || texto.isEmpty()) {
+    const std::optional<QString> filtrado = admitePegado(texto);
+    if (!filtrado) {
         beep();
         return false;
     }
-    for (QChar c : texto) {
-        if (!admite(c)) {
-            beep();
-            return false;
-        }
-    }
-    insert(mayusculas_ ? texto.toUpper() : texto);
+    insert(*filtrado);
     return true;
 }
 
 void CampoTexto::keyPressEvent(QKeyEvent* e)
 {
     if (e->matches(QKeySequence::Paste)) {
-        pega(QGuiApplication::clipboard()->text());
+        // Ctrl+Shift+Insert pastes the X selection where there is one.
+        const bool seleccion = e->key() == Qt::Key_Insert &&
+                               (e->modifiers() & Qt::ControlModifier) && (e->modifiers() & Qt::ShiftModifier) &&
+                               QGuiApplication::clipboard()->supportsSelection();
+        const QString texto = seleccion ? fuenteSeleccion()().value_or(QString())
+                                        : QGuiApplication::clipboard()->text();
+        pega(texto);
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         Q_EMIT enterPulsado();
-        if (enterAvanza_)
+        switch (enter_) {
+        case Enter::Avanza:
             focusNextChild();
-        else
+            break;
+        case Enter::Propia:
             QLineEdit::keyPressEvent(e);
+            break;
+        case Enter::Rechazada:
+            beep();
+            e->accept();
+            break;
+        }
         return;
     }
     const QString t = e->text();
     const bool ctrl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!ctrl && t.size() > 1) {
+        // Several characters in one key event: all of them, or none.
+        pega(t);
+        return;
+    }
     if (!ctrl && t.size() == 1 && t[0].isPrint()) {
         if (!admite(t[0]) || isReadOnly()) {
             beep();
             return;
         }
         const QString antes = text();
-        if (mayusculas_ && t[0].toUpper() != t[0]) {
-            QKeyEvent upper(e->type(), e->key(), e->modifiers(), t.toUpper(), e->isAutoRepeat(), e->count());
+        if (regla_.mayusculas && t[0].toUpper() != t[0]) {
+            QKeyEvent upper(e->type(), e->key(), e->modifiers(), QString(t[0].toUpper()), e->isAutoRepeat(),
+                            e->count());
             QLineEdit::keyPressEvent(&upper);
         } else {
             QLineEdit::keyPressEvent(e);
@@ -110,6 +178,23 @@ void CampoTexto::keyPressEvent(QKeyEvent* e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void CampoTexto::inputMethodEvent(QInputMethodEvent* e)
+{
+    // Text being composed is only shown; what the method commits enters the
+    // box under the rule, or not at all.
+    if (e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent propio(e->preeditString(), e->attributes());
+    if (const auto filtrado = admitePegado(e->commitString(), e->replacementLength()))
+        propio.setCommitString(*filtrado, e->replacementStart(), e->replacementLength());
+    else
+        beep();
+    QLineEdit::inputMethodEvent(&propio);
+    e->accept();
 }
 
 void CampoTexto::focusInEvent(QFocusEvent* e)
@@ -124,12 +209,14 @@ void CampoTexto::focusInEvent(QFocusEvent* e)
 
 void CampoTexto::mouseReleaseEvent(QMouseEvent* e)
 {
-    // The middle button pastes the selection on X11; it goes through the rules too.
+    // The line edit would paste the X selection on the middle button straight
+    // into the text; it goes through the rule here instead.
     if (e->button() == Qt::MiddleButton) {
-        const QClipboard* cb = QGuiApplication::clipboard();
-        if (cb->supportsSelection()) {
-            setCursorPosition(cursorPositionAt(e->position().toPoint()));
-            pega(cb->text(QClipboard::Selection));
+        if (!isReadOnly()) {
+            if (const std::optional<QString> texto = fuenteSeleccion()()) {
+                setCursorPosition(cursorPositionAt(e->position().toPoint()));
+                pega(*texto);
+            }
         }
         e->accept();
         return;
@@ -140,9 +227,12 @@ void CampoTexto::mouseReleaseEvent(QMouseEvent* e)
 void CampoTexto::contextMenuEvent(QContextMenuEvent* e)
 {
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The standard menu's actions carry no names; its paste is known by the
+    // line edit's own caption for it, in whatever language that is.
+    const QString pegar = QLineEdit::tr("&Paste");
     for (QAction* a : menu->actions()) {
-        if (a->objectName() == QLatin1String("edit-paste")) {
-            a->disconnect();
+        if (a->objectName() == QLatin1String("edit-paste") || (!pegar.isEmpty() && a->text().startsWith(pegar))) {
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
             connect(a, &QAction::triggered, this, [this] { pega(QGuiApplication::clipboard()->text()); });
         }
     }

@@ -1,6 +1,7 @@
 // The capture window offscreen, opened from the main window's menu: record
 // display, navigation, the modes, storing, changing and deleting sheets with
 // their lists, and the failures the clerk must be told of.
+#include "entrada.h"
 #include "fixture.h"
 #include "support_catalogos.h"
 #include "support_velmorias.h"
@@ -15,8 +16,15 @@
 #include "ui/ganchos.h"
 #include "ui/prompter.h"
 
+#include "ui/campo.h"
+#include "ui/etiqueta.h"
+
 #include <QAction>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QMenu>
 #include <QLabel>
 #include <QTableView>
@@ -106,6 +114,45 @@ void tresHojas(db::Database& db)
     test::guardaHojaCompleta(db, {kNovek, "00000003", "2004-03-11", {"J069"}, {}, {}, {}, "TRES"});
 }
 
+const QString kNovek2 = QStringLiteral("36HG0000022");
+const QString kCedula = QStringLiteral("000000001234567");
+const QString kConsultor = QStringLiteral("000000007654321");
+
+// Two sheets whose boxes share codes under different parents: the same
+// municipality number in two states, the same licence numbers in two units.
+void mismosCodigosOtrosPadres(db::Database& db)
+{
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO CATNOVEK (NOVEK, DESCUNIDAD) VALUES (?, 'CENTRO DE SALUD DOS')"),
+            {kNovek2});
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO CATESTADOS (EDO, DESCRIP) VALUES ('15', 'ESTADO QUINCE')"));
+    db.exec(QStringLiteral("INSERT OR REPLACE INTO CATMPO (EDO, MPO, DESCRIP) VALUES ('15', '015', 'Municipio Quince')"));
+    const auto medico = [&](const QString& novek, const QString& cedula, const char* nombre) {
+        db.exec(QStringLiteral("INSERT OR REPLACE INTO Medicos (NOVEK, CEDULA, NOMBREMED) VALUES (?, ?, ?)"),
+                {novek, cedula, QString::fromLatin1(nombre)});
+    };
+    medico(kNovek, kCedula, "DR. RESPONSABLE UNO");
+    medico(kNovek2, kCedula, "DRA. RESPONSABLE DOS");
+    medico(kNovek, kConsultor, "DRA. CONSULTORA UNO");
+    medico(kNovek2, kConsultor, "DR. CONSULTOR DOS");
+    test::guardaHojaCompleta(db, {kNovek, "00000001", "2004-03-10", {"J069"}, {}, {}, {kConsultor}, "UNO"});
+    test::guardaHojaCompleta(db, {kNovek2, "00000001", "2004-03-10", {"J069"}, {}, {}, {kConsultor}, "DOS"});
+    db.exec(QStringLiteral("UPDATE VELMORIAS SET ENTRESIDENCIA = '15' WHERE NOVEK = ?"), {kNovek2});
+}
+
+// Where every box, grid and button of the window sits, and its size.
+QMap<QString, QRect> geometria(const FrmVelmorias* w)
+{
+    QMap<QString, QRect> g;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->objectName().isEmpty() || !c->isVisible())
+            continue;
+        if (qobject_cast<QLineEdit*>(c) || qobject_cast<QTableView*>(c) || qobject_cast<QPushButton*>(c) ||
+            c->objectName().startsWith(QLatin1String("lblDatos")))
+            g.insert(c->objectName(), QRect(c->mapTo(w, QPoint(0, 0)), c->size()));
+    }
+    return g;
+}
+
 } // namespace
 
 class TstFrmVelmorias : public QObject {
@@ -131,7 +178,9 @@ private Q_SLOTS:
         QCOMPARE(v.txt(22), QStringLiteral("J069"));
         QCOMPARE(v.txt(65), QString());
         QVERIFY(v.w->lista(Lista::Afecciones)->grid()->isColumnHidden(0));
-        QCOMPARE(v.w->lista(Lista::Afecciones)->grid()->columnWidth(1), 160);
+        QVERIFY(v.w->lista(Lista::Afecciones)->grid()->columnWidth(1) >=
+                v.w->lista(Lista::Afecciones)->grid()->horizontalHeader()->fontMetrics().horizontalAdvance(
+                    QStringLiteral("AFECCION")));
         QVERIFY(!v.w->findChild<QGroupBox*>(QStringLiteral("fraDatos_0"))->isEnabled());
         QVERIFY(!v.w->findChild<QGroupBox*>(QStringLiteral("fraDatos_1"))->isEnabled());
         QVERIFY(!v.w->barra()->habilitado(8));
@@ -567,6 +616,164 @@ private Q_SLOTS:
         QCOMPARE(v.w->modo(), Modo::Consulta);
         QCOMPARE(v.p.beeps(), 1);
         QCOMPARE(v.txt(59), QStringLiteral("DOS"));
+    }
+
+    // A label looked up within another box follows both: browsing sheets
+    // that share a code under different parents, either way, shows each
+    // sheet's own descriptions.
+    void etiquetasDeLlaveCompuesta()
+    {
+        Ventana v(mismosCodigosOtrosPadres);
+        struct Esperado {
+            QString novek, municipio, responsable, consultor;
+        };
+        const Esperado uno{kNovek, QStringLiteral("CUAUHTEMOC"), QStringLiteral("DR. RESPONSABLE UNO"),
+                           QStringLiteral("DRA. CONSULTORA UNO")};
+        const Esperado dos{kNovek2, QStringLiteral("Municipio Quince"), QStringLiteral("DRA. RESPONSABLE DOS"),
+                           QStringLiteral("DR. CONSULTOR DOS")};
+        const std::pair<int, Esperado> pasos[] = {{0, uno}, {3, dos}, {2, uno}, {4, dos}, {1, uno}};
+        for (const auto& [boton, e] : pasos) {
+            if (boton > 0)
+                v.boton(boton);
+            QCOMPARE(v.txt(5), e.novek);
+            // The boxes kept their texts from the other sheet...
+            QCOMPARE(v.txt(4), QStringLiteral("015"));
+            QCOMPARE(v.txt(0), kCedula);
+            QCOMPARE(v.txt(65), kConsultor);
+            // ...and the labels still name this sheet's own.
+            QCOMPARE(v.w->lblDatos(26)->text(), e.municipio);
+            QCOMPARE(v.w->lblDatos(18)->text(), e.responsable);
+            QCOMPARE(v.w->lblDatos(3)->text(), e.consultor);
+        }
+        // Typing a parent looks the child's label up again as well.
+        v.boton(5);
+        v.w->txtDatos(4)->setText(QStringLiteral("015"));
+        v.w->txtDatos(2)->setText(QStringLiteral("15"));
+        QCOMPARE(v.w->lblDatos(26)->text(), QStringLiteral("Municipio Quince"));
+        v.w->txtDatos(2)->setText(QStringLiteral("09"));
+        QCOMPARE(v.w->lblDatos(26)->text(), QStringLiteral("CUAUHTEMOC"));
+        v.w->txtDatos(5)->setText(kNovek2);
+        QCOMPARE(v.w->lblDatos(18)->text(), QStringLiteral("DRA. RESPONSABLE DOS"));
+    }
+
+    // The window holds still: with the shortest and the longest
+    // descriptions every box, label, button and grid sits at the same place,
+    // a description too long for its label is cut with the whole text as its
+    // tooltip, and every grid shows all its columns with whole captions.
+    void geometriaFija_data()
+    {
+        QTest::addColumn<QSize>("pantalla");
+        QTest::addRow("1280x800") << QSize(1280, 800);
+        QTest::addRow("1366x768") << QSize(1366, 768);
+    }
+    void geometriaFija()
+    {
+        QFETCH(QSize, pantalla);
+        const QString largo = QStringLiteral("DESCRIPCION MUY LARGA ").repeated(8).trimmed();
+        Ventana v([&](db::Database& db) {
+            mismosCodigosOtrosPadres(db);
+            // The second unit's codes all carry the longest descriptions.
+            db.exec(QStringLiteral("UPDATE CATNOVEK SET DESCUNIDAD = ? WHERE NOVEK = ?"), {largo, kNovek2});
+            db.exec(QStringLiteral("UPDATE CATESTADOS SET DESCRIP = ? WHERE EDO = '15'"), {largo});
+            db.exec(QStringLiteral("UPDATE CATMPO SET DESCRIP = ? WHERE EDO = '15'"), {largo});
+            db.exec(QStringLiteral("UPDATE Medicos SET NOMBREMED = ? WHERE NOVEK = ?"), {largo, kNovek2});
+            test::ponCausa(db, {QStringLiteral("X599"), {}, {}, {}, {}, {}, {}, largo});
+            test::ponProcedimiento(db, {QStringLiteral("8904")});
+            db.exec(QStringLiteral("UPDATE VELMORIAS SET AFECPRIN = 'X599' WHERE NOVEK = ?"), {kNovek2});
+            db.exec(QStringLiteral("UPDATE AFECCIONES SET AFEC = 'X599' WHERE NOVEK = ?"), {kNovek2});
+            db.exec(QStringLiteral("INSERT INTO PROCEDIMIENTOS VALUES (?, '00000001', '2004-03-10', 1, '8904')"),
+                    {kNovek2});
+            db.exec(QStringLiteral("INSERT INTO MEDICAMENTOS VALUES (?, '00000001', '2004-03-10', '01234')"), {kNovek2});
+            // The first unit's are the shortest.
+            db.exec(QStringLiteral("UPDATE CATNOVEK SET DESCUNIDAD = 'H' WHERE NOVEK = ?"), {kNovek});
+            db.exec(QStringLiteral("UPDATE CATMPO SET DESCRIP = 'C' WHERE EDO = '09'"));
+            db.exec(QStringLiteral("UPDATE Medicos SET NOMBREMED = 'D' WHERE NOVEK = ?"), {kNovek});
+        });
+        // Opened on a main window of the screen's size.
+        v.boton(13);
+        QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+        v.mdi->resize(pantalla);
+        QCoreApplication::processEvents();
+        v.abre();
+        QVERIFY(v.w);
+        QTest::qWait(20);
+        const QMap<QString, QRect> corta = geometria(v.w);
+        QVERIFY(corta.contains(QStringLiteral("txtDatos_31")));
+        QVERIFY(corta.contains(QStringLiteral("grdProcedimientos")));
+        v.boton(3);
+        QCOMPARE(v.txt(5), kNovek2);
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        const QMap<QString, QRect> larga = geometria(v.w);
+        QCOMPARE(larga.keys(), corta.keys());
+        for (auto it = corta.cbegin(); it != corta.cend(); ++it)
+            QVERIFY2(larga.value(it.key()) == it.value(), qPrintable(it.key()));
+
+        // Cut descriptions show whole as tooltips.
+        for (int l : {52, 18, 23, 26, 14, 119, 3}) {
+            auto* e = qobject_cast<ui::EtiquetaRecortada*>(v.w->lblDatos(l));
+            QVERIFY(e);
+            QVERIFY2(e->text().size() >= largo.size(), qPrintable(QString::number(l)));
+            QVERIFY2(e->recortada(), qPrintable(QString::number(l)));
+            QCOMPARE(e->ayuda(), e->text());
+            QVERIFY(e->textoVisible().endsWith(QChar(0x2026)));
+        }
+        QVERIFY(!qobject_cast<ui::EtiquetaRecortada*>(v.w->lblDatos(5))->recortada());
+
+        // The whole window fits the screen's work area, grids with every
+        // column and whole captions, no horizontal scroll bar.
+        QVERIFY(v.w->width() <= pantalla.width());
+        for (Lista l : {Lista::Afecciones, Lista::Procedimientos, Lista::Medicos, Lista::Medicamentos}) {
+            QTableView* g = v.w->lista(l)->grid();
+            QVERIFY(!g->horizontalScrollBar()->isVisible());
+            int suma = 0;
+            for (int c = 0; c < g->model()->columnCount(); ++c) {
+                if (g->isColumnHidden(c))
+                    continue;
+                const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(g->columnWidth(c) >= g->horizontalHeader()->fontMetrics().horizontalAdvance(titulo),
+                         qPrintable(titulo));
+                suma += g->columnWidth(c);
+            }
+            QVERIFY2(suma <= g->viewport()->width(), qPrintable(g->objectName()));
+        }
+    }
+
+    // Text arriving whole obeys the box's set whatever way it comes: the
+    // pastes, a drop, the middle button (the X selection, supplied here since
+    // offscreen has none), an input method's commit.
+    void pegadoPorCualquierVia_data()
+    {
+        QTest::addColumn<int>("via");
+        QTest::addColumn<int>("caja");
+        QTest::addColumn<QString>("entra");
+        QTest::addColumn<QString>("queda");
+        for (test::Via via : test::kVias) {
+            const char* v = test::nombreVia(via);
+            QTest::addRow("%s: letter O in the age", v) << int(via) << 8 << "4O" << "";
+            QTest::addRow("%s: SQL in the surname", v) << int(via) << 60 << "';DROP TABLE VELMORIAS;--" << "";
+            QTest::addRow("%s: accent refused", v) << int(via) << 60 << "l\u00f3pez" << "";
+            QTest::addRow("%s: name taken", v) << int(via) << 60 << "mu\u00f1oz" << "MU\u00d1OZ";
+            QTest::addRow("%s: too long for the age", v) << int(via) << 8 << "1234" << "";
+        }
+    }
+    void pegadoPorCualquierVia()
+    {
+        QFETCH(int, via);
+        QFETCH(int, caja);
+        QFETCH(QString, entra);
+        QFETCH(QString, queda);
+        Ventana v(tresHojas);
+        v.boton(5);
+        capture::CajaCaptura* c = v.w->txtDatos(caja);
+        ui::HabilitaCampo(c);
+        c->setFocus();
+        QCoreApplication::processEvents();
+        c->clear();
+        v.p.limpia();
+        test::entraPor(test::Via(via), c, entra);
+        QCOMPARE(c->text(), queda);
+        QCOMPARE(v.p.beeps(), queda.isEmpty() ? 1 : 0);
     }
 
     // Closing or choosing Captura again while editing asks first.

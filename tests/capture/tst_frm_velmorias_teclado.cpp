@@ -18,10 +18,12 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <deque>
 
 using namespace vel;
 using capture::FrmVelmorias;
@@ -61,6 +63,23 @@ public:
         ui::MessageBoxPrompter::aviso(texto, titulo, icono);
     }
     void beep() override {}
+    // Questions are answered from a queue (No when empty) by their own button.
+    std::deque<bool> respuestas;
+    bool consulta(const QString& texto, const QString& titulo, Icono icono, bool siPorDefecto) override
+    {
+        ++mostrados;
+        textos << texto;
+        const bool si = !respuestas.empty() && respuestas.front();
+        if (!respuestas.empty())
+            respuestas.pop_front();
+        QTimer::singleShot(50, [si] {
+            if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                for (QAbstractButton* b : m->buttons())
+                    if (m->buttonRole(b) == (si ? QMessageBox::YesRole : QMessageBox::NoRole))
+                        b->click();
+        });
+        return ui::MessageBoxPrompter::consulta(texto, titulo, icono, siPorDefecto);
+    }
 
 private:
     void cierraPronto(const QString& texto)
@@ -93,16 +112,22 @@ struct Ventana {
     std::unique_ptr<shell::MdiPrincipal> mdi;
     FrmVelmorias* w = nullptr;
 
-    Ventana()
+    explicit Ventana(const std::function<void(db::Database&)>& datos = {})
     {
         test::ponCatalogosHoja(fx.db());
         consultor(fx.db());
+        if (datos)
+            datos(fx.db());
         mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
         shell::enlazaSubsistemas(*mdi);
         mdi->resize(1280, 800);
         mdi->show();
         QApplication::setActiveWindow(mdi.get());
         (void)QTest::qWaitForWindowActive(mdi.get());
+        abre();
+    }
+    void abre()
+    {
         mdi->entrada(QStringLiteral("mnuCapt_3"))->trigger();
         w = qobject_cast<FrmVelmorias*>(mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
         if (w) {
@@ -142,6 +167,16 @@ struct Ventana {
         QCoreApplication::processEvents();
         QCOMPARE(foco(), lista->entrada());
     }
+    // A key as the keyboard delivers it: to the focus widget, or to the
+    // active window when nothing has the focus.
+    void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget* destino = foco() ? foco() : QApplication::activeWindow();
+        QVERIFY(destino);
+        QTest::keyClick(destino, Qt::Key(k), m);
+        QCoreApplication::processEvents();
+    }
+    int posicion() const { return w->rsVelmorias().AbsolutePosition(); }
     void tab(int veces = 1)
     {
         for (int i = 0; i < veces; ++i) {
@@ -150,6 +185,12 @@ struct Ventana {
         }
     }
 };
+
+void tresHojas(db::Database& db)
+{
+    for (const char* folio : {"00000001", "00000002", "00000003"})
+        test::guardaHojaCompleta(db, {kNovek, QString::fromLatin1(folio), "2004-03-10", {"J069"}});
+}
 
 QStringList columna(db::Database& db, const QString& sql, const db::Params& p = {})
 {
@@ -319,6 +360,132 @@ private Q_SLOTS:
         QTest::keyClick(v.w, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(columna(db, "SELECT count(*) FROM VELMORIAS" + donde, k13), QStringList{"0"});
         QCOMPARE(columna(db, "SELECT count(*) FROM VELMORIAS" + donde, k), QStringList{"1"});
+    }
+
+    // However an edit or a question ends, the keyboard stays on the window:
+    // the next shortcut works without a click.
+    void tecladoNoSePierde_data()
+    {
+        QTest::addColumn<QString>("fin");
+        for (const char* f : {"F4 after Altas", "Esc answered Yes while changing", "Grabar a change",
+                              "Grabar refused, then F4", "Bajas answered No", "Bajas answered Yes",
+                              "Ctrl+W answered No, then F4"})
+            QTest::addRow("%s", f) << QString::fromLatin1(f);
+    }
+    void tecladoNoSePierde()
+    {
+        QFETCH(QString, fin);
+        Ventana<ui::ScriptedPrompter> v(tresHojas);
+        QCOMPARE(v.posicion(), 1);
+        if (fin == QLatin1String("F4 after Altas")) {
+            v.tecla(Qt::Key_F2);
+            QCOMPARE(v.foco(), v.w->txtDatos(5));
+            v.tecla(Qt::Key_F4);
+        } else if (fin == QLatin1String("Esc answered Yes while changing")) {
+            v.tecla(Qt::Key_F3);
+            QCOMPARE(v.foco(), v.w->txtDatos(59));
+            v.p.responde(true);
+            v.tecla(Qt::Key_Escape);
+        } else if (fin == QLatin1String("Grabar a change")) {
+            v.tecla(Qt::Key_F3);
+            QCoreApplication::processEvents();
+            v.escribe(QStringLiteral("garcia"));
+            v.tecla(Qt::Key_G, Qt::ControlModifier);
+            QCOMPARE(v.p.textos(), QStringList());
+        } else if (fin == QLatin1String("Grabar refused, then F4")) {
+            v.tecla(Qt::Key_F2);
+            v.tecla(Qt::Key_G, Qt::ControlModifier);
+            QCOMPARE(v.p.textos().size(), 1);
+            QCOMPARE(v.w->modo(), Modo::Alta);
+            // The check put the focus on the box it refused.
+            QVERIFY(v.foco() && v.w->isAncestorOf(v.foco()) && v.foco()->isEnabled());
+            v.tecla(Qt::Key_F4);
+        } else if (fin.startsWith(QLatin1String("Bajas"))) {
+            v.p.responde(fin.endsWith(QLatin1String("Yes")));
+            v.tecla(Qt::Key_Delete, Qt::ControlModifier);
+            QCOMPARE(v.p.textos().size(), 1);
+        } else if (fin == QLatin1String("Ctrl+W answered No, then F4")) {
+            v.tecla(Qt::Key_F2);
+            v.p.responde(false);
+            v.tecla(Qt::Key_W, Qt::ControlModifier);
+            QCOMPARE(v.p.textos().size(), 1);
+            QCOMPARE(v.w->modo(), Modo::Alta);
+            v.tecla(Qt::Key_F4);
+        }
+        QCOMPARE(v.w->modo(), Modo::Consulta);
+        // The window (or a control of it) holds the keyboard.
+        QWidget* f = v.foco();
+        QVERIFY(f);
+        QVERIFY(f == v.w || v.w->isAncestorOf(f));
+        QVERIFY(f->isEnabled());
+        const int antes = v.posicion();
+        v.tecla(Qt::Key_PageDown);
+        QCOMPARE(v.posicion(), antes + 1);
+        v.tecla(Qt::Key_PageUp);
+        QCOMPARE(v.posicion(), antes);
+        v.tecla(Qt::Key_F2);
+        QCOMPARE(v.w->modo(), Modo::Alta);
+    }
+
+    // A real message box closed: the window gets back the keyboard where it
+    // left it, on an enabled control of its own.
+    void tecladoTrasMensajes()
+    {
+        Ventana<PrompterCerrado> v(tresHojas);
+        v.tecla(Qt::Key_F2);
+        v.tecla(Qt::Key_G, Qt::ControlModifier);   // refused with a message
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QApplication::setActiveWindow(v.mdi.get());
+        QCoreApplication::processEvents();
+        QCOMPARE(v.p.mostrados, 1);
+        QVERIFY(v.foco() && v.w->isAncestorOf(v.foco()) && v.foco()->isEnabled());
+        v.tecla(Qt::Key_F4);
+        QCOMPARE(v.w->modo(), Modo::Consulta);
+        v.p.respuestas = {true};
+        v.tecla(Qt::Key_Delete, Qt::ControlModifier);   // Bajas, answered Yes in its box
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QApplication::setActiveWindow(v.mdi.get());
+        QCoreApplication::processEvents();
+        QCOMPARE(v.p.mostrados, 2);
+        QCOMPARE(v.w->rsVelmorias().RecordCount(), 2);
+        QVERIFY(v.foco() == v.w || v.w->isAncestorOf(v.foco()));
+        v.tecla(Qt::Key_PageDown);
+        QCOMPARE(v.posicion(), 2);
+    }
+
+    // Ctrl+W belongs to the window: it closes it, asking first while a sheet
+    // is edited; the work area's frame does not claim the key too.
+    void ctrlWCierra()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
+        Ventana<ui::ScriptedPrompter> v(tresHojas);
+        QVERIFY(v.w->barra()->boton(13)->toolTip().contains(QStringLiteral("Ctrl+W")));
+        v.tecla(Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+        QCOMPARE(v.p.textos(), QStringList());
+
+        v.abre();
+        QVERIFY(v.w);
+        v.tecla(Qt::Key_F3);
+        QCOMPARE(v.w->modo(), Modo::Cambio);
+        v.p.responde(true);
+        v.tecla(Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(v.p.textos(), QStringList{QStringLiteral("Se perderan los cambios hechos al registro actual.\n\n"
+                                                          "\u00bfDesea terminar esta operaci\u00f3n?")});
+        QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+    }
+
+    // Closing by Ctrl+W while editing, answered Yes in a real question box:
+    // the window and its frame go, none left empty in the work area.
+    void ctrlWConPregunta()
+    {
+        Ventana<PrompterCerrado> v(tresHojas);
+        v.tecla(Qt::Key_F2);
+        v.p.respuestas = {true};
+        v.tecla(Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE(v.p.mostrados, 1);
+        QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+        QTRY_COMPARE(v.mdi->findChild<QMdiArea*>()->subWindowList().size(), 0);
     }
 
     // The reaction runs for every change, typed or written by code; the move

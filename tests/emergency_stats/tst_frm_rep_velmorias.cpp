@@ -4,8 +4,10 @@
 #include "report/vista_previa.h"
 #include "shell/enlaces.h"
 #include "shell/mdi_principal.h"
+#include "entrada.h"
 #include "fixture.h"
 #include "support_velmorias.h"
+#include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QCheckBox>
@@ -217,6 +219,14 @@ private Q_SLOTS:
         QCOMPARE(p.beeps(), beeps);
         QTest::keyClick(t, Qt::Key_Backspace);
         QCOMPARE(t->text(), queda.left(queda.size() - 1));
+        // The same text arriving whole by any way (the X selection supplied):
+        // taken when it is all the box's own and fits, else not at all.
+        QVERIFY(qobject_cast<ui::CampoTexto*>(t));
+        for (test::Via via : test::kVias) {
+            t->clear();
+            test::entraPor(via, t, tecleado);
+            QVERIFY2(t->text() == (queda == tecleado ? tecleado : QString()), test::nombreVia(via));
+        }
     }
 
     void fechaSeleccionaTodo()

@@ -1,5 +1,6 @@
 // The filter panel and the two report windows under the offscreen platform.
 
+#include "entrada.h"
 #include "fixture.h"
 #include "support_hojas.h"
 #include "support_ventanas.h"
@@ -11,6 +12,7 @@
 #include "reports/frm_rep_lista_det.h"
 #include "reports/frm_rpt_validacion.h"
 #include "reports/panel_filtros.h"
+#include "ui/campo.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
 
@@ -309,14 +311,16 @@ private Q_SLOTS:
         QTest::keyClick(c, Qt::Key_Return);
         QCOMPARE(c->text(), queda);
         QCOMPARE(p.beeps(), beeps + (caja == QLatin1String("txtIns") || caja == QLatin1String("txtTun") ? 1 : 0));
-        // Pasted text keeps to the same characters: the typed text, pasted
-        // whole, is taken (cut to the box's length) only when every
-        // character is the box's own.
-        c->clear();
-        QGuiApplication::clipboard()->setText(tecleado);
-        QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
-        const QString cabe = tecleado.left(c->maxLength());
-        QCOMPARE(c->text(), queda == cabe ? cabe : QString());
+        // Text arriving whole keeps to the same characters, by any way: the
+        // typed text, pasted, dropped, from the X selection (supplied) or an
+        // input method, is taken only when every character is the box's own
+        // and it fits; otherwise nothing is.
+        QVERIFY(qobject_cast<ui::CampoTexto*>(c));
+        for (test::Via via : test::kVias) {
+            c->clear();
+            test::entraPor(via, c, tecleado);
+            QVERIFY2(c->text() == (queda == tecleado ? tecleado : QString()), test::nombreVia(via));
+        }
     }
 
     void llenadoFallido()

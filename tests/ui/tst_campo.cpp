@@ -1,9 +1,11 @@
+#include "entrada.h"
 #include "fixture.h"
 
 #include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -86,6 +88,101 @@ private Q_SLOTS:
         c.end(false);
         QCOMPARE(c.pega(pegado), beeps == 0);
         QCOMPARE(c.text(), texto);
+    }
+
+    // Every way text enters a box, one rule: upper-cased where typing
+    // upper-cases, refused whole with a beep when a character is outside the
+    // box's set or the box would overflow. The middle-button paste takes the
+    // X selection through the box's own source; offscreen there is no
+    // selection, so the test supplies one to the same handler.
+    void everyEntryPathObeysTheBox_data()
+    {
+        QTest::addColumn<int>("via");   // -1 typing
+        QTest::addColumn<int>("conjunto");
+        QTest::addColumn<int>("largo");
+        QTest::addColumn<QString>("entra");
+        QTest::addColumn<QString>("queda");
+        QTest::addColumn<int>("beeps");
+        struct Caso {
+            const char* nombre;
+            CampoTexto::Conjunto conjunto;
+            int largo;
+            const char* entra;
+            const char* queda;   // after "AB"
+            int beeps;
+        };
+        const Caso casos[] = {
+            {"upper-cased", CampoTexto::Conjunto::Letras, 10, "cd\u00f1", "ABCD\u00d1", 0},
+            {"quote refused whole", CampoTexto::Conjunto::Letras, 30, "';DROP TABLE VELMORIAS;--", "AB", 1},
+            {"letter O in digits refused whole", CampoTexto::Conjunto::Digitos, 3, "4O", "AB", 1},
+            {"accent refused whole", CampoTexto::Conjunto::Alfanumerico, 10, "p\u00e9", "AB", 1},
+            {"fills the box exactly", CampoTexto::Conjunto::Alfanumerico, 5, "c1e", "ABC1E", 0},
+            {"too long refused whole", CampoTexto::Conjunto::Alfanumerico, 5, "cdef", "AB", 1},
+        };
+        for (test::Via via : test::kVias) {
+            for (const Caso& c : casos)
+                QTest::addRow("%s: %s", test::nombreVia(via), c.nombre)
+                    << int(via) << int(c.conjunto) << c.largo << QString::fromUtf8(c.entra)
+                    << QString::fromUtf8(c.queda) << c.beeps;
+        }
+        // Typing takes key by key: a refused key is dropped alone.
+        QTest::addRow("typing: quote dropped alone") << -1 << int(CampoTexto::Conjunto::Letras) << 30 << "o'x"
+                                                     << "ABOX" << 1;
+        QTest::addRow("typing: letter dropped, full box takes no more")
+            << -1 << int(CampoTexto::Conjunto::Digitos) << 4 << "4O12" << "AB41" << 1;
+    }
+    void everyEntryPathObeysTheBox()
+    {
+        QFETCH(int, via);
+        QFETCH(int, conjunto);
+        QFETCH(int, largo);
+        QFETCH(QString, entra);
+        QFETCH(QString, queda);
+        QFETCH(int, beeps);
+        ui::ScriptedPrompter p;
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* c = new CampoTexto;
+        lay->addWidget(c);
+        lay->addWidget(new CampoTexto);
+        c->setPrompter(&p);
+        c->setMaxLength(largo);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        c->setFocus();
+        QTRY_VERIFY(c->hasFocus());
+        QTest::qWait(10); // the select-all on focus has run
+        // "AB" is there already, whatever the box's set.
+        c->setText(QStringLiteral("AB"));
+        c->setConjunto(CampoTexto::Conjunto(conjunto));
+        c->end(false);
+        if (via < 0)
+            QTest::keyClicks(c, entra);
+        else
+            test::entraPor(test::Via(via), c, entra);
+        QCOMPARE(c->text(), queda);
+        QCOMPARE(p.beeps(), beeps);
+    }
+
+    // Text being composed is shown, not taken; a refused commit leaves the
+    // box as it was and the composition cleared.
+    void inputMethodComposition()
+    {
+        ui::ScriptedPrompter p;
+        CampoTexto c;
+        c.setPrompter(&p);
+        c.setConjunto(CampoTexto::Conjunto::Digitos);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QInputMethodEvent compone(QStringLiteral("x"), {});
+        QApplication::sendEvent(&c, &compone);
+        QCOMPARE(c.text(), QString());
+        QInputMethodEvent confirma;
+        confirma.setCommitString(QStringLiteral("7x"));
+        QApplication::sendEvent(&c, &confirma);
+        QCOMPARE(c.text(), QString());
+        QCOMPARE(c.displayText(), QString());
+        QCOMPARE(p.beeps(), 1);
     }
 
     void listOfCharacters()
