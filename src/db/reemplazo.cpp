@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <utility>
 #include <unistd.h>
+#include <zip.h>
 
 namespace vel::db {
 
@@ -131,6 +133,60 @@ void sincronizaArchivo(const QString& ruta)
 {
     sincronizaRuta(ruta, false);
     sincronizaRuta(QFileInfo(ruta).absolutePath(), true);
+}
+
+namespace {
+
+// Whether an XML text, seen by its first and last bytes, closes the element
+// it opens first.
+bool xmlCerrado(const QByteArray& cabeza, const QByteArray& cola)
+{
+    static const QRegularExpression raiz(QStringLiteral("<([A-Za-z_][\\w:.-]*)[^>]*?(/?)>"));
+    QString inicio = QString::fromUtf8(cabeza);
+    if (inicio.startsWith(QStringLiteral("<?")))
+        inicio = inicio.mid(inicio.indexOf(QStringLiteral("?>")) + 2);
+    const QRegularExpressionMatch m = raiz.match(inicio);
+    if (!m.hasMatch())
+        return false;
+    const QByteArray fin = cola.trimmed();
+    return m.captured(2) == QLatin1String("/") ? fin.endsWith("/>")
+                                               : fin.endsWith("</" + m.captured(1).toUtf8() + '>');
+}
+
+} // namespace
+
+bool libroCompleto(const QString& ruta)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &error);
+    if (!z)
+        return false;
+    bool completo = true;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; completo && i < n; ++i) {
+        const QByteArray nombre(zip_get_name(z, zip_uint64_t(i), 0));
+        if (!nombre.endsWith(".xml") && !nombre.endsWith(".rels"))
+            continue;
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!f) {
+            completo = false;
+            break;
+        }
+        // Only the ends matter, yet a compressed part is read through.
+        QByteArray bloque(1 << 16, Qt::Uninitialized);
+        QByteArray cabeza;
+        QByteArray cola;
+        zip_int64_t leidos = 0;
+        while ((leidos = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()))) > 0) {
+            const QByteArray leido = QByteArray::fromRawData(bloque.constData(), qsizetype(leidos));
+            if (cabeza.size() < 512)
+                cabeza += leido.left(512 - cabeza.size());
+            cola = (cola + leido.right(64)).right(64);
+        }
+        completo = zip_fclose(f) == 0 && leidos == 0 && xmlCerrado(cabeza, cola);
+    }
+    zip_discard(z);
+    return completo && n > 0;
 }
 
 bool mismoArchivo(const QString& a, const QString& b)

@@ -53,6 +53,12 @@ QString textoSistema(int numero);
 // Flushes a written file (and its folder entry) to disk. Throws ErrorArchivo.
 void sincronizaArchivo(const QString& ruta);
 
+// Whether a written workbook (.xlsx) is whole: it opens as a zip and each of
+// its XML parts closes the element it opens. The spreadsheet library takes no
+// notice of failed writes to its own temporary files (a full disk), and would
+// pack a part cut short into an otherwise valid file.
+bool libroCompleto(const QString& ruta);
+
 // True when a and b name the same existing file (through links and relative
 // paths); false when either does not exist.
 bool mismoArchivo(const QString& a, const QString& b);

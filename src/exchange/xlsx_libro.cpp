@@ -2,6 +2,7 @@
 
 #include "db/ancho_hoja.h"
 #include "db/database.h"
+#include "db/reemplazo.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -289,6 +290,9 @@ void LibroXlsx::cierra()
         e = workbook_close(l);
     if (e != LXW_NO_ERROR)
         throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, QString::fromUtf8(lxw_strerror(e))));
+    if (!db::libroCompleto(ruta_))
+        throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
+                            .arg(ruta_));
 }
 
 } // namespace vel::exchange

@@ -97,6 +97,8 @@ void EscritorXlsx::cierra()
     const lxw_error e = workbook_close(l);
     if (e != LXW_NO_ERROR)
         falla(ruta_, QString::fromUtf8(lxw_strerror(e)));
+    if (!db::libroCompleto(ruta_))
+        falla(ruta_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
 }
 
 } // namespace vel::queries

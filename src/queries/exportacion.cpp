@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <shapefil.h>
 
 namespace vel::queries {
@@ -228,11 +230,46 @@ SAFile abreDbf(const char* nombre, const char* modo)
     return reinterpret_cast<SAFile>(std::fopen(tDestinoDbf.constData(), modo));
 }
 SAOffset leeDbf(void* p, SAOffset t, SAOffset n, SAFile f) { return std::fread(p, t, n, reinterpret_cast<FILE*>(f)); }
-SAOffset escribeDbf(void* p, SAOffset t, SAOffset n, SAFile f) { return std::fwrite(p, t, n, reinterpret_cast<FILE*>(f)); }
-SAOffset buscaDbf(SAFile f, SAOffset o, int w) { return std::fseek(reinterpret_cast<FILE*>(f), long(o), w); }
+// shapelib takes no notice when a buffered write fails (a full disk, a file
+// size limit); the hooks keep the first failure for the export to report.
+thread_local QString tFalloDbf;
+void anotaFalloDbf()
+{
+    if (tFalloDbf.isEmpty())
+        tFalloDbf = QString::fromLocal8Bit(std::strerror(errno));
+}
+SAOffset escribeDbf(void* p, SAOffset t, SAOffset n, SAFile f)
+{
+    const SAOffset r = std::fwrite(p, t, n, reinterpret_cast<FILE*>(f));
+    if (r != n)
+        anotaFalloDbf();
+    return r;
+}
+// A seek writes out the buffer first, so it can fail as a write does.
+SAOffset buscaDbf(SAFile f, SAOffset o, int w)
+{
+    const int r = std::fseek(reinterpret_cast<FILE*>(f), long(o), w);
+    if (r != 0)
+        anotaFalloDbf();
+    return SAOffset(r);
+}
 SAOffset dondeDbf(SAFile f) { return SAOffset(std::ftell(reinterpret_cast<FILE*>(f))); }
-int vaciaDbf(SAFile f) { return std::fflush(reinterpret_cast<FILE*>(f)); }
-int cierraDbf(SAFile f) { return std::fclose(reinterpret_cast<FILE*>(f)); }
+int vaciaDbf(SAFile f)
+{
+    const int r = std::fflush(reinterpret_cast<FILE*>(f));
+    if (r != 0)
+        anotaFalloDbf();
+    return r;
+}
+int cierraDbf(SAFile f)
+{
+    auto* archivo = reinterpret_cast<FILE*>(f);
+    const bool fallo = std::ferror(archivo) != 0;
+    const int r = std::fclose(archivo);
+    if (fallo || r != 0)
+        anotaFalloDbf();
+    return r;
+}
 int borraDbf(const char*) { return 0; }
 void errorDbf(const char*) {}
 
@@ -313,6 +350,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     h.Remove = borraDbf;
     h.Error = errorDbf;
     tDestinoDbf = QFile::encodeName(temporal);
+    tFalloDbf.clear();
     // Language driver 0x57: Windows ANSI (code page 1252).
     DBFHandle d = DBFCreateLL("tabla.dbf", "LDID/87", &h);
     if (!d)
@@ -356,6 +394,8 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     DBFHandle c = d;
     d = nullptr;
     DBFClose(c);
+    if (!tFalloDbf.isEmpty())
+        throw db::ErrorArchivo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nombreDestino, tFalloDbf));
 }
 
 } // namespace vel::queries

@@ -496,11 +496,7 @@ private Q_SLOTS:
         QCOMPARE(porCaja["txt15"], QString());
         QCOMPARE(porCaja["txt8"], QStringLiteral("x"));
         QCOMPARE(porCaja["txt30"], QStringLiteral("0"));
-        if (caja35.startsWith(QLatin1String("NO")))
-            QCOMPARE(porCaja["txt35"], caja35);
-        else
-            QCOMPARE(porCaja["txt35"].section(' ', 0, 0), caja35.section(' ', 0, 0));
-        QVERIFY(!porCaja["txt35"].isEmpty());
+        QCOMPARE(porCaja["txt35"], caja35);
     }
 
     void filtroDeTeclas_data()

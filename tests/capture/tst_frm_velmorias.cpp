@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(v.msk(2), QStringLiteral("09/03/2004"));
         QCOMPARE(v.txt(28), QStringLiteral("1234567890"));  // shown after DERHAB
         QCOMPARE(v.txt(12), QStringLiteral("040000002"));
-        QVERIFY(v.txt(35).startsWith(QStringLiteral("3 ")));
+        QCOMPARE(v.txt(35), QStringLiteral("3 MARZO"));
         QCOMPARE(v.w->lista(Lista::Afecciones)->filas(), 3);
         QCOMPARE(v.txt(22), QStringLiteral("J069"));
         QCOMPARE(v.txt(65), QString());

@@ -43,6 +43,8 @@ void consultor(db::Database& db)
             {kNovek, QStringLiteral("000000001234567"), QStringLiteral("DR. RESPONSABLE")});
     test::ponProcedimiento(db, {QStringLiteral("8904")});
     db.exec(QStringLiteral("INSERT OR REPLACE INTO CatMedicamento (IdMedicamento, DESCRIP) VALUES ('01234', 'PARACETAMOL')"));
+    // A name of its own, so that a label shows it only for this code.
+    db.exec(QStringLiteral("UPDATE CATCIE10 SET NOMBRE = 'RINOFARINGITIS AGUDA' WHERE CAUSA = 'J069'"));
 }
 
 // Real message boxes, each closed shortly after it opens; counts them.
@@ -221,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(v.foco(), v.w->txtDatos(5));
 
         v.escribe(kNovek);
-        QVERIFY(!v.etiqueta(52).isEmpty());
+        QCOMPARE(v.etiqueta(52), QStringLiteral("HOSPITAL GENERAL"));
         QCOMPARE(v.foco(), v.w->txtDatos(0));
         v.escribe(QStringLiteral("1234567"));
         QCOMPARE(v.txt(0), QStringLiteral("000000001234567"));  // padded when left
@@ -241,7 +243,7 @@ private Q_SLOTS:
         test::teclea(v.foco(), QStringLiteral("10032004"));
         QTest::keyClick(v.foco(), Qt::Key_Return);
         QCoreApplication::processEvents();
-        QVERIFY(v.txt(35).startsWith(QStringLiteral("3 ")));  // statistical month
+        QCOMPARE(v.txt(35), QStringLiteral("3 MARZO"));  // statistical month
         v.escribe(QStringLiteral("9"));
         v.escribe(QStringLiteral("30"));
         QCOMPARE(v.foco(), v.w->txtDatos(59));
@@ -253,16 +255,16 @@ private Q_SLOTS:
         QCOMPARE(v.foco(), v.w->txtDatos(8));
         v.escribe(QStringLiteral("30"));
         v.escribe(QStringLiteral("3"));
-        QVERIFY(!v.etiqueta(0).isEmpty());
+        QCOMPARE(v.etiqueta(0), QStringLiteral("AÑOS"));
         v.escribe(QStringLiteral("1"));
-        QVERIFY(!v.etiqueta(5).isEmpty());
+        QCOMPARE(v.etiqueta(5), QStringLiteral("HOMBRE"));
         // State: two digits fill the box and move on by themselves.
         QCOMPARE(v.foco(), v.w->txtDatos(2));
         test::teclea(v.foco(), QStringLiteral("09"));
         QCOMPARE(v.foco(), v.w->txtDatos(2));  // never inside the key event
         QCoreApplication::processEvents();
         QCOMPARE(v.foco(), v.w->txtDatos(4));
-        QVERIFY(!v.etiqueta(23).isEmpty());
+        QCOMPARE(v.etiqueta(23), QStringLiteral("CIUDAD DE MEXICO"));
         v.escribe(QStringLiteral("15"));
         QCOMPARE(v.txt(4), QStringLiteral("015"));
         // Entitlement 1: the affiliation boxes stay closed and are skipped.
@@ -278,13 +280,13 @@ private Q_SLOTS:
         QVERIFY(!v.w->txtDatos(1)->isEnabled());
 
         v.agrega(Lista::Afecciones, QStringLiteral("J069"));
-        QVERIFY(!v.etiqueta(119).isEmpty());
+        QCOMPARE(v.etiqueta(119), QStringLiteral("RINOFARINGITIS AGUDA"));
         v.agrega(Lista::Afecciones, QStringLiteral("R509"));
         QCOMPARE(v.w->lista(Lista::Afecciones)->filas(), 2);
         v.tab(2);
         QCOMPARE(v.foco(), v.w->txtDatos(31));
         v.escribe(QStringLiteral("J069"));
-        QVERIFY(!v.etiqueta(14).isEmpty());
+        QCOMPARE(v.etiqueta(14), QStringLiteral("RINOFARINGITIS AGUDA"));
         QCOMPARE(v.foco(), v.w->txtDatos(17));
         v.agrega(Lista::Procedimientos, QStringLiteral("8904"));
         v.tab(2);
@@ -526,7 +528,7 @@ private Q_SLOTS:
         QCOMPARE(v.foco(), v.w->txtDatos(31));
         QCoreApplication::processEvents();
         QCOMPARE(v.foco(), v.w->txtDatos(17));
-        QCOMPARE(v.etiqueta(14), QStringLiteral("CAUSA DE PRUEBA"));
+        QCOMPARE(v.etiqueta(14), QStringLiteral("RINOFARINGITIS AGUDA"));
     }
 
     // After "Agregar", refused by a rule of the list or not, the list is shown
@@ -653,7 +655,8 @@ private Q_SLOTS:
         QCOMPARE(v.p.textos().size(), 1);   // the refusal, once
         QVERIFY(v.txt(31) != QStringLiteral("X99"));
         QCOMPARE(v.txt(31).size(), 4);
-        QVERIFY(!v.etiqueta(14).isEmpty());
+        QCOMPARE(v.etiqueta(14), v.fx.db().scalar(QStringLiteral("SELECT NOMBRE FROM CATCIE10 WHERE CAUSA = ?"),
+                                                  {v.txt(31)}).toString().toUpper());
         QVERIFY(v.etiqueta(14) != QStringLiteral("CVE INEXISTENTE"));
         QCOMPARE(v.w->focusWidget(), principal);
     }
@@ -758,7 +761,7 @@ private Q_SLOTS:
         v.w->txtDatos(31)->setFocus();
         v.escribe(QStringLiteral("J069"));
         QVERIFY(v.w->txtDatos(20)->isEnabled());
-        QVERIFY(!v.etiqueta(14).isEmpty());
+        QCOMPARE(v.etiqueta(14), QStringLiteral("RINOFARINGITIS AGUDA"));
         v.mdi->grab().save(QStringLiteral("/tmp/velmorias_hoja.png"));
     }
 

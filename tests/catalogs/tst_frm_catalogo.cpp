@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QPointer>
 #include <QClipboard>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace vel;
@@ -66,17 +68,255 @@ QString textoCaja(QWidget* w)
     return {};
 }
 
-// Rows of the window's statement whose column begins with (or contains) t,
-// counted by the engine with the text bound.
-int cuentaSql(db::Database& db, const QString& sentencia, const QString& columna, const QString& t, bool contiene)
+QString u(const char* texto) { return QString::fromUtf8(texto); }
+
+// What each browse window shows and how it searches, as the clerk sees it:
+// the rows come from the window's own catalogue read here, not from the
+// program's description of the window.
+enum class TrasVaciar {
+    Primera,        // the first row
+    InicioBusqueda, // the row current when the last search began
+    Actual,         // the row current when the box was emptied
+    SigueFiltrada,  // emptying a box by hand keeps the filter
+};
+
+struct CajaEsperada {
+    int indice;
+    const char* columna;
+    const char* etiqueta; // "": no label of its own
+};
+
+struct ColumnaEsperada {
+    const char* titulo;
+    const char* columna;
+};
+
+struct BusquedaEsperada {
+    int indice;
+    const char* columna;
+    bool contiene; // otherwise the column begins with the text
+};
+
+struct VentanaEsperada {
+    const char* menu;
+    const char* objeto;
+    const char* titulo;
+    bool posicionEnTitulo;
+    const char* pestana;
+    const char* tituloGrid;
+    const char* tituloMensajes;
+    const char* sinCoincidencias;
+    const char* fuente; // the catalogue's rows in the window's order
+    std::vector<CajaEsperada> datos;
+    std::vector<ColumnaEsperada> grid;
+    std::vector<BusquedaEsperada> busqueda;
+    TrasVaciar trasVaciar;
+    bool limpiaCajas;
+    const char* plantilla; // "": no print
+};
+
+constexpr bool P = false;
+constexpr bool C = true;
+const char* const kSin = "No se encontro ningun registro....";
+
+const VentanaEsperada kVentanas[] = {
+    {"mnuCat_0", "frmCatEstados", "Catálogo de Estados", false, "ESTADOS", "Catálogo de Estados",
+     "Catálogo de Estados", kSin, "SELECT * FROM CATESTADOS ORDER BY EDO",
+     {{0, "EDO", "Estado :"}, {1, "DESCRIP", "Descripción :"}},
+     {{"Estado", "EDO"}, {"Descripción", "DESCRIP"}},
+     {{2, "EDO", P}, {3, "DESCRIP", C}}, TrasVaciar::Primera, true, "rptCatEstados"},
+    {"mnuCat_1", "frmCatJurisd", "Catalogo de Jurisdicciones", false, "JURISDICCIONES",
+     "Catálogo de Jurisdicciones", "Catálogo de Jurisdicciones", kSin, "SELECT * FROM CATJURISD ORDER BY EDO, JUR",
+     {{0, "EDO", "Estado :"}, {1, "JUR", "Jurisdicción :"}, {2, "DESCRIP", "Descripción :"}},
+     {{"Estado", "EDO"}, {"Jurisdicción", "JUR"}, {"Descripción", "DESCRIP"}},
+     {{3, "EDO", P}, {4, "JUR", P}, {5, "DESCRIP", C}}, TrasVaciar::InicioBusqueda, true, "rptCatJurisd"},
+    {"mnuCat_2", "frmCatMpos", "Catalogo de Municipios", false, "MUNICIPIOS", "Catálogo de Municipios",
+     "Catálogo de Municipios", kSin, "SELECT * FROM CATMPO ORDER BY EDO, JUR, MPO",
+     {{0, "EDO", "Estado :"}, {1, "JUR", "Jurisdicción :"}, {2, "MPO", "Del/Mpo :"}, {3, "DESCRIP", "Descripción :"}},
+     {{"Estado", "EDO"}, {"Jurisdicción", "JUR"}, {"Del/Mpo", "MPO"}, {"Descripción", "DESCRIP"}},
+     {{4, "EDO", P}, {5, "JUR", P}, {6, "MPO", P}, {7, "DESCRIP", C}}, TrasVaciar::InicioBusqueda, true,
+     "rptCatMpos"},
+    {"mnuCat_3", "frmCatLocalidades", "Catálogo de Localidades", false, "LOCALIDADES", "Catálogo de Localidades",
+     "Catálogo de Localidades", kSin, "SELECT * FROM CATLOCAL ORDER BY EDO, MPO, LOC",
+     {{0, "EDO", "Estado :"}, {1, "MPO", "Del/Mpo :"}, {2, "LOC", "Localidad :"}, {3, "DESCRIP", "Descripción :"}},
+     {{"Estado", "EDO"}, {"Del/Mpo", "MPO"}, {"Localidad", "LOC"}, {"Descripción", "DESCRIP"}},
+     {{4, "EDO", P}, {5, "MPO", P}, {6, "LOC", P}, {7, "DESCRIP", C}}, TrasVaciar::Actual, true,
+     "rptCatLocalidades"},
+    {"mnuCat_5", "frmCatInst", "Catálogo de Instituciones", false, "INSTITUCIONES", "",
+     "Catálogo de Instituciones", kSin, "SELECT * FROM SECINS ORDER BY CINSCVE",
+     {{0, "CINSCVE", "Clave :"}, {1, "CINSDES", "Institución :"}},
+     {{"Clave", "CINSCVE"}, {"Institución", "CINSDES"}},
+     {{2, "CINSCVE", P}, {3, "CINSDES", C}}, TrasVaciar::Primera, true, ""},
+    {"mnuCat_6", "frmCatTUN", "Catálogo de Tipos de Unidades", false, "TIPOS DE UNIDADES", "",
+     "Catálogo de Tipos de Unidades", kSin, "SELECT * FROM SECTUN ORDER BY CTUNCVE",
+     {{0, "CTUNCVE", "Clave :"}, {1, "CTUNDES", "Descripción :"}},
+     {{"Clave", "CTUNCVE"}, {"Descripción", "CTUNDES"}},
+     {{2, "CTUNCVE", P}, {3, "CTUNDES", C}}, TrasVaciar::Primera, true, ""},
+    {"mnuCat_14", "frmListaUno", "Catálogo de Lista Uno", false, "LISTA UNO", "", "Catálogo de Lista Uno", kSin,
+     "SELECT LISTA1, DESCENFERM FROM LISTAUNO ORDER BY LISTA1",
+     {{0, "LISTA1", "Clave :"}, {1, "DESCENFERM", "Descripción :"}},
+     {{"Clave", "LISTA1"}, {"Descripción", "DESCENFERM"}},
+     {{2, "LISTA1", P}, {3, "DESCENFERM", C}}, TrasVaciar::Actual, true, "rptLista1"},
+    {"mnuCat_15", "frmCatLista5", "Catálogo Lista 5", false, "LISTA CINCO", "", "Catálogo de Lista Cinco", kSin,
+     "SELECT LISTA5, DESCRIP FROM LISTACINCO ORDER BY LISTA5",
+     {{0, "LISTA5", "Clave :"}, {1, "DESCRIP", "Descripción :"}},
+     {{"Clave", "LISTA5"}, {"Descripción", "DESCRIP"}},
+     {{2, "LISTA5", P}, {3, "DESCRIP", C}}, TrasVaciar::Actual, true, "rptLista5"},
+    {"mnuCat_16", "frmListaQZ", "Catálogo de Lista Telvana", false, "LISTA TELVANA", "", "Catálogo de Lista Telvana",
+     kSin, "SELECT * FROM LISTAQZ ORDER BY CAPITULO, GRUPO",
+     {{0, "CAPITULO", "Capitulo :"}, {1, "GRUPO", "Grupo :"}, {2, "DESCRIP_GRUPO", "Descripción :"},
+      {3, "CAUSAS", "Causas :"}},
+     {{"CAPITULO", "CAPITULO"}, {"GRUPO", "GRUPO"}, {"DESCRIPCIÓN", "DESCRIP_GRUPO"}, {"CAUSAS", "CAUSAS"}},
+     {{4, "CAPITULO", P}, {5, "GRUPO", P}, {6, "DESCRIP_GRUPO", C}, {7, "CAUSAS", C}}, TrasVaciar::InicioBusqueda,
+     true, "rptCatListaQZ"},
+    {"mnuCat_17", "frmPrincCausas", "Catálogo de Principales Causas", false, "PRINCIPALES CAUSAS", "",
+     "Catálogo de Principales Causas", kSin, "SELECT PRINCIPAL, DESCRIP, CIE10 FROM PRINCAU ORDER BY PRINCIPAL",
+     {{0, "PRINCIPAL", "Clave :"}, {1, "DESCRIP", "Descripción :"}, {2, "CIE10", "Causas :"}},
+     {{"Clave", "PRINCIPAL"}, {"Descripción", "DESCRIP"}, {"Causas", "CIE10"}},
+     {{3, "PRINCIPAL", P}, {4, "DESCRIP", C}, {5, "CIE10", C}}, TrasVaciar::Actual, true, "rptCatPrinCausas"},
+    {"mnuCat_19", "frmProdMed", "Catálogo de Procedimientos en Medicina", false, "PROCEDIMIENTOS EN MEDICINA", "",
+     "Catálogo de Procedimientos Médicos", kSin,
+     "SELECT P.CAPITULO, P.CVE_PROC, P.DESCRIP, P.SEXO, S.DESCRIP AS DescSexo, P.CVE_EDI, "
+     "CAST(IFNULL(P.EDAD_I, 0) AS TEXT) AS EDAD_II, P.CVE_EDF, CAST(IFNULL(P.EDAD_F, 0) AS TEXT) AS EDAD_FF, "
+     "T.TIPOPROCED AS TipoProced FROM CATCIE9MC P "
+     "LEFT JOIN CatTipoProced T ON TRIM(T.IDTIPOPROCED) = TRIM(P.PROCED) "
+     "LEFT JOIN CatSexo S ON TRIM(P.SEXO) = TRIM(S.IdSexo) ORDER BY P.CAPITULO, P.CVE_PROC",
+     {{0, "CVE_PROC", "Clave :"}, {1, "CAPITULO", "Capitulo :"}, {2, "DESCRIP", "Descripción :"},
+      {6, "SEXO", "Sexo  :"}, {8, "CVE_EDI", "Edad Incial  :"}, {9, "EDAD_II", ""},
+      {10, "CVE_EDF", "Edad Final  :"}, {11, "EDAD_FF", ""}},
+     {{"CAPITULO", "CAPITULO"}, {"CVE_PROC", "CVE_PROC"}, {"DESCRIP", "DESCRIP"}, {"SEXO", "SEXO"},
+      {"DescSexo", "DescSexo"}, {"CVE_EDI", "CVE_EDI"}, {"EDAD_II", "EDAD_II"}, {"CVE_EDF", "CVE_EDF"},
+      {"EDAD_FF", "EDAD_FF"}, {"TipoProced", "TipoProced"}},
+     {{13, "CVE_PROC", P}, {14, "CAPITULO", P}, {15, "DESCRIP", C}, {16, "SEXO", P}, {18, "CVE_EDI", P},
+      {19, "EDAD_II", P}, {20, "CVE_EDF", P}, {21, "EDAD_FF", P}, {22, "TipoProced", P}},
+     TrasVaciar::InicioBusqueda, false, "rptCatProdMed"},
+    {"mnuCat_23", "frmCatMedicamentos", "Catálogo de Medicamentos", false, "MEDICAMENTOS", "Catálogo de Medicamentos",
+     "Catálogo de Medicamentos", kSin, "SELECT * FROM CatMedicamento ORDER BY IdMedicamento",
+     {{0, "IdMedicamento", "Código :"}, {1, "DESCRIP", "Descripción :"}},
+     {{"Código", "IdMedicamento"}, {"Descripción", "DESCRIP"}},
+     {{2, "IdMedicamento", C}, {3, "DESCRIP", C}}, TrasVaciar::Primera, true, "rptCatMedicamentos"},
+    {"mnuCat_22", "frmCatNOVEK", "Catálogo de NOVEK", true, "NOVEK - Unidades Médicas", "", "Catálogo NOVEK",
+     "No se encontro ningún registro....",
+     "SELECT Novek, DescUnidad, CEDOCVE, CJURCVE, CMPOCVE, CLOCCVE, CVERCVE, CINSCVE, CTUNCVE, CCOMCVE, DomUnidad, "
+     "CP, Corta_estancia FROM CATNOVEK ORDER BY Novek",
+     {{3, "Novek", "NOVEK :"}, {4, "CEDOCVE", "Estado :"}, {5, "CJURCVE", "Jurisdicción  :"},
+      {6, "CMPOCVE", "Del/Mpo :"}, {7, "CLOCCVE", "Localidad  :"}, {8, "CVERCVE", "Dígito Verifiador  :"},
+      {9, "CINSCVE", "Institución :"}, {10, "CTUNCVE", "Tipo de Unidad :"}, {11, "CCOMCVE", "Complejidad :"},
+      {12, "DescUnidad", "Unidad   :"}, {13, "DomUnidad", "Domicilio :"}, {14, "CP", "Cód. Post. :"}},
+     {{"NOVEK", "Novek"}, {"EDO", "CEDOCVE"}, {"JUR", "CJURCVE"}, {"MPO", "CMPOCVE"}, {"LOC", "CLOCCVE"},
+      {"VER", "CVERCVE"}, {"INS", "CINSCVE"}, {"TUN", "CTUNCVE"}, {"COM", "CCOMCVE"}, {"Unidad", "DescUnidad"},
+      {"Domicilio", "DomUnidad"}, {"C.P.", "CP"}, {"Corta Estancia", "Corta_estancia"}},
+     {{15, "Novek", P}, {16, "CEDOCVE", P}, {17, "CJURCVE", P}, {18, "CMPOCVE", P}, {19, "CLOCCVE", P},
+      {20, "CVERCVE", P}, {21, "CINSCVE", P}, {22, "CTUNCVE", P}, {23, "CCOMCVE", P}, {24, "DescUnidad", C}},
+     TrasVaciar::SigueFiltrada, true, ""},
+};
+
+// Upper case without accents, Ñ kept: how a typed search text meets the
+// catalogue's names.
+QString pliega(const QString& texto)
 {
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (%1) WHERE %2 LIKE %3 ESCAPE '\\'")
-                            .arg(sentencia, db::quoteIdentifier(columna),
-                                 contiene ? QStringLiteral("'%' || ? || '%'") : QStringLiteral("? || '%'"));
-    QString e = t;
-    e.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return db.scalar(sql, {e}).toInt();
+    QString r;
+    for (const QChar c : texto.toUpper())
+        r += c == QChar(0xD1) ? c : QString(c).normalized(QString::NormalizationForm_D).front();
+    return r;
+}
+
+bool coincide(const QVariant& valor, const QString& texto, bool contiene)
+{
+    if (valor.isNull())
+        return false;
+    const QString v = pliega(valor.toString());
+    return contiene ? v.contains(pliega(texto)) : v.startsWith(pliega(texto));
+}
+
+// Rows (in the window's order) whose column begins with, or contains, the text.
+QList<int> coincidencias(const db::RowSet& filas, const QString& columna, const QString& texto, bool contiene)
+{
+    QList<int> r;
+    const int c = filas.column(columna);
+    for (int f = 0; f < filas.size(); ++f)
+        if (coincide(filas.value(f, c), texto, contiene))
+            r << f;
+    return r;
+}
+
+// Letters and digits of a value that every search box takes: the start of a
+// key, or a piece from inside a name.
+QString textoParaBuscar(const QVariant& valor, bool contiene, int largo)
+{
+    if (valor.isNull() || valor.toString().startsWith(QLatin1Char(' ')))
+        return {};
+    static const QRegularExpression tramo(QStringLiteral("[A-Z0-9Ñ]+"));
+    const QString v = pliega(valor.toString().trimmed());
+    if (!contiene) {
+        const QRegularExpressionMatch m = tramo.match(v);
+        return m.hasMatch() && m.capturedStart() == 0 ? m.captured().left(std::min(2, largo)) : QString();
+    }
+    QString mayor;
+    for (auto it = tramo.globalMatch(v); it.hasNext();) {
+        const QString t = it.next().captured();
+        if (t.size() > mayor.size())
+            mayor = t;
+    }
+    return mayor.size() >= 4 ? mayor.mid(1, std::min(3, largo)) : mayor.left(largo);
+}
+
+QList<int> visiblesDe(const catalogs::Navegador& n)
+{
+    return QList<int>(n.visibles().begin(), n.visibles().end());
+}
+
+QList<int> columnasVisibles(QTableView* g)
+{
+    QList<int> r;
+    QHeaderView* h = g->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        if (!g->isColumnHidden(h->logicalIndex(v)))
+            r << h->logicalIndex(v);
+    return r;
+}
+
+QLabel* etiquetaDe(QWidget* w, int indice)
+{
+    const QString nombre = QStringLiteral("lblDatos_%1").arg(indice);
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->objectName().compare(nombre, Qt::CaseInsensitive) == 0)
+            return l;
+    return nullptr;
+}
+
+// Empties a search box as the clerk does.
+void vacia(ui::CampoTexto* caja)
+{
+    caja->setFocus();
+    caja->selectAll();
+    QTest::keyClick(caja, Qt::Key_Backspace);
+}
+
+// One character of a search box that finds at least two rows, the second of
+// them not the last row.
+struct Prueba {
+    int caja = -1;
+    QString texto;
+    QList<int> filas;
+};
+
+Prueba pruebaDeVaciado(const VentanaEsperada& e, const db::RowSet& filas)
+{
+    for (const BusquedaEsperada& b : e.busqueda) {
+        const QString columna = u(b.columna);
+        QStringList vistos;
+        for (int f = 0; f < filas.size(); ++f) {
+            const QString t = textoParaBuscar(filas.value(f, columna), b.contiene, 1);
+            if (t.isEmpty() || vistos.contains(t))
+                continue;
+            vistos << t;
+            const QList<int> c = coincidencias(filas, columna, t, b.contiene);
+            if (c.size() >= 2 && c[1] != filas.size() - 1)
+                return {b.indice, t, c};
+        }
+    }
+    return {};
 }
 
 FrmCatalogo* abierta(shell::MdiPrincipal& mdi, const QString& objeto)
@@ -94,14 +334,14 @@ private Q_SLOTS:
 
     void cadaCatalogoDesdeSuMenu_data()
     {
-        QTest::addColumn<Catalogo>("id");
-        for (const catalogs::ConfigCatalogo& c : catalogs::configuraciones())
-            QTest::addRow("%s", qPrintable(c.objeto)) << c.id;
+        QTest::addColumn<int>("ventana");
+        for (size_t i = 0; i < std::size(kVentanas); ++i)
+            QTest::addRow("%s", kVentanas[i].objeto) << int(i);
     }
     void cadaCatalogoDesdeSuMenu()
     {
-        QFETCH(Catalogo, id);
-        const catalogs::ConfigCatalogo& cfg = catalogs::configuracion(id);
+        QFETCH(int, ventana);
+        const VentanaEsperada& e = kVentanas[ventana];
         test::Fixture fx;
         ScriptedPrompter p;
         shell::MdiPrincipal mdi(fx.estado(), p);
@@ -110,56 +350,129 @@ private Q_SLOTS:
         mdi.show();
         Captura captura;
 
-        QAction* entrada = mdi.entrada(cfg.menu);
-        QVERIFY(entrada && mdi.registrada(cfg.menu));
+        const QString menu = QString::fromLatin1(e.menu);
+        const QString objeto = QString::fromLatin1(e.objeto);
+        QAction* entrada = mdi.entrada(menu);
+        QVERIFY(entrada && mdi.registrada(menu));
         entrada->trigger();
-        FrmCatalogo* frm = abierta(mdi, cfg.objeto);
+        FrmCatalogo* frm = abierta(mdi, objeto);
         QVERIFY(frm);
-        QCOMPARE(frm->objectName(), cfg.objeto);
-        const db::RowSet filas = fx.db().rows(cfg.sentencia);
-        QVERIFY(filas.size() > 0);
-        QCOMPARE(frm->navegador().total(), filas.size());
-        if (cfg.posicionEnTitulo)
-            QCOMPARE(frm->windowTitle(), QStringLiteral("%1.  Registro: 1 de %2").arg(cfg.titulo).arg(filas.size()));
-        else
-            QCOMPARE(frm->windowTitle(), cfg.titulo);
-        QStringList esperados;
-        for (const catalogs::ColumnaGrid& c : cfg.grid)
-            esperados << c.titulo;
-        if (cfg.grid.empty())
-            esperados = filas.columns;
-        QCOMPARE(encabezados(frm->grid()), esperados);
-        for (const catalogs::CajaDato& c : cfg.datos)
-            QCOMPARE(textoCaja(frm->findChild<QWidget*>(QStringLiteral("txtDatos_%1").arg(c.indice))),
-                     filas.text(0, c.columna));
+        QCOMPARE(frm->objectName(), objeto);
+        const db::RowSet filas = fx.db().rows(u(e.fuente));
+        const int n = filas.size();
+        QVERIFY(n >= 3);
+        for (const CajaEsperada& c : e.datos)
+            QVERIFY2(filas.column(u(c.columna)) >= 0, c.columna);
+        QCOMPARE(frm->navegador().total(), n);
+        QCOMPARE(frm->windowTitle(), e.posicionEnTitulo ? QStringLiteral("%1.  Registro: 1 de %2").arg(u(e.titulo)).arg(n)
+                                                        : u(e.titulo));
+        auto* tab = frm->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        QVERIFY(tab);
+        QCOMPARE(tab->tabText(0), u(e.pestana));
+        auto* tituloGrid = frm->findChild<QLabel*>(QStringLiteral("dbgDatos_titulo"));
+        QCOMPARE(tituloGrid ? tituloGrid->text() : QString(), u(e.tituloGrid));
         QVERIFY(frm->findChild<QWidget*>(QStringLiteral("fraBuscar")));
-        QVERIFY(frm->findChild<QWidget*>(QStringLiteral("SSTab1")));
         QVERIFY(frm->findChild<QWidget*>(QStringLiteral("tbrDatos")));
 
-        // The last row's key in the first search box.
-        const catalogs::CajaBuscar& primera = cfg.busqueda.front();
-        ui::CampoTexto* caja = frm->caja(primera.indice);
-        QVERIFY(caja);
-        const QString llave = filas.text(filas.size() - 1, primera.columna).trimmed().left(primera.largo);
+        // The grid: its captions, and under each the column the window names, row by row.
+        QTableView* grid = frm->grid();
+        QStringList titulos;
+        for (const ColumnaEsperada& c : e.grid)
+            titulos << u(c.titulo);
+        QCOMPARE(encabezados(grid), titulos);
+        const QList<int> visibles = columnasVisibles(grid);
+        QCOMPARE(grid->model()->rowCount(), n);
+        for (qsizetype j = 0; j < visibles.size(); ++j) {
+            const QString columna = u(e.grid[size_t(j)].columna);
+            QVERIFY2(filas.column(columna) >= 0, qPrintable(columna));
+            for (int f = 0; f < n; ++f)
+                QCOMPARE(grid->model()->index(f, visibles[j]).data().toString(), filas.text(f, columna));
+        }
+
+        // Each data box, under its label, shows its column of whichever row is chosen.
+        for (const CajaEsperada& c : e.datos) {
+            if (!*c.etiqueta)
+                continue;
+            QLabel* l = etiquetaDe(frm, c.indice);
+            QVERIFY2(l, c.columna);
+            QCOMPARE(l->text(), u(c.etiqueta));
+        }
+        for (int f = 0; f < n; ++f) {
+            grid->setCurrentIndex(grid->model()->index(f, visibles.value(0)));
+            QCOMPARE(frm->navegador().actualOrigen(), f);
+            for (const CajaEsperada& c : e.datos)
+                QCOMPARE(textoCaja(frm->findChild<QWidget*>(QStringLiteral("txtDatos_%1").arg(c.indice))),
+                         filas.text(f, u(c.columna)));
+        }
+        frm->pulsa(1);
+
+        // Each search box finds by its column, from the start or anywhere in it.
+        for (const BusquedaEsperada& b : e.busqueda) {
+            ui::CampoTexto* caja = frm->caja(b.indice);
+            QVERIFY2(caja, b.columna);
+            const QString columna = u(b.columna);
+            QString texto;
+            for (int f = n - 1; f >= 0 && texto.isEmpty(); --f)
+                texto = textoParaBuscar(filas.value(f, columna), b.contiene, caja->maxLength());
+            QVERIFY2(!texto.isEmpty(), b.columna);
+            const QList<int> esperadas = coincidencias(filas, columna, texto, b.contiene);
+            caja->setFocus();
+            test::teclea(caja, texto);
+            QCOMPARE(caja->text(), texto);
+            QCOMPARE(visiblesDe(frm->navegador()), esperadas);
+            QCOMPARE(frm->navegador().actualOrigen(), esperadas.front());
+            QCOMPARE(p.mensajes().size(), 0);
+            // Refrescar: every row, the first current.
+            frm->pulsa(7);
+            QCOMPARE(frm->navegador().cuenta(), n);
+            QCOMPARE(frm->navegador().actual(), 0);
+            QCOMPARE(caja->text(), e.limpiaCajas ? QString() : texto);
+            vacia(caja);
+            frm->pulsa(7);
+        }
+
+        // The row current once a search is undone by emptying its box: the
+        // search starts on the last row, and the second match is current when
+        // the box is emptied.
+        const Prueba prueba = pruebaDeVaciado(e, filas);
+        QVERIFY2(prueba.caja >= 0, "no search text finds two rows");
+        ui::CampoTexto* caja = frm->caja(prueba.caja);
+        frm->pulsa(4);
+        QCOMPARE(frm->navegador().actualOrigen(), n - 1);
         caja->setFocus();
-        test::teclea(caja, llave);
-        const bool contiene = primera.modo == ui::IndiceBusqueda::Modo::Contiene;
-        QCOMPARE(frm->navegador().cuenta(), cuentaSql(fx.db(), cfg.sentencia, primera.columna, llave, contiene));
+        test::teclea(caja, prueba.texto);
+        QCOMPARE(visiblesDe(frm->navegador()), prueba.filas);
+        frm->pulsa(3);
+        QCOMPARE(frm->navegador().actualOrigen(), prueba.filas[1]);
+        vacia(caja);
+        switch (e.trasVaciar) {
+        case TrasVaciar::Primera:
+            QCOMPARE(frm->navegador().cuenta(), n);
+            QCOMPARE(frm->navegador().actualOrigen(), 0);
+            break;
+        case TrasVaciar::InicioBusqueda:
+            QCOMPARE(frm->navegador().cuenta(), n);
+            QCOMPARE(frm->navegador().actualOrigen(), n - 1);
+            break;
+        case TrasVaciar::Actual:
+            QCOMPARE(frm->navegador().cuenta(), n);
+            QCOMPARE(frm->navegador().actualOrigen(), prueba.filas[1]);
+            break;
+        case TrasVaciar::SigueFiltrada:
+            QCOMPARE(visiblesDe(frm->navegador()), prueba.filas);
+            QCOMPARE(frm->navegador().actualOrigen(), prueba.filas[1]);
+            break;
+        }
         QCOMPARE(p.mensajes().size(), 0);
-
-        // Refrescar: every row, the first current.
         frm->pulsa(7);
-        QCOMPARE(frm->navegador().cuenta(), filas.size());
-        QCOMPARE(frm->navegador().actual(), 0);
-        QCOMPARE(caja->text(), cfg.limpiaCajas ? QString() : llave);
 
-        // A text that matches nothing.
-        caja->clear();
-        frm->pulsa(7);
+        // A text that matches nothing: the message, every row, the row current before.
+        const BusquedaEsperada& primera = e.busqueda.front();
+        caja = frm->caja(primera.indice);
         QString nada;
-        for (QChar c : primera.conjunto.isEmpty() ? QStringLiteral("ZQ9") : primera.conjunto) {
-            const QString t = QString(primera.largo, c);
-            if (c != QLatin1Char(' ') && cuentaSql(fx.db(), cfg.sentencia, primera.columna, t, contiene) == 0) {
+        for (QChar c : QStringLiteral("ZQ9XW8")) {
+            const QString t(std::min(caja->maxLength(), 3), c);
+            if (coincidencias(filas, u(primera.columna), t, primera.contiene).isEmpty()) {
                 nada = t;
                 break;
             }
@@ -171,22 +484,21 @@ private Q_SLOTS:
         caja->setText(nada);
         Q_EMIT caja->textEdited(nada);
         QCOMPARE(p.mensajes().size(), 1);
-        QCOMPARE(p.mensajes().front().texto, cfg.sinCoincidencias);
-        QCOMPARE(p.mensajes().front().titulo, cfg.tituloMensajes);
-        QCOMPARE(frm->navegador().cuenta(), filas.size());
+        QCOMPARE(p.mensajes().front().texto, u(e.sinCoincidencias));
+        QCOMPARE(p.mensajes().front().titulo, u(e.tituloMensajes));
+        QCOMPARE(frm->navegador().cuenta(), n);
         QCOMPARE(frm->navegador().actualOrigen(), antes);
-        if (cfg.limpiaCajas)
-            QCOMPARE(caja->text(), QString());
+        QCOMPARE(caja->text(), e.limpiaCajas ? QString() : nada);
         QCOMPARE(fx.estado().mensaje(), QString()); // never "No hay registros para buscar"
 
         // Imprimir reaches its listing, or nothing.
         frm->pulsa(12);
-        QCOMPARE(captura.veces, cfg.listado ? 1 : 0);
-        if (cfg.listado)
-            QCOMPARE(captura.plantilla, catalogs::definicion(*cfg.listado).plantilla);
+        QCOMPARE(captura.veces, *e.plantilla ? 1 : 0);
+        if (*e.plantilla)
+            QCOMPARE(captura.plantilla, u(e.plantilla));
 
         frm->pulsa(13);
-        QTRY_VERIFY(!abierta(mdi, cfg.objeto));
+        QTRY_VERIFY(!abierta(mdi, objeto));
     }
 
     void editablesYListaDesdeElMenu_data()

@@ -380,16 +380,17 @@ private slots:
         QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("Catálogo de Lista Detallada"));
     }
 
-    // A picture of the filtered picker, for a person to look at.
+    // The picker filtered by an obstetric code and a word: those rows alone,
+    // the first current, painted. With VELMORIAS_PNG set the picture is
+    // saved there for a person to look at, over the full list when the
+    // shared data is at hand.
     void look()
     {
         const QString salida = qEnvironmentVariable("VELMORIAS_PNG");
-        if (salida.isEmpty())
-            QSKIP("VELMORIAS_PNG not set");
         test::Fixture fx;
         QFile tsv(QDir(qEnvironmentVariable("VELMORIAS_SHARED_DATA", test::rutaDatosCompartidos()))
                       .filePath(QStringLiteral("icd10-es.tsv")));
-        if (tsv.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (!salida.isEmpty() && tsv.open(QIODevice::ReadOnly | QIODevice::Text)) {
             fx.db().exec(QStringLiteral("DELETE FROM CATCIE10"));
             QTextStream in(&tsv);
             in.readLine();
@@ -402,13 +403,38 @@ private slots:
             }
         } else {
             llena(fx.db());
+            fx.db().exec(QStringLiteral(
+                "INSERT INTO CATCIE10 (CAUSA, NOMBRE, LSEX, LINF, LSUP) VALUES "
+                "('O80', 'Parto único espontáneo', '2', '015A', '049A'), "
+                "('O800', 'Parto único espontáneo, presentación cefálica de vértice', '2', '015A', '049A'), "
+                "('O200', 'Amenaza de aborto', '2', '015A', '049A'), "
+                "('O471', 'Falso trabajo de parto a las 37 y más semanas', '2', '015A', '049A'), "
+                "('O829', 'Parto por cesárea, sin otra especificación', '2', '015A', '049A'), "
+                "('Z370', 'Nacido vivo, producto de parto único', NULL, NULL, NULL)"));
         }
+        QStringList esperados;
+        const db::RowSet r = fx.db().rows(QStringLiteral("SELECT CAUSA FROM CATCIE10 WHERE length(CAUSA) = 4 "
+                                                         "AND CAUSA LIKE 'O%' AND NOMBRE LIKE '%parto%' ORDER BY CAUSA"));
+        for (int i = 0; i < r.size(); ++i)
+            esperados << r.text(i, 0);
+        QVERIFY(esperados.size() >= 2);
         ui::ScriptedPrompter p;
         auto f = abre(fx, p, catalogs::kListaDetAfeccion);
         test::teclea(caja(f.get(), 0), QStringLiteral("O"));
         test::teclea(caja(f.get(), 1), QStringLiteral("parto"));
         QTest::qWait(50);
-        f->grab().save(salida);
+        QCOMPARE(codigos(f.get()), esperados);
+        QCOMPARE(actual(f.get()), esperados.first());
+        QCOMPARE(f->windowTitle(),
+                 QStringLiteral("Catálogo de la Lista Detallada.  Registro: 1 de %1").arg(esperados.size()));
+        QVERIFY(p.mensajes().isEmpty());
+        // The first rows stand in the grid's view, where the picture shows them.
+        QVERIFY(f->rejilla()->viewport()->rect().contains(
+            f->rejilla()->visualRect(f->modelo()->index(std::min<int>(int(esperados.size()), 3) - 1, 0))));
+        const QPixmap foto = f->grab();
+        QCOMPARE(foto.deviceIndependentSize().toSize(), f->size());
+        if (!salida.isEmpty())
+            QVERIFY(foto.save(salida));
     }
 };
 

@@ -56,10 +56,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("trasVaciar");
         // On the fourth row ("12"), "D" filters DOS/DIEZ/DOCE, the clerk moves to
         // the second match (DIEZ), then empties the box; or types "DX".
-        QTest::addRow("estados") << int(Guardado::PorBusqueda) << int(FilaTrasVaciar::Primera) << "10" << "01";
-        QTest::addRow("jurisdicciones") << int(Guardado::Persistente) << int(FilaTrasVaciar::Guardada) << "10"
-                                        << "12";
-        QTest::addRow("localidades") << int(Guardado::AlCambiar) << int(FilaTrasVaciar::Guardada) << "10" << "10";
+        QTest::addRow("first row") << int(Guardado::PorBusqueda) << int(FilaTrasVaciar::Primera) << "10" << "01";
+        QTest::addRow("row when the search began")
+            << int(Guardado::Persistente) << int(FilaTrasVaciar::Guardada) << "10" << "12";
+        QTest::addRow("row when the box was emptied")
+            << int(Guardado::AlCambiar) << int(FilaTrasVaciar::Guardada) << "10" << "10";
     }
     void filaTrasDeshacer()
     {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <zip.h>
 
 using namespace vel;
 
@@ -31,6 +32,21 @@ mode_t modo(const QString& ruta)
     struct stat st {};
     ::stat(QFile::encodeName(ruta).constData(), &st);
     return st.st_mode & 0777;
+}
+
+// A workbook-like zip holding the given parts.
+void escribeZip(const QString& ruta, const QList<std::pair<QString, QByteArray>>& partes)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(z);
+    QList<QByteArray> datos; // kept alive until the archive is written
+    for (const auto& [nombre, contenido] : partes) {
+        datos << contenido;
+        zip_source_t* fuente = zip_source_buffer(z, datos.last().constData(), zip_uint64_t(datos.last().size()), 0);
+        QVERIFY(zip_file_add(z, nombre.toUtf8().constData(), fuente, ZIP_FL_OVERWRITE) >= 0);
+    }
+    QCOMPARE(zip_close(z), 0);
 }
 
 } // namespace
@@ -105,6 +121,54 @@ private Q_SLOTS:
         QVERIFY(db::mismoArchivo(a, liga));
         QVERIFY(db::mismoArchivo(a, dir.path() + QStringLiteral("/./VELMORIAS0436.db")));
         QVERIFY(!db::mismoArchivo(a, dir.filePath(QStringLiteral("nada.db"))));
+    }
+
+    // A workbook is whole when every XML part closes what it opens.
+    void libroCompleto_data()
+    {
+        QTest::addColumn<QString>("parte");
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<bool>("completo");
+        const QByteArray decl("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+        QTest::addRow("whole sheet") << "xl/worksheets/sheet1.xml"
+                                     << decl + "<worksheet xmlns=\"x\"><sheetData><row r=\"1\"/></sheetData></worksheet>\n"
+                                     << true;
+        QTest::addRow("sheet cut in a row") << "xl/worksheets/sheet1.xml"
+                                            << decl + "<worksheet xmlns=\"x\"><sheetData><row r=\"1\"><c r=\"A1\"" << false;
+        QTest::addRow("sheet cut after an inner element")
+            << "xl/worksheets/sheet1.xml" << decl + "<worksheet><sheetData></sheetData>" << false;
+        QTest::addRow("theme cut short") << "xl/theme/theme1.xml" << decl + "<a:theme xmlns:a=\"x\"><a:themeElements>"
+                                         << false;
+        QTest::addRow("whole theme") << "xl/theme/theme1.xml" << decl + "<a:theme xmlns:a=\"x\"></a:theme>" << true;
+        QTest::addRow("relationships closed on themselves") << "_rels/.rels" << decl + "<Relationships xmlns=\"x\"/>"
+                                                            << true;
+        QTest::addRow("relationships cut short") << "_rels/.rels" << decl + "<Relationships xmlns=\"x\"><Rel" << false;
+    }
+    void libroCompleto()
+    {
+        QFETCH(QString, parte);
+        QFETCH(QByteArray, contenido);
+        QFETCH(bool, completo);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
+        escribeZip(ruta, {{QStringLiteral("[Content_Types].xml"), QByteArray("<Types xmlns=\"x\"></Types>")},
+                          {parte, contenido}});
+        QCOMPARE(db::libroCompleto(ruta), completo);
+    }
+
+    // A file that is no zip, or a zip cut short, is not a whole workbook.
+    void libroQueNoEsZip()
+    {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
+        escribe(ruta, "no es un libro");
+        QVERIFY(!db::libroCompleto(ruta));
+        QVERIFY(!db::libroCompleto(dir.filePath(QStringLiteral("no-existe.xlsx"))));
+        escribeZip(ruta, {{QStringLiteral("xl/workbook.xml"), QByteArray("<workbook></workbook>")}});
+        QVERIFY(db::libroCompleto(ruta));
+        const QByteArray entero = lee(ruta);
+        escribe(ruta, entero.left(entero.size() - 10));
+        QVERIFY(!db::libroCompleto(ruta));
     }
 };
 

@@ -9,10 +9,46 @@
 #include "fixture.h"
 #include "support_fixture_conteos.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vel;
 using namespace vel::emergency_stats;
+
+namespace {
+QString salidaDe(const QString& programa, const QStringList& args)
+{
+    QProcess p;
+    p.start(programa, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A line that is a label followed by figures (and maybe a cell that spans
+// the rows below, which is left aside).
+struct FilaDeCifras {
+    QString etiqueta;
+    QStringList cifras;
+};
+
+QList<FilaDeCifras> filasDeCifras(const QString& texto, const QRegularExpression& separador)
+{
+    static const QRegularExpression cifra(QStringLiteral("^[0-9.,%]+$"));
+    QList<FilaDeCifras> r;
+    for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+        const QStringList celdas = linea.trimmed().split(separador, Qt::SkipEmptyParts);
+        qsizetype n = 1;
+        while (n < celdas.size() && cifra.match(celdas[n]).hasMatch())
+            ++n;
+        if (n > 1 && !cifra.match(celdas.front()).hasMatch())
+            r.append({celdas.front(), celdas.mid(1, n - 1)});
+    }
+    return r;
+}
+} // namespace
 
 class TstHoja : public QObject {
     Q_OBJECT
@@ -89,12 +125,46 @@ private Q_SLOTS:
         }
     }
 
+    // The sheet printed: landscape pages, numbered, holding the text
+    // rendering's titles and figures row by row in its order. With VELMORIAS_PDF_VELMORIAS set the file is
+    // kept there for a person to look at.
     void pdf()
     {
-        const QString salida = qEnvironmentVariable("VELMORIAS_PDF_VELMORIAS");
-        if (salida.isEmpty())
-            QSKIP("set VELMORIAS_PDF_VELMORIAS to a file to look at the sheet");
+        QTemporaryDir dir;
+        const QString guarda = qEnvironmentVariable("VELMORIAS_PDF_VELMORIAS");
+        const QString salida = guarda.isEmpty() ? dir.filePath(QStringLiteral("rptVelmorias.pdf")) : guarda;
         job().toPdf(salida);
+        QFile f(salida);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(5), QByteArray("%PDF-"));
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+            QSKIP("poppler-utils is not installed");
+        const QString info = salidaDe(pdfinfo, {salida});
+        const QRegularExpressionMatch tamano =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(info);
+        QVERIFY2(tamano.hasMatch(), qPrintable(info));
+        QVERIFY2(tamano.captured(1).toDouble() > tamano.captured(2).toDouble(), qPrintable(info));
+        const QString lineasPdf = salidaDe(pdftotext, {QStringLiteral("-layout"), salida, QStringLiteral("-")});
+        const QString texto = lineasPdf.simplified();
+        const QString paginas = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1);
+        QVERIFY(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas)));
+        // Every word of the sheet is printed, and its rows of figures are the
+        // printed ones, in order, figure by figure (a long label may wrap, so
+        // its printed line holds its beginning).
+        const QString hoja = job().toText();
+        for (const QString& palabra : hoja.split(QRegularExpression(QStringLiteral("[\\s|]+")), Qt::SkipEmptyParts))
+            QVERIFY2(texto.contains(palabra), qPrintable(QStringLiteral("«%1» is not in the PDF").arg(palabra)));
+        const QList<FilaDeCifras> esperadas = filasDeCifras(hoja, QRegularExpression(QStringLiteral(" \\| ")));
+        const QList<FilaDeCifras> impresas = filasDeCifras(lineasPdf, QRegularExpression(QStringLiteral("\\s{2,}")));
+        QVERIFY(esperadas.size() > 20);
+        QCOMPARE(impresas.size(), esperadas.size());
+        for (qsizetype i = 0; i < esperadas.size(); ++i) {
+            QVERIFY2(esperadas[i].etiqueta.startsWith(impresas[i].etiqueta),
+                     qPrintable(impresas[i].etiqueta + QStringLiteral(" / ") + esperadas[i].etiqueta));
+            QCOMPARE(impresas[i].cifras, esperadas[i].cifras);
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
 #include "exchange/tabla_completa.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <optional>
 
 using namespace vel;
 using exchange::TablaCompleta;
@@ -205,6 +207,13 @@ private Q_SLOTS:
         QCOMPARE(test::textoCelda(h, QStringLiteral("N2")), QStringLiteral("30"));
         QCOMPARE(test::tipoCelda(h, QStringLiteral("H2")), QString());
         QCOMPARE(test::textoCelda(h, QStringLiteral("H2")), QStringLiteral("38056"));
+        // A spreadsheet reads both date columns as dates shown dd/mm/yyyy.
+        QString error;
+        const auto clases = test::clasesDeCeldas(t.rutaLibro(), {QStringLiteral("TablaCompletaVELMORIAS")}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList mal = test::fechasFueraDeLugar(clases.value(QStringLiteral("TablaCompletaVELMORIAS")),
+                                                         {QStringLiteral("FECHAALTA"), QStringLiteral("FECHAINGRESO")});
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join(QStringLiteral("; "))));
     }
 
     void anoVacio()
@@ -232,6 +241,8 @@ private Q_SLOTS:
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
                                           "(1,048,575); no se generó el archivo.";
         QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
+        // Whichever file meets the full disk first; the message is the engine's or the writer's.
+        QTest::addRow("disk full on the last bytes") << false << "corto" << "";
     }
 
     void fallas()
@@ -245,6 +256,14 @@ private Q_SLOTS:
         TablaCompleta t(fx.estado(), p);
         fx.estado().bTablaAccess = base;
         const QString destino = base ? t.rutaBase() : t.rutaLibro();
+        qint64 completo = 0;
+        if (caso == QLatin1String("corto")) {
+            // A whole workbook first, to fail the next export by its last bytes.
+            ui::ScriptedPrompter libre;
+            TablaCompleta previa(fx.estado(), libre);
+            QVERIFY(previa.GeneraTablaCompleta());
+            completo = QFileInfo(destino).size();
+        }
         if (caso == QLatin1String("ocupado"))
             QVERIFY(QDir(fx.raiz()).mkpath(QFileInfo(destino).fileName() + QStringLiteral("/dentro")));
         else
@@ -253,7 +272,12 @@ private Q_SLOTS:
             t.setLimiteRenglones(2);
         if (caso == QLatin1String("tabla"))
             fx.db().exec(QStringLiteral("DROP TABLE MEDICAMENTOS"));
-        QVERIFY(!t.GeneraTablaCompleta());
+        {
+            std::optional<test::TopeDeArchivos> tope;
+            if (completo > 0)
+                tope.emplace(completo - 40);
+            QVERIFY(!t.GeneraTablaCompleta());
+        }
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
         QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("VELMORIAS"));

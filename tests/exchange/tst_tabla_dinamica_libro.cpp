@@ -1,3 +1,4 @@
+#include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
 #include "exchange/pivote.h"
@@ -212,6 +213,17 @@ private Q_SLOTS:
         const QString salida = QString::fromUtf8(proc.readAllStandardOutput() + proc.readAllStandardError());
         qInfo().noquote() << salida;
         QVERIFY2(proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0, qPrintable(salida));
+
+        // The data sheets' discharge dates read as dates shown dd/mm/yyyy.
+        const QStringList hojasDatos{QStringLiteral("DATOS_VELMORIAS"), QStringLiteral("DATOS_PROCEDIMIENTOS"),
+                                     QStringLiteral("DATOS_INTERCONSULTAS")};
+        QString error;
+        const auto clases = test::clasesDeCeldas(x, hojasDatos, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const QString& h : hojasDatos) {
+            const QStringList mal = test::fechasFueraDeLugar(clases.value(h), {QStringLiteral("FECHAALTA")});
+            QVERIFY2(mal.isEmpty(), qPrintable(h + QStringLiteral(": ") + mal.join(QStringLiteral("; "))));
+        }
     }
 
     void anoVacio()

@@ -188,6 +188,32 @@ private Q_SLOTS:
         QCOMPARE(deCp1252(*ida), todo);
         QCOMPARE(*aCp1252(QStringLiteral("€ŠœŸ")), QByteArray("\x80\x8A\x9C\x9F"));
     }
+
+    // The bytes where Windows-1252 parts from Latin-1, as the code page has
+    // them; "" marks the five bytes it leaves undefined.
+    void cp1252Alto_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QString>("caracter");
+        const char* const pagina[32] = {"€", "",  "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "",  "Ž", "",
+                                        "",  "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "",  "ž", "Ÿ"};
+        for (int i = 0; i < 32; ++i)
+            QTest::addRow("0x%X", 0x80 + i) << 0x80 + i << QString::fromUtf8(pagina[i]);
+    }
+    void cp1252Alto()
+    {
+        QFETCH(int, byte);
+        QFETCH(QString, caracter);
+        const QByteArray b(1, char(byte));
+        if (caracter.isEmpty()) {
+            QCOMPARE(deCp1252(b), QString(QChar(0xFFFD)));
+            QVERIFY(!aCp1252(QString(QChar(byte))).has_value());
+            return;
+        }
+        QCOMPARE(caracter.size(), 1);
+        QCOMPARE(deCp1252(b), caracter);
+        QCOMPARE(aCp1252(caracter).value_or("ninguno"), b);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstArchivoConsulta)

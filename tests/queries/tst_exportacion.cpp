@@ -1,3 +1,4 @@
+#include "celdas_xlsx.h"
 #include "fixture.h"
 #include "db/reemplazo.h"
 #include "queries/exportacion.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QXmlStreamReader>
@@ -150,6 +152,13 @@ private Q_SLOTS:
         QCOMPARE(cols, fx_->db().columns(QStringLiteral("GENCONSUL")));
         QCOMPARE(filasJson(o.value(QStringLiteral("rows")).toArray()), esperado(fx_->db(), false));
         QCOMPARE(o.value(QStringLiteral("formats")).toArray()[2].toString(), QStringLiteral("dd/mm/yyyy"));
+        // Every cell of both date columns reads as a date shown dd/mm/yyyy.
+        QString error;
+        const auto clases = test::clasesDeCeldas(destino, {QStringLiteral("ExcelTabla")}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList mal = test::fechasFueraDeLugar(clases.value(QStringLiteral("ExcelTabla")),
+                                                         {QStringLiteral("FECHAALTA"), QStringLiteral("FECHAINGRESO")});
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join(QStringLiteral("; "))));
     }
 
     // Every column is as wide as its longest value (a date as dd/mm/yyyy) and
@@ -266,17 +275,83 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(destino).exists());
     }
 
+    void carpetaDeSoloLectura_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<bool>("permisos");
+        for (int f = 0; f < 3; ++f) {
+            QTest::addRow("read-only folder %d", f) << f << true;
+            QTest::addRow("folder that takes no files from anyone %d", f) << f << false;
+        }
+    }
+
     void carpetaDeSoloLectura()
     {
-        if (::geteuid() == 0)
-            QSKIP("permissions do not bind the superuser");
-        QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.db"));
-        for (int f = 0; f < 3; ++f)
-            QVERIFY_THROWS_EXCEPTION(db::ErrorArchivo,
-                                     ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(f), destino));
-        QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFETCH(int, formato);
+        QFETCH(bool, permisos);
+        QString carpeta = carpeta_;
+        if (permisos) {
+            if (::geteuid() == 0)
+                QSKIP("permissions do not bind the superuser");
+            QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            // The process file system refuses new files, the superuser's too.
+            carpeta = QStringLiteral("/proc");
+            QVERIFY(QFileInfo(carpeta).isDir());
+        }
+        auto restaura = qScopeGuard([this] {
+            QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const QString destino = QDir(carpeta).filePath(QStringLiteral("datos.db"));
+        try {
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
+            QFAIL("exported into a folder that cannot be written");
+        } catch (const db::ErrorArchivo& e) {
+            QVERIFY2(e.mensaje().startsWith(QStringLiteral("No se puede escribir en la carpeta ")
+                                            + QDir::toNativeSeparators(carpeta) + QLatin1Char(':')),
+                     qPrintable(e.mensaje()));
+        }
+        QCOMPARE(QDir(carpeta).entryList({QStringLiteral("datos.db*")}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // A write that fails on the last bytes, as on a full disk (here a file
+    // size limit, which binds the superuser too): the export says so, the
+    // earlier file stays as it was and nothing is left beside it.
+    void escrituraQueFalla_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addRow("sqlite") << int(Formato::SQLite);
+        QTest::addRow("spreadsheet") << int(Formato::Hoja);
+        QTest::addRow("dbase") << int(Formato::Dbase);
+    }
+
+    void escrituraQueFalla()
+    {
+        QFETCH(int, formato);
+        const QString libre = QDir(carpeta_).filePath(QStringLiteral("libre.exp"));
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), libre);
+        const qint64 completo = QFileInfo(libre).size();
+        QVERIFY(completo > 100);
+        QVERIFY(QFile::remove(libre));
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.exp"));
+        QFile viejo(destino);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("viejo");
+        viejo.close();
+        {
+            test::TopeDeArchivos tope(completo - 40);
+            QVERIFY(tope.activo());
+            try {
+                ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
+                QFAIL("a failed write was reported as done");
+            } catch (const db::ErrorArchivo& e) {
+                QVERIFY2(e.mensaje().contains(QLatin1String("datos.exp")), qPrintable(e.mensaje()));
+            }
+        }
+        QVERIFY(viejo.open(QIODevice::ReadOnly));
+        QCOMPARE(viejo.readAll(), QByteArray("viejo"));
+        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.exp")});
     }
 
     void hojaDemasiadoGrande()

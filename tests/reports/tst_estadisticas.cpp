@@ -617,10 +617,13 @@ private Q_SLOTS:
         const db::RowSet directas = filasEdadSexo(fx.db(), el, &atenciones);
         QCOMPARE(atenciones, n);
         QCOMPARE(directas.columns, porTabla.columns);
+        QVERIFY(porTabla.size() > 0);
+        QCOMPARE(directas.size(), porTabla.size());
         for (int i = 0; i < directas.size(); ++i)
             QCOMPARE(directas.rows[size_t(i)], porTabla.rows[size_t(i)]);
         const db::RowSet folios = filasFolios(fx.db(), el);
         QCOMPARE(folios.size(), 6);
+        QCOMPARE(foliosPorTabla.size(), folios.size());
         for (int i = 0; i < folios.size(); ++i)
             QCOMPARE(folios.rows[size_t(i)], foliosPorTabla.rows[size_t(i)]);
     }

@@ -8,6 +8,9 @@
 #include <QKeyEvent>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace vel::test {
 
 QString rutaPlantilla()
@@ -116,6 +119,27 @@ QString Fixture::creaBase(const QString& ano, const QString& estado)
         qFatal("No se pudo copiar la plantilla %s", qPrintable(rutaPlantilla()));
     QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return ruta;
+}
+
+TopeDeArchivos::TopeDeArchivos(qint64 bytes)
+{
+    senal_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit l{};
+    if (::getrlimit(RLIMIT_FSIZE, &l) != 0)
+        return;
+    antes_ = l.rlim_cur;
+    l.rlim_cur = rlim_t(bytes);
+    activo_ = ::setrlimit(RLIMIT_FSIZE, &l) == 0;
+}
+
+TopeDeArchivos::~TopeDeArchivos()
+{
+    rlimit l{};
+    if (activo_ && ::getrlimit(RLIMIT_FSIZE, &l) == 0) {
+        l.rlim_cur = rlim_t(antes_);
+        ::setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ::signal(SIGXFSZ, senal_);
 }
 
 } // namespace vel::test

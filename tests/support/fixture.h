@@ -43,6 +43,23 @@ private:
 // instead. Records a QtTest failure; check QTest::currentTestFailed() after.
 void comparaConGolden(const QString& ruta, const QString& texto);
 
+// While it lives, no file of the process can grow past `bytes`, as on a full
+// disk (and binding the superuser too): writes past it fail with an error
+// instead of ending the process.
+class TopeDeArchivos {
+public:
+    explicit TopeDeArchivos(qint64 bytes);
+    ~TopeDeArchivos();
+    TopeDeArchivos(const TopeDeArchivos&) = delete;
+    TopeDeArchivos& operator=(const TopeDeArchivos&) = delete;
+    bool activo() const { return activo_; }
+
+private:
+    bool activo_ = false;
+    unsigned long long antes_ = 0;
+    void (*senal_)(int) = nullptr;
+};
+
 // Types a text into a widget key by key, accented letters included
 // (QTest::keyClicks only takes ASCII).
 void teclea(QWidget* w, const QString& texto);
