@@ -3,7 +3,7 @@
 // selection (same file, same run, warm cache, median of 3), the window's
 // opening and the sheet's rendering.
 //
-//     VELMORIAS_BENCH_CACHE=/work/bench-cache build/bench/bench_emergency_stats
+//     VELMORIAS_BENCH_CACHE=<carpeta> build/bench/bench_emergency_stats
 
 #include "db/database.h"
 #include "db/program_state.h"

@@ -29,8 +29,8 @@ namespace {
 
 QTemporaryDir& carpeta()
 {
-    static QTemporaryDir d(QDir(QStringLiteral("/work/bench-cache")).exists() ? QStringLiteral("/work/bench-cache/consultasXXXXXX")
-                                                                             : QDir::tempPath() + QStringLiteral("/consultasXXXXXX"));
+    // Beside the cache: the copies of a million sheets are too big for a small /tmp.
+    static QTemporaryDir d(QDir(sintetico::carpetaCache()).filePath(QStringLiteral("consultasXXXXXX")));
     return d;
 }
 

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "banco_main.h"
+#include "sintetico.h"
 
 using namespace vel;
 
@@ -53,18 +54,19 @@ struct Raiz {
 // under unique codes, with sex, age limits and flags spread over the rows.
 void llenaCie10(db::Database& db, int n)
 {
-    QFile f(QStringLiteral(VELMORIAS_SHARED_DATA_DEFAULT) + QStringLiteral("/icd10-es.tsv"));
+    // The real names, or the figures would measure one short name laid out 12,000 times.
+    QFile f(sintetico::rutaCie10());
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("No se encontró la lista CIE-10 compartida (VELMORIAS_SHARED_DATA)");
     QStringList nombres;
-    if (f.open(QIODevice::ReadOnly)) {
-        f.readLine();
-        while (!f.atEnd()) {
-            const QStringList partes = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t'));
-            if (partes.size() >= 2)
-                nombres << partes[1];
-        }
+    f.readLine();
+    while (!f.atEnd()) {
+        const QStringList partes = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (partes.size() >= 2)
+            nombres << partes[1];
     }
     if (nombres.isEmpty())
-        nombres << QStringLiteral("Enfermedad sintética con un nombre de largo mediano");
+        qFatal("La lista CIE-10 compartida está vacía");
     db::Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM CATCIE10"));
     for (int i = 0; i < n; ++i) {

@@ -5,7 +5,7 @@
 // file in the same run (target: within 3x), over the whole year and over one
 // quarter for three units; the PDF figures have absolute targets.
 //
-//     VELMORIAS_BENCH_CACHE=/work/bench-cache build/bench/bench_estadisticas
+//     VELMORIAS_BENCH_CACHE=<carpeta> build/bench/bench_estadisticas
 
 #include "db/database.h"
 #include "db/program_state.h"

@@ -3,7 +3,7 @@
 // running one GROUP BY of the same selection on the same file in the same run
 // (target: within 3x); the PDF and window figures have absolute targets.
 //
-//     VELMORIAS_BENCH_CACHE=/work/bench-cache build/bench/bench_reports
+//     VELMORIAS_BENCH_CACHE=<carpeta> build/bench/bench_reports
 
 #include "db/database.h"
 #include "db/program_state.h"

@@ -5,7 +5,7 @@
 // peak memory under 1 GB, memory after the fifth close within 10% of the
 // first.
 //
-//     VELMORIAS_BENCH_CACHE=/work/bench-cache build/bench/bench_validacion
+//     VELMORIAS_BENCH_CACHE=<carpeta> build/bench/bench_validacion
 
 #include "db/database.h"
 #include "db/program_state.h"

@@ -88,12 +88,18 @@ double memoriaMaximaMb()
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-QString baseEnCache(int hojas)
+QString carpetaCache()
 {
     QString carpeta = qEnvironmentVariable("VELMORIAS_BENCH_CACHE");
     if (carpeta.isEmpty())
         carpeta = QStringLiteral(VELMORIAS_BENCH_CACHE_DEFAULT);
     QDir().mkpath(carpeta);
+    return carpeta;
+}
+
+QString baseEnCache(int hojas)
+{
+    const QString carpeta = carpetaCache();
     const QString ruta = QDir(carpeta).filePath(QStringLiteral("sinteticas_%1.db").arg(hojas));
     QLockFile candado(ruta + QStringLiteral(".lock"));
     candado.setStaleLockTime(0);

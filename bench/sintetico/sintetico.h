@@ -37,6 +37,8 @@ struct Hoja {
 // write to it; copy it first (copiaBase) for benchmarks that change data.
 // Concurrent callers wait for the one that builds it.
 QString baseEnCache(int hojas);
+// The folder of the cached databases (VELMORIAS_BENCH_CACHE, else under build/).
+QString carpetaCache();
 // Copies a database file to `destino` (replacing it), writable by its owner.
 QString copiaBase(const QString& origen, const QString& destino);
 
