@@ -149,7 +149,7 @@ ErrorExportacion::ErrorExportacion(const QString& mensaje)
 QString textoDeError(const std::exception& e)
 {
     if (auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->message();
+        return causaMotor(*d);
     if (auto* a = dynamic_cast<const db::ErrorArchivo*>(&e))
         return a->mensaje();
     if (auto* x = dynamic_cast<const ErrorXlsx*>(&e))

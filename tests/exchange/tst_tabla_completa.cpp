@@ -241,8 +241,8 @@ private Q_SLOTS:
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
                                           "(1,048,575); no se generó el archivo.";
         QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
-        // Whichever file meets the full disk first; the message is the engine's or the writer's.
-        QTest::addRow("disk full on the last bytes") << false << "corto" << "";
+        // Whichever file meets the full disk first, the clerk reads the cause in Spanish.
+        QTest::addRow("disk full on the last bytes") << false << "corto" << "disco";
     }
 
     void fallas()
