@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vel::capture {
@@ -268,7 +269,7 @@ void FrmVelmorias::configuraAtajos()
         QAction* accion = barra_->boton(a.boton);
         accion->setToolTip(accion->toolTip() + QStringLiteral(" (") + a.tecla.toString(QKeySequence::NativeText) +
                            QLatin1Char(')'));
-        if (a.boton == 13)
+        if (a.boton == 13 || a.boton == 10)
             continue;
         accion->setShortcut(a.tecla);
         accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -282,6 +283,19 @@ void FrmVelmorias::configuraAtajos()
     cerrar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(cerrar, &QAction::triggered, this, [this] { close(); });
     addAction(cerrar);
+    // "Buscar" itself does nothing: its key opens the drop-down, so that
+    // Filtrar and Exportar are reachable without the mouse.
+    auto* buscar = new QAction(this);
+    buscar->setObjectName(QStringLiteral("accBuscar"));
+    buscar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    buscar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(buscar, &QAction::triggered, this, [this] {
+        QAction* boton = barra_->boton(10);
+        auto* b = qobject_cast<QToolButton*>(barra_->widgetForAction(boton));
+        if (boton->isEnabled() && b && barra_->menu(10))
+            b->showMenu();
+    });
+    addAction(buscar);
 }
 
 void FrmVelmorias::construye()

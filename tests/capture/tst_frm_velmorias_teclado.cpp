@@ -19,9 +19,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <deque>
 
@@ -473,6 +475,39 @@ private Q_SLOTS:
         QCOMPARE(v.p.textos(), QStringList{QStringLiteral("Se perderan los cambios hechos al registro actual.\n\n"
                                                           "\u00bfDesea terminar esta operaci\u00f3n?")});
         QTRY_VERIFY(!v.mdi->ventanaUnica(QStringLiteral("frmVelmorias")));
+    }
+
+    // Ctrl+B opens the drop-down of "Buscar" while browsing; editing it is shut.
+    void ctrlBAbreBuscar()
+    {
+        Ventana<ui::ScriptedPrompter> v(tresHojas);
+        QVERIFY(v.w->barra()->boton(10)->toolTip().contains(QStringLiteral("Ctrl+B")));
+        QStringList vistos;
+        auto mira = [&] {
+            QTimer::singleShot(100, this, [&] {
+                QMenu* m = nullptr;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (t->isVisible() && t->objectName() == QLatin1String("tbrDatos_10_menu"))
+                        m = qobject_cast<QMenu*>(t);
+                if (m) {
+                    for (QAction* a : m->actions())
+                        vistos << a->text();
+                    m->close();
+                }
+            });
+        };
+        mira();
+        v.tecla(Qt::Key_B, Qt::ControlModifier);
+        QTRY_COMPARE(vistos, (QStringList{QStringLiteral("Filtrar"), QStringLiteral("Quitar Filtro"),
+                                          QStringLiteral("Exportar")}));
+
+        vistos.clear();
+        v.tecla(Qt::Key_F2);
+        QCOMPARE(v.w->modo(), Modo::Alta);
+        mira();
+        v.tecla(Qt::Key_B, Qt::ControlModifier);
+        QTest::qWait(200);
+        QCOMPARE(vistos, QStringList());
     }
 
     // Closing by Ctrl+W while editing, answered Yes in a real question box:
