@@ -5,6 +5,7 @@
 #include "db/reemplazo.h"
 #include "queries/modelo_genconsul.h"
 #include "queries/panel_criterio.h"
+#include "ui/anchos.h"
 #include "ui/barra.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vel::queries {
 
@@ -82,6 +84,11 @@ void FrmMuestraGenCons::Carga_TablaConsulta()
     dbgSeleccion->setModel(modelo_);
     connect(dbgSeleccion->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &FrmMuestraGenCons::actualizaPosicion);
+    // Codes such as the 15-digit licence number show whole: each column as
+    // wide as its caption or its widest value among the first rows.
+    for (int col = 0; col < modelo_->columnCount(); ++col)
+        dbgSeleccion->setColumnWidth(col, std::min(360, std::max(dbgSeleccion->horizontalHeader()->sectionSizeHint(col),
+                                                                  ui::anchoContenidoColumna(dbgSeleccion, col, 200))));
     lblDatos[0]->setText(leyendaFormato(formato_));
     lblTotaliza->setText(QStringLiteral("Total de Taspels Seleccionados %1").arg(modelo_->total()));
     if (modelo_->total() > 0)

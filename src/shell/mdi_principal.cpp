@@ -6,13 +6,17 @@
 #include "shell/param_inicio.h"
 #include "ui/prompter.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
+#include <QTabBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -85,6 +89,31 @@ void cedeAtajos(QMdiSubWindow* marco, QWidget* ventana)
     }
 }
 
+// The Alt+letter keys a window's own buttons, labels, frames and tabs answer.
+QSet<QKeySequence> mnemonicosDe(QWidget* ventana)
+{
+    QSet<QKeySequence> teclas;
+    auto agrega = [&teclas](const QString& texto) {
+        const QKeySequence k = QKeySequence::mnemonic(texto);
+        if (!k.isEmpty())
+            teclas.insert(k);
+    };
+    for (QWidget* w : ventana->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(ventana))
+            continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            agrega(b->text());
+        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+            agrega(l->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            agrega(g->title());
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i)
+                agrega(t->tabText(i));
+    }
+    return teclas;
+}
+
 } // namespace
 
 QString mensajeSinBase()
@@ -111,6 +140,8 @@ MdiPrincipal::MdiPrincipal(db::ProgramState& estado, ui::Prompter& prompter, QWi
     construyeMenus();
     construyeBarraEstado();
 
+    connect(area_, &QMdiArea::subWindowActivated, this, &MdiPrincipal::cedeMnemonicos);
+
     connect(&estado_, &db::ProgramState::mensajeCambiado, paneles_[1], &QLabel::setText);
     connect(&estado_, &db::ProgramState::entidadCambiada, paneles_[2], &QLabel::setText);
     paneles_[1]->setText(estado_.mensaje());
@@ -122,7 +153,11 @@ MdiPrincipal::MdiPrincipal(db::ProgramState& estado, ui::Prompter& prompter, QWi
     resize(1024, 720);
 }
 
-MdiPrincipal::~MdiPrincipal() = default;
+MdiPrincipal::~MdiPrincipal()
+{
+    // The work area still emits while the base class closes the children.
+    disconnect(area_, nullptr, this, nullptr);
+}
 
 void MdiPrincipal::construyeMenus()
 {
@@ -159,6 +194,36 @@ void MdiPrincipal::construyeMenus()
             agrega(menu, m, agrega);
     }
     actualizaSubmenus();
+}
+
+// The menu bar and a child window share one top-level window, so a letter
+// underlined in both was ambiguous and the menu took it: Alt+A opened Archivo
+// instead of pressing the query window's "And". While a child window is
+// active, the menu titles whose letter it uses lose their underline; F10 and
+// the arrows still reach them.
+void MdiPrincipal::cedeMnemonicos(QMdiSubWindow* sub)
+{
+    const QSet<QKeySequence> ocupadas =
+        sub && sub->widget() ? mnemonicosDe(sub->widget()) : QSet<QKeySequence>{};
+    bool cambio = false;
+    for (QAction* a : menuBar()->actions()) {
+        auto it = titulosMenu_.find(a);
+        if (it == titulosMenu_.end())
+            it = titulosMenu_.insert(a, a->text());
+        const QString& propio = *it;
+        QString quiere = propio;
+        if (ocupadas.contains(QKeySequence::mnemonic(propio)))
+            quiere = QString(propio).remove(QLatin1Char('&'));
+        if (a->text() != quiere) {
+            a->setText(quiere);
+            cambio = true;
+        }
+    }
+    if (cambio) {
+        // The bar takes its letters again when it lays itself out.
+        QResizeEvent e(menuBar()->size(), menuBar()->size());
+        QCoreApplication::sendEvent(menuBar(), &e);
+    }
 }
 
 void MdiPrincipal::construyeBarraEstado()

@@ -100,6 +100,7 @@ private:
     void actualizaSubmenus();
     QWidget* activaUnica(const QString& clave);
     void agregaUnica(const QString& clave, QWidget* w);
+    void cedeMnemonicos(QMdiSubWindow* sub);
 
     db::ProgramState& estado_;
     ui::Prompter& prompter_;
@@ -111,6 +112,7 @@ private:
     QHash<QString, QMenu*> menus_;
     QHash<QString, std::function<void()>> abridores_;
     QHash<QString, QPointer<QMdiSubWindow>> unicas_;
+    QHash<QAction*, QString> titulosMenu_;     // as built, with their '&'
 };
 
 // The message shown when the program ends because no database could be opened.

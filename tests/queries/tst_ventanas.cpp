@@ -292,6 +292,7 @@ private Q_SLOTS:
 
     void generadorYVisor()
     {
+        fx_->db().exec(QStringLiteral("UPDATE VELMORIAS SET CEDULARESP = '000000001607263'"));
         ui::ScriptedPrompter pr;
         FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         QPointer<QDialog> visor;
@@ -314,6 +315,9 @@ private Q_SLOTS:
         QCOMPARE(sel->item(2)->text(), QStringLiteral("MEDICAPRE"));
         origen->setCurrentRow(8);
         g.cmdSeleccion_Click(0);
+        origen->setCurrentRow(3);
+        g.cmdSeleccion_Click(0);
+        QCOMPARE(sel->item(4)->text(), QStringLiteral("CEDULARESP"));
 
         // The value list is filled once however often the button is pressed.
         eligeCampo(g.panel(), QStringLiteral("U.SEXO"));
@@ -334,6 +338,12 @@ private Q_SLOTS:
         v->show();
         graba(v, QStringLiteral("frmMuestraGenCons.png"));
         auto* grid = hijo<QTableView>(v, QStringLiteral("dbgSeleccion"));
+        // Every value shows whole: the 15-digit licence number too.
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QString t = grid->model()->index(r, c).data().toString();
+                QVERIFY2(grid->columnWidth(c) > grid->fontMetrics().horizontalAdvance(t) + 4, qPrintable(t));
+            }
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 2 de 3"));
         v->tbrDatos_ButtonClick(4);

@@ -7,11 +7,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vel;
@@ -191,6 +195,49 @@ mnuHerramientas &Herramientas
         QTest::keyClick(mdi.ventanaUnica(QStringLiteral("frmVelmorias")), Qt::Key_U, Qt::ControlModifier);
         QCOMPARE(veces, 2);
         QCOMPARE(mdi.area()->subWindowList().size(), 1);
+    }
+
+    // A child window's own Alt+letter wins over the menu bar's, and the bar
+    // gets it back once no child window uses it.
+    void childMnemonicsWinOverMenuBar()
+    {
+        test::Fixture fx;
+        ui::ScriptedPrompter p;
+        MdiPrincipal mdi(fx.estado(), p);
+        mdi.show();
+        QVERIFY(QTest::qWaitForWindowActive(&mdi));
+        QAction* archivo = mdi.menuBar()->actions().value(0);
+        QVERIFY(archivo);
+        QCOMPARE(archivo->text(), QStringLiteral("&Archivo"));
+
+        QPushButton* and_ = nullptr;
+        QPointer<QWidget> hija = mdi.muestraUnica<QWidget>(QStringLiteral("frmGenConsultas"), [&] {
+            auto* w = new QWidget;
+            auto* caja = new QLineEdit(w);
+            and_ = new QPushButton(QStringLiteral("&And dentro del criterio"), w);
+            auto* lay = new QVBoxLayout(w);
+            lay->addWidget(caja);
+            lay->addWidget(and_);
+            return w;
+        });
+        QVERIFY(hija);
+        QSignalSpy pulsado(and_, &QPushButton::clicked);
+        QLineEdit* caja = hija->findChild<QLineEdit*>();
+        caja->setFocus();
+        QTRY_VERIFY(caja->hasFocus());
+
+        QCOMPARE(archivo->text(), QStringLiteral("Archivo"));
+        QCOMPARE(mdi.menuBar()->actions().value(1)->text(), QStringLiteral("&Catalogos")); // untouched
+        QTest::keyClick(caja, Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(pulsado.count(), 1);
+        QVERIFY(!QApplication::activePopupWidget());
+
+        hija->close();
+        QTRY_VERIFY(mdi.area()->subWindowList().isEmpty());
+        QCOMPARE(archivo->text(), QStringLiteral("&Archivo"));
+        QTest::keyClick(&mdi, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        QApplication::activePopupWidget()->close();
     }
 
     // Choosing an open window's entry again brings that one window forward.
