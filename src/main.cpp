@@ -4,6 +4,7 @@
 #include "shell/enlaces.h"
 #include "shell/instancia.h"
 #include "shell/mdi_principal.h"
+#include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
@@ -44,6 +45,9 @@ int main(int argc, char** argv)
     if (traduccionQt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traduccionQt);
+
+    // An Alt key no window answers beeps instead of typing its letter.
+    app.installEventFilter(new vel::ui::AltSinTexto(&app));
 
     vel::db::ProgramState estado;
     vel::ui::MessageBoxPrompter prompter;

@@ -151,6 +151,10 @@ void CampoTexto::keyPressEvent(QKeyEvent* e)
         }
         return;
     }
+    if (esAltConTexto(e)) {
+        beep();
+        return;
+    }
     const QString t = e->text();
     const bool ctrl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!ctrl && t.size() > 1) {
@@ -263,6 +267,35 @@ void CampoTexto::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QLineEdit::mouseDoubleClickEvent(e);
     Q_EMIT dobleClic();
+}
+
+bool esAltConTexto(const QKeyEvent* e)
+{
+#ifdef Q_OS_MACOS
+    // Option is how a Mac types accents and Ñ.
+    Q_UNUSED(e);
+    return false;
+#else
+    const Qt::KeyboardModifiers m = e->modifiers();
+    // Ctrl+Alt is AltGr on Windows, which types @, # and the like.
+    if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    const QString t = e->text();
+    return !t.isEmpty() && t[0].isPrint();
+#endif
+}
+
+bool AltSinTexto::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    auto* w = qobject_cast<QWidget*>(objeto);
+    if (!w || !w->testAttribute(Qt::WA_InputMethodEnabled) || qobject_cast<CampoTexto*>(w))
+        return false;
+    if (!esAltConTexto(static_cast<QKeyEvent*>(evento)))
+        return false;
+    QApplication::beep();
+    return true;
 }
 
 } // namespace vel::ui

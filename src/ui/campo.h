@@ -111,4 +111,17 @@ private:
     Prompter* prompter_ = nullptr;
 };
 
+// Alt with a character key is a command (a window's underlined letter), never
+// text: one that no window answers would otherwise type its letter into the
+// box that has the focus, past the box's rule. True for such a key press.
+bool esAltConTexto(const QKeyEvent* e);
+
+// Installed on the application: a text box other than `CampoTexto` (which
+// refuses the key itself) takes no text from an Alt key; it beeps instead.
+class AltSinTexto : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+};
+
 } // namespace vel::ui

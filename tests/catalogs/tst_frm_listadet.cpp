@@ -76,7 +76,8 @@ std::unique_ptr<FrmListadet> abre(test::Fixture& fx, ui::Prompter& p, int modo)
     if (f) {
         f->show();
         f->activateWindow();
-        QTest::qWaitForWindowExposed(f.get());
+        if (!QTest::qWaitForWindowExposed(f.get()))
+            qWarning("window not exposed");
     }
     return f;
 }

@@ -6,6 +6,8 @@
 
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -130,6 +132,11 @@ private Q_SLOTS:
                                                      << "ABOX" << 1;
         QTest::addRow("typing: letter dropped, full box takes no more")
             << -1 << int(CampoTexto::Conjunto::Digitos) << 4 << "4O12" << "AB41" << 1;
+        // An Alt key no window answers is a command, not text.
+        QTest::addRow("typing with Alt: letter in digits") << -2 << int(CampoTexto::Conjunto::Digitos) << 10 << "l"
+                                                         << "AB" << 1;
+        QTest::addRow("typing with Alt: letter in letters") << -2 << int(CampoTexto::Conjunto::Letras) << 10 << "x"
+                                                          << "AB" << 1;
     }
     void everyEntryPathObeysTheBox()
     {
@@ -156,12 +163,40 @@ private Q_SLOTS:
         c->setText(QStringLiteral("AB"));
         c->setConjunto(CampoTexto::Conjunto(conjunto));
         c->end(false);
-        if (via < 0)
+        if (via == -2)
+            QTest::keyClicks(c, entra, Qt::AltModifier);
+        else if (via < 0)
             QTest::keyClicks(c, entra);
         else
             test::entraPor(test::Via(via), c, entra);
         QCOMPARE(c->text(), queda);
         QCOMPARE(p.beeps(), beeps);
+    }
+
+    // Other text widgets learn it from the application's filter; AltGr
+    // (Ctrl+Alt on Windows) and plain keys still type.
+    void altKeyTypesNothingInOtherTextWidgets()
+    {
+        ui::AltSinTexto filtro;
+        qApp->installEventFilter(&filtro);
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* linea = new QLineEdit;
+        auto* criterio = new QPlainTextEdit;
+        lay->addWidget(linea);
+        lay->addWidget(criterio);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QWidget* caja : {static_cast<QWidget*>(linea), static_cast<QWidget*>(criterio)}) {
+            caja->setFocus();
+            QTest::keyClicks(caja, QStringLiteral("ab"));
+            QTest::keyClick(caja, Qt::Key_L, Qt::AltModifier);
+            QTest::keyClick(caja, '@', Qt::AltModifier | Qt::ControlModifier);
+            QTest::keyClick(caja, Qt::Key_C);
+        }
+        QCOMPARE(linea->text(), QStringLiteral("ab@c"));
+        QCOMPARE(criterio->toPlainText(), QStringLiteral("ab@c"));
+        qApp->removeEventFilter(&filtro);
     }
 
     // Text being composed is shown, not taken; a refused commit leaves the
