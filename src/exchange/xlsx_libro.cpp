@@ -2,6 +2,7 @@
 
 #include "db/ancho_hoja.h"
 #include "db/database.h"
+#include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
 
 #include <QDate>
@@ -65,8 +66,7 @@ LibroXlsx::LibroXlsx(const QString& ruta) : ruta_(ruta)
 LibroXlsx::~LibroXlsx()
 {
     // A workbook never closed (a failure on the way) is freed without writing.
-    if (libro_)
-        lxw_workbook_free(libro_);
+    db::abandonaLibro(libro_);
 }
 
 lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)

@@ -2,6 +2,7 @@
 
 #include "db/ancho_hoja.h"
 #include "db/fechas.h"
+#include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
 
 #include <QFileInfo>
@@ -37,10 +38,9 @@ EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja) : ruta_(rut
 
 EscritorXlsx::~EscritorXlsx()
 {
-    if (libro_) {
-        // Abandoned: still free the workbook; the caller removes the file.
-        workbook_close(libro_);
-    }
+    // Abandoned (cancelled or failed): nothing is packed; the caller removes
+    // whatever was there.
+    db::abandonaLibro(libro_);
 }
 
 void EscritorXlsx::encabezados(const QStringList& nombres)

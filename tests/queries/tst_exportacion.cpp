@@ -1,6 +1,7 @@
 #include "celdas_xlsx.h"
 #include "fixture.h"
 #include "db/reemplazo.h"
+#include "queries/escritor_xlsx.h"
 #include "queries/exportacion.h"
 #include "queries/genconsul.h"
 #include "queries/servicios.h"
@@ -352,6 +353,30 @@ private Q_SLOTS:
         QVERIFY(viejo.open(QIODevice::ReadOnly));
         QCOMPARE(viejo.readAll(), QByteArray("viejo"));
         QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.exp")});
+    }
+
+    // A workbook let go before it is written (a cancel, a failure) packs
+    // nothing and keeps no work file open, so its rows' disk space comes back.
+    void hojaAbandonadaNoRetieneNada()
+    {
+        auto abiertosBorrados = [] {
+            int n = 0;
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString& f : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                n += QFile::symLinkTarget(fds.filePath(f)).endsWith(QLatin1String(" (deleted)")) ? 1 : 0;
+            return n;
+        };
+        const int antes = abiertosBorrados();
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("abandonada.xlsx"));
+        {
+            EscritorXlsx x(destino, QStringLiteral("ExcelTabla"));
+            x.encabezados({QStringLiteral("FOLIO"), QStringLiteral("EDAD")});
+            for (int i = 0; i < 5000; ++i)
+                x.fila({QString::number(i), i}, {Clase::Texto, Clase::Numero});
+            QCOMPARE(abiertosBorrados(), antes + 1); // the sheet's work file
+        }
+        QCOMPARE(abiertosBorrados(), antes);
+        QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void hojaDemasiadoGrande()
