@@ -76,10 +76,9 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
 {
     const QString base = estado.RutaBase();
     const QString rdo = rutaCompactada(estado);
-    for (const QString& sufijo : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm"), QString()})
-        if (QFileInfo::exists(rdo + sufijo) && !QFile::remove(rdo + sufijo))
-            throw db::ErrorArchivo(
-                QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(rdo + sufijo)));
+    for (const QString& archivo : archivosBase(rdo))
+        if (QFileInfo::exists(archivo) && !QFile::remove(archivo))
+            throw db::ErrorArchivo(QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(archivo)));
 
     bool renombrado = false;
     try {

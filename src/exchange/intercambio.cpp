@@ -216,6 +216,11 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
     return borrados;
 }
 
+QStringList archivosBase(const QString& ruta)
+{
+    return {ruta + QStringLiteral("-journal"), ruta + QStringLiteral("-wal"), ruta + QStringLiteral("-shm"), ruta};
+}
+
 namespace {
 
 // The path a file would have once written: its folder resolved through links.
@@ -235,11 +240,9 @@ bool esDestinoProtegido(const db::ProgramState& estado, const QString& destino)
 {
     const QString d = rutaReal(destino);
     for (const QString& base : {estado.RutaBase(), estado.rutaPlantilla()}) {
-        for (const QString& sufijo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                      QStringLiteral("-journal")}) {
-            if (rutaReal(base + sufijo) == d)
+        for (const QString& archivo : archivosBase(base))
+            if (rutaReal(archivo) == d)
                 return true;
-        }
     }
     return false;
 }

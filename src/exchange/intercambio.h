@@ -81,6 +81,11 @@ QStringList patronesTablaDinamica();
 // folder, never any other file. Returns the names removed.
 QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones);
 
+// A database file's -journal, -wal and -shm companions, then the file itself:
+// removed in this order, no journal outlives its file to be taken for that of
+// a new one under the same name.
+QStringList archivosBase(const QString& ruta);
+
 // Whether writing `destino` would overwrite the open year database, the
 // template or their journal files (compared by their real paths).
 bool esDestinoProtegido(const db::ProgramState& estado, const QString& destino);

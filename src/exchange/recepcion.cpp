@@ -237,8 +237,8 @@ void PaqueteRecibido::borraDesempacado()
 {
     if (rutaBase_.isEmpty())
         return;
-    for (const QString& sufijo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(rutaBase_ + sufijo);
+    for (const QString& archivo : archivosBase(rutaBase_))
+        QFile::remove(archivo);
 }
 
 void PaqueteRecibido::revisa(const std::function<void(qint64, qint64)>& avance)
