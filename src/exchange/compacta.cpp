@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <optional>
 #include <cstdio>
-#include <cstring>
 
 namespace vel::exchange {
 
@@ -109,7 +108,7 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
                                        .arg(QDir::toNativeSeparators(base)));
         if (std::rename(QFile::encodeName(rdo).constData(), QFile::encodeName(base).constData()) != 0)
             throw db::ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
-                                       .arg(QDir::toNativeSeparators(base), QString::fromLocal8Bit(std::strerror(errno))));
+                                       .arg(QDir::toNativeSeparators(base), db::textoSistema(errno)));
         renombrado = true;
         db::sincronizaArchivo(base);
         const db::OpenResult r = estado.abreBase();
