@@ -132,8 +132,12 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
         throw ErrorXlsx(QStringLiteral("La base de datos no está abierta"));
     const QByteArray texto = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
+    // The engine's failures stay its own, to be told in the clerk's words.
+    const auto falla = [&] {
+        return db::DbError(db::DbError::Kind::Other, sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)), sql);
+    };
     if (sqlite3_prepare_v2(h, texto.constData(), static_cast<int>(texto.size()), &st, nullptr) != SQLITE_OK)
-        throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw falla();
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
 
     const int n = sqlite3_column_count(st);
@@ -243,7 +247,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     }
     renglones_ += escritos;
     if (rc != SQLITE_DONE)
-        throw ErrorXlsx(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw falla();
     if (resumen)
         *resumen = vistos;
     return escritos;

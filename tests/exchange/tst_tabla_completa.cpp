@@ -241,6 +241,11 @@ private Q_SLOTS:
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
                                           "(1,048,575); no se generó el archivo.";
         QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
+        // The engine's refusal in the clerk's words, whichever file it meets.
+        QTest::addRow("catalogue missing, database file") << true << "catalogo"
+                                                          << "la base de datos rechazó la operación (no such table";
+        QTest::addRow("catalogue missing, workbook") << false << "catalogo"
+                                                     << "la base de datos rechazó la operación (no such table";
         // Whichever file meets the full disk first, the clerk reads the cause in Spanish.
         QTest::addRow("disk full on the last bytes") << false << "corto" << "disco";
     }
@@ -272,6 +277,8 @@ private Q_SLOTS:
             t.setLimiteRenglones(2);
         if (caso == QLatin1String("tabla"))
             fx.db().exec(QStringLiteral("DROP TABLE MEDICAMENTOS"));
+        if (caso == QLatin1String("catalogo"))
+            fx.db().exec(QStringLiteral("DROP TABLE CATNOVEK"));
         {
             std::optional<test::TopeDeArchivos> tope;
             if (completo > 0)
