@@ -11,10 +11,8 @@
 #include "ui/prompter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
 
 namespace vel::exchange {
 
@@ -171,16 +169,8 @@ ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, cons
     // A send killed before its end left its temporaries.
     limpiaTemporales(estado.RutaDatos(), patronesEnvioDatos());
     limpiaTemporales(QFileInfo(destino).absolutePath(), patronesEnvio(QFileInfo(destino).fileName()));
-    QTemporaryFile temporal(QDir(estado.RutaDatos()).filePath(entradaEnvio(clave) + QStringLiteral(".XXXXXX.tmp")));
-    if (!temporal.open())
-        throw db::ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
-                                   .arg(QDir::toNativeSeparators(estado.RutaDatos()), temporal.errorString()));
-    temporal.close();
-    const QString paquete = temporal.fileName();
-    struct BorraDiario {
-        QString ruta;
-        ~BorraDiario() { QFile::remove(ruta + QStringLiteral("-journal")); }
-    } diario{paquete};
+    const ArchivoTrabajo temporal(QDir(estado.RutaDatos()).filePath(entradaEnvio(clave)));
+    const QString paquete = temporal.ruta();
 
     ResumenEnvio r;
     r.catalogos = int(datos.tablas.size());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -214,6 +215,22 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
         }
     }
     return borrados;
+}
+
+ArchivoTrabajo::ArchivoTrabajo(const QString& ruta)
+{
+    QTemporaryFile archivo(ruta + QStringLiteral(".XXXXXX.tmp"));
+    archivo.setAutoRemove(false);
+    if (!archivo.open())
+        throw db::ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()), archivo.errorString()));
+    ruta_ = archivo.fileName();
+}
+
+ArchivoTrabajo::~ArchivoTrabajo()
+{
+    QFile::remove(ruta_ + QStringLiteral("-journal"));
+    QFile::remove(ruta_);
 }
 
 QStringList archivosBase(const QString& ruta)

@@ -81,6 +81,21 @@ QStringList patronesTablaDinamica();
 // folder, never any other file. Returns the names removed.
 QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones);
 
+// An empty work file reserved beside `ruta` as <ruta>.XXXXXX.tmp, for a
+// database that is thrown away: removed with its journal when the guard
+// goes. Throws db::ErrorArchivo naming the folder.
+class ArchivoTrabajo {
+public:
+    explicit ArchivoTrabajo(const QString& ruta);
+    ~ArchivoTrabajo();
+    ArchivoTrabajo(const ArchivoTrabajo&) = delete;
+    ArchivoTrabajo& operator=(const ArchivoTrabajo&) = delete;
+    QString ruta() const { return ruta_; }
+
+private:
+    QString ruta_;
+};
+
 // A database file's -journal, -wal and -shm companions, then the file itself:
 // removed in this order, no journal outlives its file to be taken for that of
 // a new one under the same name.

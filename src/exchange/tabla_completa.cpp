@@ -10,10 +10,7 @@
 #include "ui/trabajo.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPair>
-#include <QTemporaryFile>
 #include <QVector>
 #include <algorithm>
 #include <optional>
@@ -171,29 +168,18 @@ constexpr qint64 kTramo = 20000;
 // of the guard and removed on every way out.
 class BaseTrabajo {
 public:
-    BaseTrabajo(db::Database& db, const QString& destino)
-        : archivo_(destino + QStringLiteral(".XXXXXX.tmp"))
+    BaseTrabajo(db::Database& db, const QString& destino) : archivo_(destino)
     {
-        if (!archivo_.open())
-            throw db::ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
-                                       .arg(QDir::toNativeSeparators(QFileInfo(destino).absolutePath()),
-                                            archivo_.errorString()));
-        archivo_.close();
-        adjunto_.emplace(db, archivo_.fileName(), QStringLiteral("tr"));
+        adjunto_.emplace(db, archivo_.ruta(), QStringLiteral("tr"));
         // Thrown away after the export: neither journal nor syncs.
         db.exec(QStringLiteral("PRAGMA tr.journal_mode = OFF"));
         db.exec(QStringLiteral("PRAGMA tr.synchronous = OFF"));
         db.exec(QStringLiteral("PRAGMA tr.cache_size = -32000"));
     }
-    ~BaseTrabajo()
-    {
-        adjunto_.reset();
-        QFile::remove(archivo_.fileName() + QStringLiteral("-journal"));
-    }
 
 private:
-    QTemporaryFile archivo_;
-    std::optional<AdjuntoTrabajo> adjunto_;
+    ArchivoTrabajo archivo_;
+    std::optional<AdjuntoTrabajo> adjunto_;   // detached before the file goes
 };
 
 } // namespace
