@@ -325,14 +325,13 @@ void TablaCompleta::exportaBase(const Grupos& g)
     destino.confirma();
 }
 
-void TablaCompleta::exportaLibro(const Grupos& g)
+void TablaCompleta::exportaLibro(const Grupos& g, qint64 renglones)
 {
     db::Database& db = estado_.cnBase;
     db::ReemplazoSeguro destino(rutaLibro());
     {
         BaseTrabajo trabajo(db, rutaLibro());
         const QString sql = consulta(g) + QStringLiteral(" ORDER BY U.rowid");
-        const qint64 renglones = db.scalar(QStringLiteral("SELECT count(*) FROM main.VELMORIAS")).toLongLong();
         if (trabajo_)
             trabajo_->texto(QStringLiteral("Escribiendo Tabla Completa............"));
         // The cells keep the kinds the table's declared types give them.
@@ -355,13 +354,14 @@ bool TablaCompleta::GeneraTablaCompleta()
     const Desenlace d = correExportacion(estado_, QStringLiteral("Generando Tabla Completa............"), trabajo_, [&] {
         // An export killed before its end left its work files.
         limpiaTemporales(estado_.raiz(), patronesTablaCompleta());
-        if (!base && db.scalar(QStringLiteral("SELECT count(*) FROM VELMORIAS")).toLongLong() > limite_)
+        if (base) {
+            exportaBase(cuentaGrupos());
+            return;
+        }
+        const qint64 hojas = db.scalar(QStringLiteral("SELECT count(*) FROM main.VELMORIAS")).toLongLong();
+        if (hojas > limite_)
             throw ErrorExportacion(mensajeDemasiadosRenglones());
-        const Grupos g = cuentaGrupos();
-        if (base)
-            exportaBase(g);
-        else
-            exportaLibro(g);
+        exportaLibro(cuentaGrupos(), hojas);
     });
     if (d.cancelado) {
         estado_.setMensaje(QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));

@@ -60,7 +60,7 @@ private:
     // rowid order of the sheets (U).
     QString consulta(const Grupos& g);
     void exportaBase(const Grupos& g);
-    void exportaLibro(const Grupos& g);
+    void exportaLibro(const Grupos& g, qint64 renglones);   // renglones: the year's sheets, counted already
     void avanza(qint64 hechos, qint64 total);
 
     db::ProgramState& estado_;
