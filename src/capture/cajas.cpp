@@ -141,20 +141,6 @@ ui::ReglaTexto reglaCaja(int indice)
     return r;
 }
 
-Tecla filtraTecla(int indice, QChar c)
-{
-    const ui::ReglaTexto r = reglaCaja(indice);
-    if (!r.admite(c))
-        return {Tecla::Accion::Rechaza, {}};
-    const QChar u = c.toUpper();
-    return u == c ? Tecla{Tecla::Accion::Pasa, c} : Tecla{Tecla::Accion::Cambia, u};
-}
-
-std::optional<QString> filtraPegado(int indice, const QString& texto)
-{
-    return reglaCaja(indice).filtra(texto);
-}
-
 std::vector<std::pair<Caja, QString>> textosRegistro(db::Database& db, const QVariantList& fila)
 {
     const QStringList& cols = columnasRegistro();

@@ -41,22 +41,6 @@ QString conjuntoCaja(int indice);
 // the box takes one, letters upper-cased.
 ui::ReglaTexto reglaCaja(int indice);
 
-// What the key filter does with one typed character while editing.
-struct Tecla {
-    enum class Accion { Pasa, Cambia, Rechaza };
-    Accion accion = Accion::Pasa;
-    QChar caracter;       // the character to type (Cambia)
-};
-// The filter for a printable character typed in txtDatos(indice) while adding
-// or modifying: blanks where the box takes them, letters upper-cased ("ñ" to
-// "Ñ"), anything outside the box's set refused with a beep. Backspace and
-// control characters are refused too.
-Tecla filtraTecla(int indice, QChar c);
-
-// Pasted or dropped text for txtDatos(indice): upper-cased when every
-// character is accepted, otherwise nothing (refused whole).
-std::optional<QString> filtraPegado(int indice, const QString& texto);
-
 // The texts LlenaDatos writes, in its order (each governing box before the
 // boxes that depend on it), from a row read with columnasRegistro(): null as
 // "", dates as dd/mm/yyyy, box 35 as the month number, a blank and its name

@@ -234,16 +234,11 @@ void FrmVelmorias::LlenaDatos()
         return;
     olvidaJuicios();
     const QVariantList fila = rs_.actual();
-    const Hoja previa = hojaActual(false);
+    // A box whose text changes looks up its label and the labels looked up
+    // within it; a label whose keys all kept their texts is this sheet's already.
     for (const auto& [caja, valor] : textosRegistro(estado_.cnBase, fila))
         ponTexto(caja, valor);
     refrescaListas(true);
-    // A box that kept its text kept its label, yet the label is looked up
-    // afresh for the sheet shown.
-    const Hoja antes = hojaActual(false);
-    Hoja h = antes;
-    salidas_.reaccion().describeCompuestas(h, &previa);
-    aplicaHoja(antes, h);
 }
 
 void FrmVelmorias::LimpiaCampos()

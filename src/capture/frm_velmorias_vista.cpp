@@ -265,37 +265,30 @@ void FrmVelmorias::configuraAtajos()
         {11, QKeySequence(Qt::CTRL | Qt::Key_Delete)}, {12, QKeySequence(Qt::CTRL | Qt::Key_P)},
         {13, QKeySequence(Qt::CTRL | Qt::Key_W)},
     };
-    for (const Atajo& a : atajos) {
-        QAction* accion = barra_->boton(a.boton);
-        accion->setToolTip(accion->toolTip() + QStringLiteral(" (") + a.tecla.toString(QKeySequence::NativeText) +
-                           QLatin1Char(')'));
-        if (a.boton == 13 || a.boton == 10)
-            continue;
-        accion->setShortcut(a.tecla);
-        accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(accion);
-    }
     // Closing has its own action: the button is disabled while a sheet is
     // edited, yet Ctrl+W still closes then, after the Esc question.
     auto* cerrar = new QAction(this);
     cerrar->setObjectName(QStringLiteral("accCerrar"));
-    cerrar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    cerrar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(cerrar, &QAction::triggered, this, [this] { close(); });
-    addAction(cerrar);
     // "Buscar" itself does nothing: its key opens the drop-down, so that
     // Filtrar and Exportar are reachable without the mouse.
     auto* buscar = new QAction(this);
     buscar->setObjectName(QStringLiteral("accBuscar"));
-    buscar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    buscar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(buscar, &QAction::triggered, this, [this] {
         QAction* boton = barra_->boton(10);
         auto* b = qobject_cast<QToolButton*>(barra_->widgetForAction(boton));
         if (boton->isEnabled() && b && barra_->menu(10))
             b->showMenu();
     });
-    addAction(buscar);
+    for (const Atajo& a : atajos) {
+        QAction* boton = barra_->boton(a.boton);
+        boton->setToolTip(boton->toolTip() + QStringLiteral(" (") + a.tecla.toString(QKeySequence::NativeText) +
+                          QLatin1Char(')'));
+        QAction* accion = a.boton == 13 ? cerrar : a.boton == 10 ? buscar : boton;
+        accion->setShortcut(a.tecla);
+        accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(accion);
+    }
 }
 
 void FrmVelmorias::construye()

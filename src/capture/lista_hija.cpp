@@ -116,19 +116,21 @@ void ListaHija::muestra(const VistaLista& vista)
 {
     modelo_->setRowSet(std::make_shared<const db::RowSet>(vista.filas));
     const QStringList& cols = vista.filas.columns;
-    const std::vector<ColumnaGrid> columnas = columnasDe(lista_);
-    // Widths follow the columns alone; set again only when they change.
-    for (int c = 0; c < cols.size() && cols != columnasMostradas_; ++c) {
-        // Widths come from the captions and the widest values, never from
-        // the rows shown, so the grid looks the same on every sheet.
-        const auto def = std::find_if(columnas.begin(), columnas.end(), [&](const ColumnaGrid& g) {
-            return cols[c].compare(QLatin1String(g.campo), Qt::CaseInsensitive) == 0;
-        });
-        grid_->setColumnHidden(c, def == columnas.end());
-        if (def != columnas.end())
-            grid_->setColumnWidth(c, anchoColumna(grid_, *def));
+    // Widths come from the captions and the widest values, never from the
+    // rows shown, so the grid looks the same on every sheet: they are set
+    // again only when the columns change.
+    if (cols != columnasMostradas_) {
+        const std::vector<ColumnaGrid> columnas = columnasDe(lista_);
+        for (int c = 0; c < cols.size(); ++c) {
+            const auto def = std::find_if(columnas.begin(), columnas.end(), [&](const ColumnaGrid& g) {
+                return cols[c].compare(QLatin1String(g.campo), Qt::CaseInsensitive) == 0;
+            });
+            grid_->setColumnHidden(c, def == columnas.end());
+            if (def != columnas.end())
+                grid_->setColumnWidth(c, anchoColumna(grid_, *def));
+        }
+        columnasMostradas_ = cols;
     }
-    columnasMostradas_ = cols;
     const bool numerada = lista_ == Lista::Afecciones || lista_ == Lista::Procedimientos;
     if (!vista.filas.empty())
         grid_->setCurrentIndex(modelo_->index(0, numerada ? 1 : 0));

@@ -72,12 +72,6 @@ const std::vector<int>& cajasQueDescribe(int caja)
     }
 }
 
-const std::vector<int>& cajasDeLlaveCompuesta()
-{
-    static const std::vector<int> cajas = {4, 0, 65};
-    return cajas;
-}
-
 bool avanzaAlLlenar(int caja)
 {
     const DefCaja* d = defCaja(caja);
@@ -168,23 +162,6 @@ void ReaccionHoja::describe(Hoja& hoja, int caja, Reaccion& r)
     // The physicians' labels look up even an empty box.
     const bool busca = caja == 0 || caja == 65 || !hoja.vacia(caja);
     etiqueta(hoja, lbl, busca ? descripcion(caja, hoja.txt(caja), hoja) : QString(), r);
-}
-
-Reaccion ReaccionHoja::describeCompuestas(Hoja& hoja, const Hoja* previa)
-{
-    Reaccion r;
-    for (int caja : cajasDeLlaveCompuesta()) {
-        // A key that changed since `previa` had its label looked up by its
-        // own reaction, with the other keys as they now stand.
-        bool cambio = previa && previa->txt(caja) != hoja.txt(caja);
-        for (int padre : {2, 5})
-            for (int hija : cajasQueDescribe(padre))
-                if (hija == caja && previa && previa->txt(padre) != hoja.txt(padre))
-                    cambio = true;
-        if (!cambio)
-            describe(hoja, caja, r);
-    }
-    return r;
 }
 
 void ReaccionHoja::reaccionaEn(Hoja& hoja, int caja, Reaccion& r)

@@ -26,8 +26,6 @@ bool avanzaAlLlenar(int caja);
 // their own text (the municipality within the state, a physician within the
 // unit).
 const std::vector<int>& cajasQueDescribe(int caja);
-// Every box whose label takes more than its own text to look up.
-const std::vector<int>& cajasDeLlaveCompuesta();
 
 // What a change of a box did to the sheet.
 struct Reaccion {
@@ -50,13 +48,6 @@ public:
     // code its catalogue lacks, empty after a lookup that failed), and the
     // boxes it opens, closes or empties, with their own reactions in turn.
     Reaccion reacciona(Hoja& hoja, int caja);
-
-    // Looks up again every label whose lookup takes more than one box, from
-    // the boxes as they stand: a shown record carries the descriptions of its
-    // own codes even where a box kept its text from the previous record.
-    // Labels whose keys changed since `previa` were looked up by the change
-    // itself and are left alone.
-    Reaccion describeCompuestas(Hoja& hoja, const Hoja* previa = nullptr);
 
     // Writes a box's text as code would: when it changes, the box's reaction
     // runs. Adds to `r` what changed.

@@ -201,9 +201,10 @@ void FrmGenConsultas::cmdRunQuery_Click()
     p.descendente = optOrder[1]->isChecked();
 
     ResultadoConsulta r;
+    const QString generando = QStringLiteral("Generando la consulta, espere por favor......");
     try {
-        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Generando la consulta, espere por favor......"));
-        ui::conAvance(db_, trabajo.avance(), QStringLiteral("Generando la consulta, espere por favor......"),
+        ui::TrabajoLargo trabajo(estado_, generando);
+        ui::conAvance(db_, trabajo.avance(), generando,
                       [&] { r = GeneradorConsulta(db_).ejecuta(p); });
     } catch (const ui::TrabajoCancelado&) {
         return;

@@ -95,11 +95,12 @@ void FrmQuery::cmdRunQuery_Click()
         return;
     }
     const Condicion cond = *rc.condicion;
+    const QString aplicando = QStringLiteral("Aplicando la consulta, espere por favor......");
     try {
-        ui::TrabajoLargo trabajo(estado_, QStringLiteral("Aplicando la consulta, espere por favor......"));
+        ui::TrabajoLargo trabajo(estado_, aplicando);
         if (modo_ == Modo::Hojas) {
             std::optional<QVector<ui::LlaveHoja>> llaves;
-            ui::conAvance(db_, trabajo.avance(), QStringLiteral("Aplicando la consulta, espere por favor......"),
+            ui::conAvance(db_, trabajo.avance(), aplicando,
                           [&] { llaves = llavesFiltradas(db_, cond); });
             auto primera = std::make_shared<std::optional<QVector<ui::LlaveHoja>>>(std::move(llaves));
             if ((*primera)->isEmpty()) {
@@ -118,7 +119,7 @@ void FrmQuery::cmdRunQuery_Click()
             }
         } else {
             QStringList c;
-            ui::conAvance(db_, trabajo.avance(), QStringLiteral("Aplicando la consulta, espere por favor......"),
+            ui::conAvance(db_, trabajo.avance(), aplicando,
                           [&] { c = causasFiltradas(db_, cond); });
             if (!c.isEmpty())
                 causas_ = std::move(c);

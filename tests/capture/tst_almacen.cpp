@@ -499,48 +499,29 @@ private Q_SLOTS:
         QCOMPARE(porCaja["txt35"], caja35);
     }
 
-    void filtroDeTeclas_data()
-    {
-        QTest::addColumn<int>("caja");
-        QTest::addColumn<QString>("tecla");
-        QTest::addColumn<QString>("resultado");  // "" refused
-        QTest::addRow("a in 59 upper-cased") << 59 << "a" << "A";
-        QTest::addRow("1 in 59 refused") << 59 << "1" << "";
-        QTest::addRow("blank in 59") << 59 << " " << " ";
-        QTest::addRow("blank in 12") << 12 << " " << " ";
-        QTest::addRow("blank in 6 refused") << 6 << " " << "";
-        QTest::addRow("ñ in 15") << 15 << QString::fromUtf8("ñ") << QString::fromUtf8("Ñ");
-        QTest::addRow("ñ in 22 refused") << 22 << QString::fromUtf8("ñ") << "";
-        QTest::addRow("é in 61 refused") << 61 << QString::fromUtf8("é") << "";
-        QTest::addRow("digit in 19 refused") << 19 << "1" << "";
-        QTest::addRow("letter in 35 refused") << 35 << "A" << "";
-        QTest::addRow("g in 11") << 11 << "g" << "G";
-        QTest::addRow("9 in 10") << 10 << "9" << "9";
-        QTest::addRow("4 in 10 refused") << 10 << "4" << "";
-        QTest::addRow("8 in 23 refused") << 23 << "8" << "";
-        QTest::addRow("c in 21") << 21 << "c" << "C";
-        QTest::addRow("apostrophe in 61 refused") << 61 << "'" << "";
-        QTest::addRow("backspace refused") << 59 << "\b" << "";
-    }
-    void filtroDeTeclas()
-    {
-        QFETCH(int, caja);
-        QFETCH(QString, tecla);
-        QFETCH(QString, resultado);
-        const capture::Tecla t = capture::filtraTecla(caja, tecla[0]);
-        if (resultado.isEmpty()) {
-            QCOMPARE(t.accion, capture::Tecla::Accion::Rechaza);
-        } else {
-            QVERIFY(t.accion != capture::Tecla::Accion::Rechaza);
-            QCOMPARE(t.accion == capture::Tecla::Accion::Cambia ? QString(t.caracter) : tecla, resultado);
-        }
-    }
-
-    void pegado_data()
+    // Each box's rule, for a typed key and for text arriving whole.
+    void reglaDeCaja_data()
     {
         QTest::addColumn<int>("caja");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("resultado");  // "-" refused whole
+        QTest::addRow("a in 59 upper-cased") << 59 << "a" << "A";
+        QTest::addRow("1 in 59 refused") << 59 << "1" << "-";
+        QTest::addRow("blank in 59") << 59 << " " << " ";
+        QTest::addRow("blank in 12") << 12 << " " << " ";
+        QTest::addRow("blank in 6 refused") << 6 << " " << "-";
+        QTest::addRow("ñ in 15") << 15 << QString::fromUtf8("ñ") << QString::fromUtf8("Ñ");
+        QTest::addRow("ñ in 22 refused") << 22 << QString::fromUtf8("ñ") << "-";
+        QTest::addRow("é in 61 refused") << 61 << QString::fromUtf8("é") << "-";
+        QTest::addRow("digit in 19 refused") << 19 << "1" << "-";
+        QTest::addRow("letter in 35 refused") << 35 << "A" << "-";
+        QTest::addRow("g in 11") << 11 << "g" << "G";
+        QTest::addRow("9 in 10") << 10 << "9" << "9";
+        QTest::addRow("4 in 10 refused") << 10 << "4" << "-";
+        QTest::addRow("8 in 23 refused") << 23 << "8" << "-";
+        QTest::addRow("c in 21") << 21 << "c" << "C";
+        QTest::addRow("apostrophe in 61 refused") << 61 << "'" << "-";
+        QTest::addRow("backspace refused") << 59 << "\b" << "-";
         QTest::addRow("name upper-cased") << 61 << QString::fromUtf8("josé") << "-";
         QTest::addRow("name with ñ") << 61 << QString::fromUtf8("muñoz d.") << QString::fromUtf8("MUÑOZ D.");
         QTest::addRow("apostrophe refused") << 59 << "O'HARA" << "-";
@@ -548,12 +529,12 @@ private Q_SLOTS:
         QTest::addRow("folio with letter") << 6 << "0001A" << "-";
         QTest::addRow("code lower") << 22 << "j069" << "J069";
     }
-    void pegado()
+    void reglaDeCaja()
     {
         QFETCH(int, caja);
         QFETCH(QString, texto);
         QFETCH(QString, resultado);
-        const auto r = capture::filtraPegado(caja, texto);
+        const auto r = capture::reglaCaja(caja).filtra(texto);
         if (resultado == QLatin1String("-"))
             QVERIFY(!r);
         else
