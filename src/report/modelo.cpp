@@ -298,7 +298,7 @@ qreal Fuente::anchoExacto(const QString& texto) const
 qreal Parrafo::natural()
 {
     if (anchoNatural >= 0)
-        return anchoNatural;
+        return anchoNatural + margenIzquierdo + margenDerecho;
     qreal w = 0;
     if (formatos.isEmpty() && !conSaltoDeLinea(texto)) {
         w = fuente->anchoEstimado(texto);
