@@ -227,31 +227,20 @@ void Composicion::corta(Progreso* progreso)
         y += margen + altoEnc + t.espaciado;
         // The title rows of the group that row `fila` continues: the run of
         // one-cell rows nearest above it. None when the row opens a group.
-        // Rows come in order, so the rows above are looked at once, not again
-        // for every page.
+        // Pages are asked for in row order, so the rows above are looked at
+        // once, not again for every page.
         int revisadas = enc, tituloDesde = -1, tituloHasta = -1;
         auto tituloDe = [&](int fila) -> std::pair<int, int> {
-            if (t.filaDeTitulo(fila))
-                return {0, 0};
-            if (fila >= revisadas) {
-                for (; revisadas < fila; ++revisadas) {
-                    if (!t.filaDeTitulo(revisadas))
-                        continue;
-                    if (tituloHasta != revisadas)
-                        tituloDesde = revisadas;
-                    tituloHasta = revisadas + 1;
-                }
-                return tituloHasta < 0 ? std::pair<int, int>{0, 0} : std::pair<int, int>{tituloDesde, tituloHasta};
+            for (; revisadas < fila; ++revisadas) {
+                if (!t.filaDeTitulo(revisadas))
+                    continue;
+                if (tituloHasta != revisadas)
+                    tituloDesde = revisadas;
+                tituloHasta = revisadas + 1;
             }
-            int r = fila - 1;
-            while (r >= enc && !t.filaDeTitulo(r))
-                --r;
-            if (r < enc)
+            if (t.filaDeTitulo(fila) || tituloHasta < 0)
                 return {0, 0};
-            int desde = r;
-            while (desde - 1 >= enc && t.filaDeTitulo(desde - 1))
-                --desde;
-            return {desde, r + 1};
+            return {tituloDesde, tituloHasta};
         };
         auto otraPagina = [&](int fila, bool conTitulo = false) {
             nueva();

@@ -178,7 +178,9 @@ TablaCruda leeTabla(const QString& s, const Etiqueta& abre, const std::vector<st
                    e.nombre == QLatin1String("col")) {
             t.atajo = false;
         } else if (!e.cierre && !enEncabezado && (e.nombre == QLatin1String("td") || e.nombre == QLatin1String("th"))) {
-            if (rowspanMayor().match(QStringView(s).mid(e.inicio, e.fin - e.inicio)).hasMatch())
+            // Most cells have no rowspan: a plain search spares them the pattern.
+            const QStringView celda = QStringView(s).mid(e.inicio, e.fin - e.inicio);
+            if (celda.contains(QLatin1String("rowspan"), Qt::CaseInsensitive) && rowspanMayor().match(celda).hasMatch())
                 t.atajo = false;
         }
     }

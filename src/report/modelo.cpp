@@ -298,7 +298,7 @@ qreal Fuente::anchoExacto(const QString& texto) const
 qreal Parrafo::natural()
 {
     if (anchoNatural >= 0)
-        return anchoNatural;
+        return anchoNatural + margenIzquierdo + margenDerecho;
     qreal w = 0;
     if (formatos.isEmpty() && !conSaltoDeLinea(texto)) {
         w = fuente->anchoEstimado(texto);
@@ -641,14 +641,24 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
     const qint64 compactasTotal = static_cast<qint64>(compactas.size());
     if (progreso)
         progreso->etapa(1, 2 * compactasTotal);
-    std::vector<qreal> naturales(static_cast<size_t>(n), 0.0);
-    std::vector<qreal> sinCorte(static_cast<size_t>(n), 0.0); // what the no-wrap cells of a column need
+    // Every width the columns are shared by, in one pass: a compact row's
+    // cells are made again for each pass over them.
+    Medidas m;
+    m.naturales.assign(static_cast<size_t>(n), 0.0);
+    m.minimos.assign(static_cast<size_t>(n), 0.0);
+    m.sinCorte.assign(static_cast<size_t>(n), 0.0);
+    m.parte.assign(static_cast<size_t>(n), false);
+    std::vector<qreal>& naturales = m.naturales;
     paraCeldasMutables([&](Celda& c) {
         if (c.columnas == 1 && c.columna < n) {
             const size_t i = static_cast<size_t>(c.columna);
             naturales[i] = std::max(naturales[i], c.natural());
+            const qreal minimo = c.minimo();
+            m.minimos[i] = std::max(m.minimos[i], minimo);
             if (c.sinCorte())
-                sinCorte[i] = std::max(sinCorte[i], c.minimo());
+                m.sinCorte[i] = std::max(m.sinCorte[i], minimo);
+            else
+                m.parte[i] = true;
         }
         if (progreso && c.fila >= primeraCompacta() && c.columna == 0 && progreso->toca())
             progreso->avisa(QStringLiteral("Midiendo los renglones del reporte: %1 de %2")
@@ -695,7 +705,7 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
     const qreal resto = contenido - fijo;
     const int nVariables = static_cast<int>(std::count(variable.begin(), variable.end(), true));
     if (nVariables > 0 && resto > 0 && sumaNatural > resto) {
-        repartePorMinimos(variable, naturales, resto);
+        repartePorMinimos(variable, m, resto);
     } else if (nVariables > 0 && resto > 0) {
         // Variable columns share what is left after the fixed ones, by their natural widths.
         for (int c = 0; c < n; ++c) {
@@ -709,7 +719,7 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
         for (qreal& w : anchoColumna)
             w *= f;
     }
-    ensanchaSinCorte(sinCorte);
+    ensanchaSinCorte(m);
 
     izquierda = 0;
     anchoTotal = total;
@@ -754,18 +764,14 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
     }
 }
 
-void Tabla::repartePorMinimos(const std::vector<bool>& variable, const std::vector<qreal>& naturales, qreal resto)
+void Tabla::repartePorMinimos(const std::vector<bool>& variable, const Medidas& m, qreal resto)
 {
     // Shared by natural widths, one long text would squeeze every other
     // column until its words and figures broke letter by letter. Each column
     // keeps its longest word; what is left goes where the texts are longest.
     const size_t n = variable.size();
-    std::vector<qreal> minimos(n, 0.0);
-    paraCeldasMutables([&](Celda& c) {
-        const size_t i = static_cast<size_t>(c.columna);
-        if (c.columnas == 1 && i < n && variable[i])
-            minimos[i] = std::max(minimos[i], c.minimo());
-    });
+    const std::vector<qreal>& naturales = m.naturales;
+    const std::vector<qreal>& minimos = m.minimos;
     qreal sumaMinimos = 0, holgura = 0;
     std::vector<qreal> ordenados;
     for (size_t i = 0; i < n; ++i) {
@@ -802,7 +808,7 @@ void Tabla::repartePorMinimos(const std::vector<bool>& variable, const std::vect
             anchoColumna[i] = std::min(minimos[i], tope);
 }
 
-void Tabla::ensanchaSinCorte(const std::vector<qreal>& necesarios)
+void Tabla::ensanchaSinCorte(const Medidas& m)
 {
     // A column narrower than one of its no-wrap values (a key, a date, a
     // figure) takes the room from the others: first what they hold beyond
@@ -810,6 +816,7 @@ void Tabla::ensanchaSinCorte(const std::vector<qreal>& necesarios)
     // narrow for that, from the words of the columns that wrap, which break
     // before a figure does.
     const size_t n = anchoColumna.size();
+    const std::vector<qreal>& necesarios = m.sinCorte;
     std::vector<qreal> faltante(n, 0.0);
     qreal falta = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -818,15 +825,8 @@ void Tabla::ensanchaSinCorte(const std::vector<qreal>& necesarios)
     }
     if (falta < 0.01)
         return;
-    std::vector<qreal> minimos(necesarios);
-    std::vector<bool> parte(n, false);
-    paraCeldasMutables([&](Celda& c) {
-        const size_t i = static_cast<size_t>(c.columna);
-        if (c.columnas == 1 && i < n && !c.sinCorte()) {
-            parte[i] = true;
-            minimos[i] = std::max(minimos[i], c.minimo());
-        }
-    });
+    const std::vector<qreal>& minimos = m.minimos;
+    const std::vector<bool>& parte = m.parte;
     std::vector<qreal> holgura(n, 0.0), palabras(n, 0.0);
     qreal totalHolgura = 0, totalPalabras = 0;
     for (size_t i = 0; i < n; ++i) {

@@ -224,8 +224,14 @@ struct Tabla {
     bool filaDeTitulo(int fila) const;
 
 private:
-    void repartePorMinimos(const std::vector<bool>& variable, const std::vector<qreal>& naturales, qreal resto);
-    void ensanchaSinCorte(const std::vector<qreal>& necesarios);
+    // Per column, over its one-column cells: the widest natural width, the
+    // longest word, what its no-wrap cells need, and whether any cell wraps.
+    struct Medidas {
+        std::vector<qreal> naturales, minimos, sinCorte;
+        std::vector<bool> parte;
+    };
+    void repartePorMinimos(const std::vector<bool>& variable, const Medidas& m, qreal resto);
+    void ensanchaSinCorte(const Medidas& m);
     // The cells of compact row `fila` into `salida`, not laid out.
     void llenaCompacta(int fila, std::vector<Celda>& salida) const;
     // Calls f(Celda&) for every cell of rows desde..hasta-1: a row's own, or

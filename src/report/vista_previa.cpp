@@ -193,8 +193,6 @@ VistaPrevia::VistaPrevia(std::shared_ptr<const Documento> documento, QWidget* pa
                          db::ProgramState* estado)
     : QMainWindow(parent), doc_(std::move(documento)), hojas_(new HojasVista(doc_, this)), estado_(estado)
 {
-    if (!estado)
-        propioEstado_ = std::make_unique<db::ProgramState>();
     setObjectName(QStringLiteral("VistaPrevia"));
     setWindowTitle(doc_->tituloVentana());
     if (!prompter) {
@@ -371,6 +369,10 @@ QString VistaPrevia::nombreSugerido() const
 template <class Obra>
 bool VistaPrevia::trabaja(const QString& texto, const QString& cancelado, Obra obra)
 {
+    // Without the program's state (none given, or gone since) the window's
+    // own bar alone shows the work.
+    if (!estado_ && !propioEstado_)
+        propioEstado_ = std::make_unique<db::ProgramState>();
     db::ProgramState& estado = estado_ ? *estado_ : *propioEstado_;
     // The window's own status bar repeats the program's panel while the work runs.
     struct Eco {

@@ -680,6 +680,37 @@ private Q_SLOTS:
         QCOMPARE(c.trabajo(QStringLiteral("rptA")).render()->paginas(), paginas);
     }
 
+    // A key that must not wrap gets its column wide enough for the key and
+    // the margins around it, in a short table and in a long one.
+    void claveSinCorteConMargenCabe_data()
+    {
+        QTest::addColumn<int>("renglones");
+        QTest::addRow("short table") << 5;
+        QTest::addRow("long table") << 60;
+    }
+    void claveSinCorteConMargenCabe()
+    {
+        QFETCH(int, renglones);
+        QString html = QStringLiteral("<table width=\"100%\"><thead><tr><th width=\"2%\">Clave</th><th width=\"98%\">"
+                                      "Descripción</th></tr></thead><tbody>");
+        for (int i = 0; i < renglones; ++i)
+            html += QStringLiteral("<tr><td style=\"white-space: nowrap\"><p style=\"margin-left: 30px; margin-right: "
+                                   "30px\">CLAVE-%1</p></td><td>Cólera</td></tr>")
+                        .arg(i, 5, 10, QLatin1Char('0'));
+        html += QStringLiteral("</tbody></table>");
+        auto contenido = report::detalle::leeHtml(html, QString());
+        contenido.compone(5400);
+        const auto& t = std::get<report::detalle::Tabla>(contenido.bloques.front());
+        for (int r = t.filasEncabezado; r < t.filas; ++r) {
+            const auto celdas = t.celdasDeFila(r);
+            QVERIFY(!celdas.empty());
+            const auto& p = celdas.front().parrafos.front();
+            QVERIFY(p.margenIzquierdo > 0);
+            QVERIFY2(p.anchoNatural <= p.ancho - p.margenIzquierdo - p.margenDerecho + 0.01,
+                     qPrintable(QStringLiteral("%1: %2 in %3").arg(p.texto).arg(p.anchoNatural).arg(p.ancho)));
+        }
+    }
+
     // Columns without widths: one long text must not squeeze the others until
     // their words and figures break letter by letter.
     void columnasLibresGuardanSusPalabras_data()

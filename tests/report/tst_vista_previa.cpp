@@ -212,6 +212,21 @@ private Q_SLOTS:
         }
     }
 
+    // The program's state may go before a preview does; exporting then still works.
+    void exportarSinElEstadoDelPrograma()
+    {
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        auto estado = std::make_unique<db::ProgramState>();
+        VistaPrevia v(test::trabajoListado(c, 20).render(), nullptr, &prompter, estado.get());
+        estado.reset();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        QVERIFY(v.exportaPdf(pdf));
+        QVERIFY(test::contenidoDe(pdf).startsWith("%PDF"));
+        QVERIFY(prompter.entradas().isEmpty());
+    }
+
     void ejecutaReporteCanceladoNoAbreNada()
     {
         test::Fixture fx;
