@@ -124,6 +124,8 @@ QString textoSistema(int numero)
         return QStringLiteral("el nombre es demasiado largo");
     case EISDIR:
         return QStringLiteral("es una carpeta");
+    case EFBIG:
+        return QStringLiteral("el archivo excede el tamaño que se le permite");
     default:
         return QString::fromLocal8Bit(std::strerror(numero));
     }

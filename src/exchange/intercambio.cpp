@@ -229,8 +229,8 @@ ArchivoTrabajo::ArchivoTrabajo(const QString& ruta)
 
 ArchivoTrabajo::~ArchivoTrabajo()
 {
-    QFile::remove(ruta_ + QStringLiteral("-journal"));
-    QFile::remove(ruta_);
+    for (const QString& archivo : archivosBase(ruta_))
+        QFile::remove(archivo);
 }
 
 QStringList archivosBase(const QString& ruta)

@@ -82,7 +82,7 @@ QStringList patronesTablaDinamica();
 QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones);
 
 // An empty work file reserved beside `ruta` as <ruta>.XXXXXX.tmp, for a
-// database that is thrown away: removed with its journal when the guard
+// database that is thrown away: removed with its companions when the guard
 // goes. Throws db::ErrorArchivo naming the folder.
 class ArchivoTrabajo {
 public:

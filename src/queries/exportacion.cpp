@@ -14,7 +14,6 @@
 #include <QSqlRecord>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <shapefil.h>
 
 namespace vel::queries {
@@ -236,7 +235,7 @@ thread_local QString tFalloDbf;
 void anotaFalloDbf()
 {
     if (tFalloDbf.isEmpty())
-        tFalloDbf = QString::fromLocal8Bit(std::strerror(errno));
+        tFalloDbf = db::textoSistema(errno);
 }
 SAOffset escribeDbf(void* p, SAOffset t, SAOffset n, SAFile f)
 {

@@ -348,6 +348,8 @@ private Q_SLOTS:
                 QFAIL("a failed write was reported as done");
             } catch (const db::ErrorArchivo& e) {
                 QVERIFY2(e.mensaje().contains(QLatin1String("datos.exp")), qPrintable(e.mensaje()));
+                if (Formato(formato) == Formato::Dbase) // the system's reason, in Spanish
+                    QVERIFY2(e.mensaje().contains(QStringLiteral("excede el tamaño")), qPrintable(e.mensaje()));
             }
         }
         QVERIFY(viejo.open(QIODevice::ReadOnly));
