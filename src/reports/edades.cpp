@@ -30,6 +30,18 @@ QString expresionColumnaEdad(const QString& unidad, const QString& edad)
         .arg(u, a);
 }
 
+QString milesimasDeHora(const QString& horas)
+{
+    return QStringLiteral("SUM(CAST(ROUND(%1 * 1000) AS INTEGER))").arg(horas);
+}
+
+QString horasEnteras(const QString& milesimas)
+{
+    // Integer division cuts toward zero, so half a thousand is added away from it.
+    return QStringLiteral("(CASE WHEN IFNULL(%1, 0) >= 0 THEN IFNULL(%1, 0) + 500 ELSE %1 - 500 END) / 1000")
+        .arg(milesimas);
+}
+
 QString conIndiceEdad(const QString& tabla)
 {
     return QStringLiteral("(SELECT t.*, %1 AS GEDAD FROM %2 t)")
@@ -43,7 +55,8 @@ QString columnasAgregadas(const QString& alias, bool horas)
     for (int i = 0; i < cols.size(); ++i)
         partes << QStringLiteral("SUM(CASE WHEN %1.GEDAD = %2 THEN 1 ELSE 0 END) AS %3").arg(alias).arg(i).arg(cols[i]);
     if (horas)
-        partes << QStringLiteral("IFNULL(SUM(%1.HORASESTANCIA), 0) AS HORASESTANCIA").arg(alias);
+        partes << horasEnteras(milesimasDeHora(alias + QStringLiteral(".HORASESTANCIA")))
+                      + QStringLiteral(" AS HORASESTANCIA");
     return partes.join(QStringLiteral(", "));
 }
 
@@ -60,7 +73,7 @@ QString consultaEdades(const ConsultaEdades& c)
     interior << letraSexo(c.sexo) + QStringLiteral(" AS IdSexo")
              << expresionColumnaEdad(c.unidad, c.edad) + QStringLiteral(" AS GEDAD") << QStringLiteral("count(*) AS N");
     if (!c.horas.isEmpty())
-        interior << QStringLiteral("SUM(%1) AS H").arg(c.horas);
+        interior << milesimasDeHora(c.horas) + QStringLiteral(" AS H");
     grupos << QString::number(k + 1) << QString::number(k + 2);
 
     QStringList exterior, gruposExt;
@@ -82,7 +95,7 @@ QString consultaEdades(const ConsultaEdades& c)
     for (int i = 0; i < cols.size(); ++i)
         sumas << QStringLiteral("SUM(CASE WHEN g.GEDAD = %1 THEN g.N ELSE 0 END) AS %2").arg(i).arg(cols[i]);
     if (!c.horas.isEmpty())
-        sumas << QStringLiteral("IFNULL(SUM(g.H), 0) AS HORASESTANCIA");
+        sumas << horasEnteras(QStringLiteral("SUM(g.H)")) + QStringLiteral(" AS HORASESTANCIA");
     return QStringLiteral("SELECT %1, g.IdSexo AS IdSexo, %2 FROM (SELECT %3 %4 GROUP BY %5) g %6 GROUP BY %7")
         .arg(exterior.join(QStringLiteral(", ")), sumas.join(QStringLiteral(", ")), interior.join(QStringLiteral(", ")),
              c.desde, grupos.join(QStringLiteral(", ")), c.puente, gruposExt.join(QStringLiteral(", ")));

@@ -40,8 +40,20 @@ QString expresionColumnaEdad(const QString& unidad, const QString& edad);
 // columns cveedad and edad.
 QString conIndiceEdad(const QString& tabla);
 
+// Hours of stay. A sheet carries them with up to three decimals; a report row
+// holds whole hours, as a long column does. They are summed in thousandths,
+// exact in any grouping, and a base row (the one that sums the sheets) rounds
+// its sum to the nearest hour, halves away from zero; the rows above it (both
+// sexes, categories, chapters, totals) add those whole hours. So one set of
+// sheets reads the same hours in every report that makes it a base row.
+//
+// "SUM(CAST(ROUND(<horas> * 1000) AS INTEGER))": the thousandths of an hour.
+QString milesimasDeHora(const QString& horas);
+// The whole hours of an aggregate of thousandths (0 for none).
+QString horasEnteras(const QString& milesimas);
+
 // "count(*) AS Totales, SUM(CASE WHEN a.GEDAD = 0 ...) AS EDAD0, ..., EDAD_NE"
-// and, with `horas`, ", SUM(a.HORASESTANCIA) AS HORASESTANCIA" (0 for none).
+// and, with `horas`, the whole hours of the rows as HORASESTANCIA.
 QString columnasAgregadas(const QString& alias, bool horas);
 
 // The columns of a report work table: `cabeza`, then "Totales INTEGER" and
@@ -57,7 +69,8 @@ QString sumasEdades(bool horas);
 QString letraSexo(const QString& sexo);
 
 // The age and sex rows of a source, one per key and sex letter:
-// "SELECT <nombres...>, IdSexo, Totales, EDAD0, ..., EDAD_NE[, HORASESTANCIA]".
+// "SELECT <nombres...>, IdSexo, Totales, EDAD0, ..., EDAD_NE[, HORASESTANCIA]",
+// with the whole hours of each output row (a base row).
 // `desde` is the source's FROM ... WHERE text (alias of your choice), `claves`
 // the key expressions and `nombres` their output names; unidad, edad, sexo and
 // horas name the source's columns. Bind the values of `desde` when running it.

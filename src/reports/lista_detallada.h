@@ -37,6 +37,8 @@ class GuardaTablas;
 // Columns: IdEstado, DesEstado, Capitulo, DesCapitulo, Causa, DesCausa (in the
 // List Five layout IdListaCinco, DesListaCinco), IdSexo, Totales, EDAD0 ...
 // EDAD_NE, HORASESTANCIA, Tipo, Clase (the row's style: "grupo", "total" or "").
+// HORASESTANCIA is whole hours: a code row (List Five: an entry row under its
+// chapter) of one sex rounds the sum of its sheets; the rows above add those.
 db::RowSet filasListaDetallada(GuardaTablas& guarda, bool listaCinco);
 // The same rows straight from the sheets under the selection's condition (one
 // pass over them, no PASOLISDET).

@@ -24,7 +24,8 @@ namespace vel::reports {
 
 // Columns: IdEstado, DesEstado, Capitulo, DesCapitulo (always empty), Grupo,
 // DesGrupo, IdSexo, Totales, EDAD0 ... EDAD_NE, HORASESTANCIA, Tipo ("GRUPO",
-// "CAPITULO", "TOTAL"), Clase.
+// "CAPITULO", "TOTAL"), Clase. HORASESTANCIA is whole hours: a group row of one
+// sex rounds the sum of its sheets; the rows above add those.
 db::RowSet filasListaQZ(GuardaTablas& guarda);
 
 // Template rptListaQZ, title "REPORTE DE LISTA TELVANA", values Tipo

@@ -109,6 +109,29 @@ QStringList encimadas(const QVector<PalabraPdf>& palabras)
     return r;
 }
 
+QVector<Vecinas> vecinas(const QVector<PalabraPdf>& palabras)
+{
+    QVector<PalabraPdf> v = palabras;
+    std::sort(v.begin(), v.end(), [](const PalabraPdf& a, const PalabraPdf& b) {
+        return a.pagina != b.pagina ? a.pagina < b.pagina : a.y0 + a.y1 < b.y0 + b.y1;
+    });
+    auto mismaLinea = [](const PalabraPdf& a, const PalabraPdf& b) {
+        const double alto = std::min(a.y1 - a.y0, b.y1 - b.y0);
+        return a.pagina == b.pagina && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > alto / 2;
+    };
+    QVector<Vecinas> r;
+    for (qsizetype i = 0; i < v.size();) {
+        qsizetype fin = i + 1;
+        while (fin < v.size() && mismaLinea(v[i], v[fin]))
+            ++fin;
+        std::sort(v.begin() + i, v.begin() + fin, [](const PalabraPdf& a, const PalabraPdf& b) { return a.x0 < b.x0; });
+        for (qsizetype k = i; k + 1 < fin; ++k)
+            r.append({v[k], v[k + 1], v[k + 1].x0 - v[k].x1});
+        i = fin;
+    }
+    return r;
+}
+
 report::ReportJob trabajoListado(const Carpeta& c, int n)
 {
     c.escribe(QStringLiteral("rptA"), listado());

@@ -52,4 +52,13 @@ QVector<PalabraPdf> palabrasPdf(const QString& pdf);
 // into its neighbour's cell.
 QStringList encimadas(const QVector<PalabraPdf>& palabras);
 
+// Two words side by side on one line of a page and the room between them, in points.
+struct Vecinas {
+    PalabraPdf izquierda, derecha;
+    double hueco = 0;
+};
+// Every pair of neighbouring words on a line (words of one page that share
+// more than half their height), left to right.
+QVector<Vecinas> vecinas(const QVector<PalabraPdf>& palabras);
+
 } // namespace vel::test

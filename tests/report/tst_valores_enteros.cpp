@@ -23,10 +23,13 @@ using namespace vel;
 
 namespace {
 
+// The least room between two values side by side in a row, in points.
+constexpr double kHuecoMinimo = 3.0;
+
 // The widest value each field can hold, by its name in the templates
 // (compared without regard to case). Figures are 7 digits (a year of a
-// million sheets), hours carry decimals, keys take their full length in the
-// widest capitals their pattern allows.
+// million sheets), hours of stay 8 (ten million whole hours), keys take their
+// full length in the widest capitals their pattern allows.
 const QHash<QString, QString>& muestras()
 {
     static const QHash<QString, QString> m = [] {
@@ -34,7 +37,7 @@ const QHash<QString, QString>& muestras()
         const QString fecha = QStringLiteral("28/08/2004");
         const QString cedula = QStringLiteral("000000000123456");
         const QString cie = QStringLiteral("W879");
-        const QString cuenta = QStringLiteral("9999999");
+        const QString cuenta = QStringLiteral("1000000");
         const QString descripcion = QStringLiteral(
             "Pseudohipoparatiroidismo esternocleidomastoideo otorrinolaringológicos Hipergammaglobulinemia, "
             "paracoccidioidomicosis no especificada");
@@ -73,7 +76,7 @@ const QHash<QString, QString>& muestras()
         pon({"ptotaleh", "ptotalem", "ptotalene", "ptotaldh", "ptotaldm", "ptotaldne", "ptotall", "ptotallh",
              "ptotallm", "porcentaje"},
             QStringLiteral("100.00"));
-        pon({"horasestancia"}, QStringLiteral("9999999.99"));
+        pon({"horasestancia"}, QStringLiteral("10000000"));
         // Texts, which wrap between their words.
         pon({"descrip", "descestado", "descmpo", "descunidad", "nombremed", "descenferm", "descrip_grupo",
              "desestado", "descausa", "deslistacinco", "desgrupo", "despromed", "descripcion", "cie10", "causas"},
@@ -125,7 +128,7 @@ QString valor(const QString& plantilla, const QString& campo, bool enFila)
     if (enFila && c == QLatin1String("nombre"))
         return QStringLiteral("MARÍA GUADALUPE DEL ROSARIO");
     if (c.startsWith(QLatin1String("ln")))
-        return QStringLiteral("9999999");
+        return QStringLiteral("1000000");
     return muestras().value(c);
 }
 
@@ -198,6 +201,20 @@ QStringList palabras(const QString& texto)
     QStringList l = texto.split(blancos, Qt::SkipEmptyParts);
     l.removeAll(QStringLiteral("|"));
     return l;
+}
+
+// Words that stand side by side inside one cell or paragraph of the plain
+// rendering ("a\nb"), where one blank between them is right.
+QSet<QString> paresEnCelda(const QString& texto)
+{
+    QSet<QString> pares;
+    for (const QString& linea : texto.split(QLatin1Char('\n')))
+        for (const QString& celda : linea.split(QStringLiteral(" | "))) {
+            const QStringList p = palabras(celda);
+            for (qsizetype i = 0; i + 1 < p.size(); ++i)
+                pares.insert(p[i] + QLatin1Char('\n') + p[i + 1]);
+        }
+    return pares;
 }
 
 QString textoPdf(const QString& pdf)
@@ -290,6 +307,40 @@ private Q_SLOTS:
                                                     .arg(partidas.join(QStringLiteral(", ")), texto)));
         // And no value runs into the next cell.
         QCOMPARE(test::encimadas(cajas), QStringList());
+
+        // Neighbouring values of a row read as separate numbers, in the bold
+        // rows too: a value's first or last word and the next cell's.
+        QSet<QString> primeras, ultimas;
+        auto bordes = [&primeras, &ultimas](const QString& v) {
+            const QStringList p = palabras(v);
+            if (!p.isEmpty()) {
+                primeras.insert(p.first());
+                ultimas.insert(p.last());
+            }
+        };
+        for (const QString& v : valores)
+            bordes(v);
+        for (const QString& v : muestras())
+            bordes(v);
+        for (const QString& v : propias())
+            bordes(v);
+        bordes(valor(nombre, QStringLiteral("nombre"), true));
+        const QSet<QString> juntasEnCelda = paresEnCelda(job.toText());
+        QStringList juntas;
+        for (const test::Vecinas& v : test::vecinas(cajas)) {
+            const QString& a = v.izquierda.texto;
+            const QString& b = v.derecha.texto;
+            if (!ultimas.contains(a) || !primeras.contains(b) || juntasEnCelda.contains(a + QLatin1Char('\n') + b))
+                continue;
+            if (qEnvironmentVariableIsSet("VELMORIAS_HUECOS"))
+                qInfo("%s | %s: %.2f", qPrintable(a), qPrintable(b), v.hueco);
+            if (v.hueco < kHuecoMinimo)
+                juntas << QStringLiteral("%1 %2 (%3 pt, page %4)")
+                              .arg(a, b)
+                              .arg(v.hueco, 0, 'f', 2)
+                              .arg(v.izquierda.pagina);
+        }
+        QVERIFY2(juntas.isEmpty(), qPrintable(juntas.join(QStringLiteral(", "))));
     }
 };
 

@@ -19,7 +19,7 @@ struct HojaPrueba {
     QString derhab = QStringLiteral("1");
     QString afecprin = QStringLiteral("A000");
     QString enviadoa = QStringLiteral("1");
-    int horas = 1;
+    double horas = 1; // up to three decimals, as the sheet computes them
 };
 
 void guardaHoja(db::Database& db, const HojaPrueba& h);
