@@ -65,7 +65,7 @@ struct Rechazo {
 // trees may be some 500 deep inside a subquery. A chain of one connective
 // is written flat, which costs nothing on the parser but one level of tree
 // per term, so long chains are cut into parts of their own parentheses.
-constexpr int kMaxParentesis = 10;   // typed nesting: at most 6 symbols a level
+constexpr int kMaxParentesis = 30;   // typed nesting; a deep criteria is rewritten to 2 symbols a level
 constexpr int kPilaMax = 70;
 constexpr int kAlturaMax = 400;
 constexpr int kAlturaTermino = 5;    // the tallest term: a folded name Not Like
@@ -336,6 +336,7 @@ struct Nodo {
     K k = K::Termino;
     int pos = 0;              // where it starts in the text (its outer typed parenthesis)
     int parentesis = 0;       // typed around it
+    int sinEscribir = 0;      // of those, left out of the engine's text: the meaning does not need them
     bool agrupado = false;    // a part of a long chain, in parentheses of our own
     QString sql;              // a term
     db::Params valores;       // its values
@@ -392,6 +393,8 @@ public:
     void emite(Nodo& raiz)
     {
         prepara(raiz);
+        if (necesidad(raiz) > kPilaMax)
+            aligera(raiz, nullptr);
         c_.sql = texto(raiz, 0, 0, -1);
     }
 
@@ -433,6 +436,60 @@ private:
         cadena.hijos = std::move(r);
     }
 
+    static int escritos(const Nodo& n) { return n.parentesis - n.sinEscribir + (n.agrupado ? 1 : 0); }
+
+    // Parentheses the meaning needs around n under padre: Not binds before
+    // And, and And before Or; a chain inside one of its own kind needs none.
+    static int precisos(const Nodo& n, const Nodo* padre)
+    {
+        if (!padre || n.k == Nodo::K::Termino || n.k == Nodo::K::No || n.k == padre->k)
+            return 0;
+        return padre->k == Nodo::K::No || (padre->k == Nodo::K::Y && n.k == Nodo::K::O) ? 1 : 0;
+    }
+
+    // A criteria too deep for the parser as typed is written with only the
+    // parentheses its meaning needs, and every chain as its deepest operand
+    // first, then the rest in a part of its own: the deep path then holds
+    // two symbols a level (a Not and its parenthesis) instead of six, and
+    // its tree grows one level a chain.
+    static void aligera(Nodo& n, const Nodo* padre)
+    {
+        for (Nodo& h : n.hijos)
+            aligera(h, &n);
+        n.sinEscribir = std::max(0, n.parentesis - precisos(n, padre));
+        if ((n.k != Nodo::K::Y && n.k != Nodo::K::O) || n.hijos.size() < 2)
+            return;
+        size_t hondo = 0;
+        int mas = -1;
+        for (size_t i = 0; i < n.hijos.size(); ++i) {
+            const int x = necesidad(n.hijos[i]);
+            if (x > mas) {
+                mas = x;
+                hondo = i;
+            }
+        }
+        Nodo primero = std::move(n.hijos[hondo]);
+        if (primero.k == n.k)
+            primero.agrupado = false;   // flat at the head of its own kind's chain
+        std::vector<Nodo> resto;
+        resto.reserve(n.hijos.size() - 1);
+        for (size_t i = 0; i < n.hijos.size(); ++i)
+            if (i != hondo)
+                resto.push_back(std::move(n.hijos[i]));
+        n.hijos.clear();
+        n.hijos.push_back(std::move(primero));
+        if (resto.size() == 1) {
+            n.hijos.push_back(std::move(resto.front()));
+        } else {
+            Nodo g;
+            g.k = n.k;
+            g.agrupado = true;
+            g.pos = resto.front().pos;
+            g.hijos = std::move(resto);
+            n.hijos.push_back(std::move(g));
+        }
+    }
+
     // Symbols the parser holds at the deepest point inside a node.
     static int necesidad(const Nodo& n)
     {
@@ -443,7 +500,7 @@ private:
             for (size_t i = 0; i < n.hijos.size(); ++i)
                 r = std::max(r, (i ? 2 : 0) + necesidad(n.hijos[i]));
         }
-        return r + n.parentesis + (n.agrupado ? 1 : 0);
+        return r + escritos(n);
     }
 
     static void parte(Nodo& cadena)
@@ -490,7 +547,7 @@ private:
     {
         if (n.parentesis > 0)
             marca = n.pos;
-        pila += n.parentesis + (n.agrupado ? 1 : 0);
+        pila += escritos(n);
         QString s;
         switch (n.k) {
         case Nodo::K::Termino:
@@ -519,7 +576,7 @@ private:
             break;
         }
         }
-        const int envolturas = n.parentesis + (n.agrupado ? 1 : 0);
+        const int envolturas = escritos(n);
         if (envolturas > 0)
             s = QString(envolturas, QLatin1Char('(')) + s + QString(envolturas, QLatin1Char(')'));
         return s;

@@ -97,10 +97,10 @@ QString criterioAnidado(int niveles)
     return r;
 }
 
-int undecimoParentesis(const QString& texto)
+int parentesisDeMas(const QString& texto)
 {
     int i = -1;
-    for (int n = 0; n < 11; ++n)
+    for (int n = 0; n <= kNivelesAdmitidos; ++n)
         i = int(texto.indexOf(QLatin1Char('('), i + 1));
     return i;
 }

@@ -36,7 +36,11 @@ QString cadenaCriterio(int n, const QString& conector, const std::function<QStri
 // Not (", with a folded Not Like in the middle.
 QString criterioAnidado(int niveles);
 
-// Where the eleventh parenthesis opens, the first one nested too deep.
-int undecimoParentesis(const QString& texto);
+// The deepest typed nesting a criteria may hold.
+constexpr int kNivelesAdmitidos = 30;
+
+// Where the parenthesis one level past kNivelesAdmitidos opens, the first
+// one nested too deep.
+int parentesisDeMas(const QString& texto);
 
 } // namespace vel::test

@@ -177,12 +177,14 @@ private Q_SLOTS:
         QTest::addRow("word before a bad character") << "U.SEXO = '1' Or Drop;" << H << 1 << 17 << "«Drop»";
         QTest::addRow("quote left open after a keyword") << "U.SEXO In ('1" << H << 1 << 8 << "«In»";
         QTest::addRow("unknown word before bad character") << "U.SEXO = '1' Xyz @" << H << 1 << 14 << "«Xyz»";
-        // Nesting past ten typed levels is refused at the eleventh parenthesis.
-        QTest::addRow("eleven parentheses") << QString("(").repeated(11) + "U.SEXO = '1'" + QString(")").repeated(11) << H
-                                            << 1 << 11 << "se admiten 10";
-        QTest::addRow("a pile of parentheses") << QString("(").repeated(200000) << H << 1 << 11 << "anidados";
-        QTest::addRow("eleventh on line 3") << "U.SEXO = '1' And (((\n((((\n ((((U.EDAD = 1))))))))))" << H << 3 << 5
-                                            << "anidados";
+        // Nesting past thirty typed levels is refused at the thirty-first parenthesis.
+        QTest::addRow("thirty-one parentheses") << QString("(").repeated(31) + "U.SEXO = '1'" + QString(")").repeated(31)
+                                                << H << 1 << 31 << "se admiten 30";
+        QTest::addRow("a pile of parentheses") << QString("(").repeated(200000) << H << 1 << 31 << "anidados";
+        QTest::addRow("thirty-first on line 3") << "U.SEXO = '1' And " + QString("(").repeated(20) + "\n"
+                                                       + QString("(").repeated(6) + "\n ((((((U.EDAD = 1"
+                                                       + QString(")").repeated(31)
+                                                << H << 3 << 6 << "anidados";
     }
 
     void rechaza()
@@ -206,11 +208,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("acepta");
-        const QString diez = QString("(").repeated(10) + "U.SEXO = '1'" + QString(")").repeated(10);
-        QTest::addRow("ten plain") << diez << true;
-        QTest::addRow("ten costly") << test::criterioAnidado(10) << true;
-        QTest::addRow("eleven costly") << test::criterioAnidado(11) << false;
-        QTest::addRow("ten beside ten") << diez + " Or " + diez + " And Not " + test::criterioAnidado(10) << true;
+        const QString treinta = QString("(").repeated(30) + "U.SEXO = '1'" + QString(")").repeated(30);
+        QTest::addRow("twelve plain") << QString("(").repeated(12) + "U.SEXO = '2'" + QString(")").repeated(12) << true;
+        QTest::addRow("thirty plain") << treinta << true;
+        QTest::addRow("thirty costly") << test::criterioAnidado(30) << true;
+        QTest::addRow("thirty-one costly") << test::criterioAnidado(31) << false;
+        QTest::addRow("thirty beside thirty") << treinta + " Or " + treinta + " And Not " + test::criterioAnidado(30) << true;
     }
 
     void profundidad()
@@ -220,8 +223,8 @@ private Q_SLOTS:
         const ResultadoCriterio r = compilaCriterio(texto, Modo::Hojas);
         QCOMPARE(r.ok(), acepta);
         if (!acepta) {
-            QCOMPARE(r.error.posicion, test::undecimoParentesis(texto));
-            QCOMPARE(r.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 10 niveles"));
+            QCOMPARE(r.error.posicion, test::parentesisDeMas(texto));
+            QCOMPARE(r.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 30 niveles"));
         }
     }
 

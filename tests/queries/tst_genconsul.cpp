@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("niveles");
         QTest::addColumn<int>("largo");
-        for (int niveles : {1, 5, 8, 10, 11})
+        for (int niveles : {1, 5, 10, 20, 30, 31})
             for (int largo : {1, 17, 40, 300})
                 QTest::addRow("%d levels, chains of %d", niveles, largo) << niveles << largo;
     }
@@ -209,10 +209,10 @@ private Q_SLOTS:
             texto = QStringLiteral("%1 Or U.EDAD > 1 And %2 And Not (%3)")
                         .arg(cadena(QStringLiteral("Or"), n), cadena(QStringLiteral("And"), n), texto);
         const ResultadoCriterio c = compilaCriterio(texto, Modo::Hojas);
-        if (niveles > 10) {
+        if (niveles > test::kNivelesAdmitidos) {
             QVERIFY(!c.ok());
-            QCOMPARE(c.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 10 niveles"));
-            QCOMPARE(c.error.posicion, test::undecimoParentesis(texto));
+            QCOMPARE(c.error.mensaje, QStringLiteral("demasiados paréntesis anidados: se admiten 30 niveles"));
+            QCOMPARE(c.error.posicion, test::parentesisDeMas(texto));
             return;
         }
         if (!c.ok()) {

@@ -480,6 +480,60 @@ private Q_SLOTS:
         delete visor.data();
     }
 
+    // Thirty levels of the costliest nesting run in both windows and from a
+    // query file, and mean what was typed: each level is the Not of the one
+    // inside, so thirty read as the innermost term and twenty-nine as its Not.
+    void treintaNiveles()
+    {
+        const auto anidado = [](int niveles) {
+            QString r = QStringLiteral("U.EDAD = 80");
+            for (int i = 0; i < niveles; ++i)
+                r = QStringLiteral("U.EDAD = -5 Or U.EDAD > -1 And Not (%1)").arg(r);
+            return r;
+        };
+        ui::ScriptedPrompter pr;
+        // A query file keeps thirty plain parentheses.
+        const int n = test::kNivelesAdmitidos;
+        const QString plano = QString(n, QLatin1Char('(')) + QStringLiteral("U.EDAD = 80") + QString(n, QLatin1Char(')'));
+        const QString ruta = QDir(fx_->estado().RutaDatos()).filePath(QStringLiteral("hondo.sql"));
+        {
+            FrmQuery f(fx_->estado(), Modo::Hojas, pr);
+            f.panel()->txtCriteria->setPlainText(plano);
+            selector_->responde(ruta);
+            f.cmdEdicion_Click(0);
+            QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        }
+        for (const QString& criterio : {plano, anidado(n)}) {
+            FrmQuery f(fx_->estado(), Modo::Hojas, pr);
+            if (criterio == plano) {
+                selector_->responde(ruta);
+                f.cmdEdicion_Click(1);
+                QCOMPARE(f.panel()->txtCriteria->toPlainText(), plano);
+            } else {
+                f.panel()->txtCriteria->setPlainText(criterio);
+            }
+            f.cmdRunQuery_Click();
+            QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+            const auto hojas = (*f.fuente())();
+            QCOMPARE(hojas.size(), 1);
+            QCOMPARE(hojas.front().novek, QStringLiteral("NOVEK000002"));
+        }
+
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
+        QPointer<QDialog> visor;
+        g.muestraVisor = [&](QDialog* d) { visor = d; };
+        g.cmdSeleccion_Click(0);
+        eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
+        g.panel()->txtCriteria->setPlainText(anidado(test::kNivelesAdmitidos - 1));
+        g.cmdRunQuery_Click();
+        QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        QVERIFY(visor);
+        const int fuera = fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS WHERE EDAD <> 80")).toInt();
+        QVERIFY(fuera > 0);
+        QCOMPARE(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toInt(), fuera);
+        delete visor.data();
+    }
+
     // Refusals point at the first thing that cannot stand there, in both windows.
     void rechazoEnSuSitio()
     {
@@ -492,10 +546,10 @@ private Q_SLOTS:
         FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
         g.cmdSeleccion_Click(0);
         eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
-        g.panel()->txtCriteria->setPlainText(QString("(").repeated(11) + QStringLiteral("U.EDAD = 1") + QString(")").repeated(11));
+        g.panel()->txtCriteria->setPlainText(QString("(").repeated(31) + QStringLiteral("U.EDAD = 1") + QString(")").repeated(31));
         g.cmdRunQuery_Click();
-        QCOMPARE(pr.ultimoTexto(), QStringLiteral("Línea 1, columna 11: demasiados paréntesis anidados: se admiten 10 niveles"));
-        QCOMPARE(g.panel()->txtCriteria->textCursor().position(), 10);
+        QCOMPARE(pr.ultimoTexto(), QStringLiteral("Línea 1, columna 31: demasiados paréntesis anidados: se admiten 30 niveles"));
+        QCOMPARE(g.panel()->txtCriteria->textCursor().position(), 30);
     }
 
 private:
