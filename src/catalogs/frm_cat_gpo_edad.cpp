@@ -259,9 +259,8 @@ void FrmCatGpoEdad::graba()
             r = ValidaGpoEdad(estado_.cnBase, g, nombreOriginal_);
         }
         if (r) {
+            // The focus stays where it was: the clerk goes to the box named.
             informa(prompter_, r->mensaje);
-            if (ui::CampoTexto* c = cajas_.value(r->caja))
-                c->setFocus();
             return;
         }
     }
