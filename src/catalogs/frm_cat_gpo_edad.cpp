@@ -393,6 +393,7 @@ QWidget* MuestraCatGpoEdad(db::ProgramState& estado, ui::Prompter& prompter, con
         return nullptr;
     ui::ConfiguraBarra(frm, 0);
     frm->carga(filas);
+    cabeEnArea(frm);
     coloca(frm, 3, 3);
     return frm;
 }

@@ -415,6 +415,7 @@ QWidget* MuestraCatMedicos(db::ProgramState& estado, ui::Prompter& prompter, con
         return nullptr;
     ui::ConfiguraBarra(frm, 0);
     frm->carga(filas);
+    cabeEnArea(frm);
     coloca(frm, 2, 16);
     return frm;
 }

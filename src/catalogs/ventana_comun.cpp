@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
@@ -117,6 +118,22 @@ void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMin
     const QSize h = ventana->sizeHint();
     ventana->resize(std::max({anchoMinimo, barra->sizeHint().width() + 16, h.width()}),
                     std::max(altoMinimo, h.height()));
+}
+
+void cabeEnArea(QWidget* ventana)
+{
+    auto* marco = ventana ? qobject_cast<QMdiSubWindow*>(ventana->parentWidget()) : nullptr;
+    QMdiArea* area = marco ? marco->mdiArea() : nullptr;
+    if (!area)
+        return;
+    // The area as it is with no scroll bars: those of an oversize window go with it.
+    const QSize libre = area->contentsRect().size();
+    const QSize tamano = marco->size().boundedTo(libre).expandedTo(marco->minimumSizeHint());
+    if (tamano != marco->size())
+        marco->resize(tamano);
+    const QPoint p = marco->pos();
+    marco->move(std::max(0, std::min(p.x(), libre.width() - tamano.width())),
+                std::max(0, std::min(p.y(), libre.height() - tamano.height())));
 }
 
 void abarcaContenido(QWidget* ventana)

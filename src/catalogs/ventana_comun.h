@@ -57,6 +57,11 @@ void marcaFila(QTableView* grid, ui::RowSetModel* modelo, int fila);
 // Sizes a window to its contents, wide enough for its whole toolbar.
 void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMinimo);
 
+// Fits a shown window (its MDI frame) into the work area: one larger than the
+// area opens at the area's size, its grid giving up rows, never below what its
+// contents need; and it stands inside the area.
+void cabeEnArea(QWidget* ventana);
+
 // Grows a shown window (its MDI frame when it has one) to hold its contents
 // whole: the work area sizes a new frame by the contents as they were before
 // they were filled and styled.
