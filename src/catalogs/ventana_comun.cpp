@@ -7,6 +7,7 @@
 #include "ui/prompter.h"
 #include "ui/rowset_model.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -60,6 +61,16 @@ ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& c
     else
         caja->setMinimumWidth(ancho);
     return caja;
+}
+
+void alDejarControl(QWidget* ventana, std::function<void(QWidget* dejado)> sale)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, ventana,
+                     [ventana, sale = std::move(sale)](QWidget* antes, QWidget* ahora) {
+                         if (antes && ahora && antes != ahora && ventana->isAncestorOf(antes)
+                             && ventana->isAncestorOf(ahora))
+                             sale(antes);
+                     });
 }
 
 namespace {

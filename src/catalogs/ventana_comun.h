@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QTabWidget;
 class QTableView;
@@ -23,6 +24,12 @@ namespace vel::catalogs {
 // empty set takes every key as typed). Pasted text follows the same set, as the
 // shared box takes it (whole or, with a beep, not at all); Esc beeps.
 ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& conjunto, ui::Prompter& prompter);
+
+// Calls `sale` with the control the focus leaves whenever it goes from one
+// control of `ventana` to another of it. A focus lost to a message, a pick
+// list or another window, or lent for a moment to the window's MDI frame (a
+// click on its toolbar), is no leaving of the box.
+void alDejarControl(QWidget* ventana, std::function<void(QWidget* dejado)> sale);
 
 // Places a child window against the work area: left = area / dx - window / dx,
 // top likewise with dy; a window larger than the area stands at 0.

@@ -4,6 +4,8 @@
 #include "catalogs/frm_cat_gpo_edad.h"
 #include "catalogs/gpo_edad.h"
 #include "db/database.h"
+#include "shell/enlaces.h"
+#include "shell/mdi_principal.h"
 #include "ui/barra.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
@@ -288,6 +290,59 @@ private Q_SLOTS:
         QCOMPARE(qobject_cast<QLineEdit*>(antes)->text(), textoAntes + QLatin1Char('5'));
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(volcado(fx.db()), bd);
+    }
+
+    // Only a move to another control of the window leaves a box: the Esc
+    // question's own window, or a click on the toolbar (which lends the focus
+    // to the MDI frame for a moment), runs no check of the box, here an age
+    // out of its unit's range.
+    void salirSoloHaciaOtroControl_data()
+    {
+        QTest::addColumn<bool>("barra"); // Cancelar clicked in the work area; else Esc answered Yes
+        QTest::addRow("Esc question") << false;
+        QTest::addRow("toolbar Cancelar") << true;
+    }
+    void salirSoloHaciaOtroControl()
+    {
+        QFETCH(bool, barra);
+        test::Fixture fx;
+        test::PrompterConVentana p;
+        std::unique_ptr<shell::MdiPrincipal> mdi;
+        FrmCatGpoEdad* frm = nullptr;
+        if (barra) {
+            mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
+            shell::enlazaSubsistemas(*mdi);
+            mdi->resize(1366, 738);
+            mdi->show();
+            QVERIFY(QTest::qWaitForWindowActive(mdi.get()));
+            mdi->entrada(QStringLiteral("mnuCat_11"))->trigger();
+            frm = qobject_cast<FrmCatGpoEdad*>(mdi->ventanaUnica(QStringLiteral("frmCatGpoEdad")));
+        } else {
+            frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        }
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm, barra] {
+            if (!barra)
+                frm->close();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(5);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(0)));
+        // 3 fills the unit box and moves on; 0 years is out of range.
+        for (char tecla : {'3', '0'})
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(1)));
+        QCOMPARE(frm->caja(1)->text(), QStringLiteral("0"));
+        if (barra) {
+            QTest::mouseClick(frm->barra()->widgetForAction(frm->barra()->boton(9)), Qt::LeftButton);
+            QCOMPARE(p.textos(), QStringList());
+        } else {
+            p.responde(true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(p.textos(), QStringList{QStringLiteral(
+                                     "Esta usted en modo de Alta o Edición de un registro.\n\n¿Desea cancelar esta operación?")});
+        }
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
     }
 
     void sinFilasPitaYBuscaSinRomper()

@@ -4,6 +4,8 @@
 #include "catalogs/frm_medicos.h"
 #include "catalogs/medicos.h"
 #include "db/database.h"
+#include "shell/enlaces.h"
+#include "shell/mdi_principal.h"
 #include "ui/barra.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
@@ -198,6 +200,56 @@ private Q_SLOTS:
         QCOMPARE(p.textos(), QStringList());
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
         QCOMPARE(volcado(fx.db()), n + QStringLiteral("|000000000000005|") + queda);
+    }
+
+    // Only a move to another control of the window leaves a box: the Esc
+    // question's own window, or a click on the toolbar (which lends the focus
+    // to the MDI frame for a moment), does not check the unit key typed.
+    void salirSoloHaciaOtroControl_data()
+    {
+        QTest::addColumn<bool>("barra"); // Cancelar clicked in the work area; else Esc answered Yes
+        QTest::addRow("Esc question") << false;
+        QTest::addRow("toolbar Cancelar") << true;
+    }
+    void salirSoloHaciaOtroControl()
+    {
+        QFETCH(bool, barra);
+        test::Fixture fx;
+        test::PrompterConVentana p;
+        std::unique_ptr<shell::MdiPrincipal> mdi;
+        FrmMedicos* frm = nullptr;
+        if (barra) {
+            mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
+            shell::enlazaSubsistemas(*mdi);
+            mdi->resize(1366, 738);
+            mdi->show();
+            QVERIFY(QTest::qWaitForWindowActive(mdi.get()));
+            mdi->entrada(QStringLiteral("mnuCat_21"))->trigger();
+            frm = qobject_cast<FrmMedicos*>(mdi->ventanaUnica(QStringLiteral("frmMedicos")));
+        } else {
+            frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        }
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm, barra] {
+            if (!barra)
+                frm->close();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(5);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(0)));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE(frm->caja(0)->text(), QStringLiteral("ABC"));
+        if (barra) {
+            QTest::mouseClick(frm->barra()->widgetForAction(frm->barra()->boton(9)), Qt::LeftButton);
+            QCOMPARE(p.textos(), QStringList());
+        } else {
+            p.responde(true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(p.textos(), QStringList{QStringLiteral(
+                                     "Se perderan los cambios hechos al registro actual.\n\n¿Desea terminar esta operación?")});
+        }
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
+        QCOMPARE(p.beeps(), 0);
     }
 
     void cambiosYBajasSinFilasPitan()
