@@ -89,6 +89,7 @@ QWidget* MuestraCatalogo(Catalogo id, db::ProgramState& estado, ui::Prompter& pr
     for (int i = 1; i <= 4; ++i)
         if (QAction* b = frm->barra()->boton(i))
             b->setEnabled(frm->navegador().total() > 0);
+    cabeEnArea(frm);
     if (cfg.divisor > 0)
         coloca(frm, cfg.divisor, cfg.divisor);
     return frm;

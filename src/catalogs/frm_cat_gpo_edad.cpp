@@ -135,6 +135,18 @@ void FrmCatGpoEdad::construye()
     });
     v->addWidget(grid_, 1);
     fraDatos_->setEnabled(false);
+    alDejarControl(this, [this](QWidget* dejado) {
+        for (int i : {0, 1, 8, 2, 3}) {
+            ui::CampoTexto* c = cajas_[i];
+            // The box the focus briefly reached on its way back is not checked;
+            // a box disabled by the program is no leaving; an empty age waits
+            // for Grabar.
+            if (c != dejado || (regreso_ && regreso_ != c))
+                continue;
+            if (isVisible() && fraDatos_->isEnabled() && !((i == 1 || i == 2) && c->text().isEmpty()))
+                saleDeCaja(i);
+        }
+    });
     ajustaTamano(this, barra_, 760, 560);
 }
 
@@ -259,9 +271,8 @@ void FrmCatGpoEdad::graba()
             r = ValidaGpoEdad(estado_.cnBase, g, nombreOriginal_);
         }
         if (r) {
+            // The focus stays where it was: the clerk goes to the box named.
             informa(prompter_, r->mensaje);
-            if (ui::CampoTexto* c = cajas_.value(r->caja))
-                c->setFocus();
             return;
         }
     }
@@ -361,14 +372,8 @@ bool FrmCatGpoEdad::eventFilter(QObject* o, QEvent* e)
     for (auto it = cajas_.begin(); it != cajas_.end(); ++it) {
         if (it.value() != o)
             continue;
-        const int i = it.key();
-        const bool edicion = i == 0 || i == 1 || i == 2 || i == 3 || i == 8;
-        if (edicion && e->type() == QEvent::FocusOut && (!regreso_ || regreso_ == o)) {
-            // A window closing or a box disabled by the program is no leaving.
-            if (isVisible() && fraDatos_->isEnabled() && !(i == 1 || i == 2 ? it.value()->text().isEmpty() : false))
-                saleDeCaja(i);
-        } else if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
-                   && modo_ != Modo::Consulta) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+            && modo_ != Modo::Consulta) {
             if (prompter_.consulta(
                     QStringLiteral("Esta usted en modo de Alta o Edición de un registro.\n\n¿Desea cancelar esta operación?"),
                     kTituloGpoEdad, ui::Prompter::Icono::Pregunta))
@@ -394,6 +399,7 @@ QWidget* MuestraCatGpoEdad(db::ProgramState& estado, ui::Prompter& prompter, con
         return nullptr;
     ui::ConfiguraBarra(frm, 0);
     frm->carga(filas);
+    cabeEnArea(frm);
     coloca(frm, 3, 3);
     return frm;
 }

@@ -279,6 +279,7 @@ QWidget* MuestraCatListaDetallada(db::ProgramState& estado, ui::Prompter& prompt
     ui::ConfiguraBarra(frm, 0);
     frm->carga(filas);
     abarcaContenido(frm);
+    cabeEnArea(frm);
     coloca(frm, 4, 4);
     return frm;
 }

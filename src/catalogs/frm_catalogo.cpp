@@ -192,7 +192,9 @@ void FrmCatalogo::construye()
     grid_->installEventFilter(this);
     v->addWidget(grid_, 1);
 
-    grid_->setMinimumHeight(grid_->verticalHeader()->defaultSectionSize() * 8);
+    // Five rows at least: with the largest data frames the window still fits
+    // the work area of a 1366x768 screen.
+    grid_->setMinimumHeight(grid_->verticalHeader()->defaultSectionSize() * 5);
     int ancho = 40;
     for (const ColumnaGrid& c : config_.grid)
         ancho += pixeles(c.twips);

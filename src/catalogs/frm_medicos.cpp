@@ -123,6 +123,11 @@ void FrmMedicos::construye()
         connect(cajas_[i], &QLineEdit::textEdited, this, [this, i] { enBusqueda(i); });
     v->addWidget(fraBuscar_);
     fraDatos_->setEnabled(false);
+    alDejarControl(this, [this](QWidget* dejado) {
+        for (auto it = cajas_.cbegin(); it != cajas_.cend(); ++it)
+            if (it.value() == dejado)
+                saleDeCaja(it.key());
+    });
     ajustaTamano(this, barra_, pixeles(1605 + 6450 + 1695) + 80, 600);
 }
 
@@ -376,10 +381,8 @@ bool FrmMedicos::eventFilter(QObject* o, QEvent* e)
     for (auto it = cajas_.begin(); it != cajas_.end(); ++it) {
         if (it.value() != o)
             continue;
-        if (e->type() == QEvent::FocusOut)
-            saleDeCaja(it.key());
-        else if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
-                 && modo_ != Modo::Consulta) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape
+            && modo_ != Modo::Consulta) {
             preguntaEsc();
             return true;
         }
@@ -415,6 +418,7 @@ QWidget* MuestraCatMedicos(db::ProgramState& estado, ui::Prompter& prompter, con
         return nullptr;
     ui::ConfiguraBarra(frm, 0);
     frm->carga(filas);
+    cabeEnArea(frm);
     coloca(frm, 2, 16);
     return frm;
 }

@@ -19,16 +19,6 @@ int numero(const QString& t)
     return n;
 }
 
-bool soloDe(const QString& t, const QString& conjunto)
-{
-    for (QChar c : t)
-        if (!conjunto.contains(c))
-            return false;
-    return true;
-}
-
-const QString kDigitos = QStringLiteral("0123456789");
-
 } // namespace
 
 std::optional<QString> rangoEdad(const QString& unidad, const QString& edad)
@@ -62,29 +52,14 @@ std::optional<QString> rangoEdad(const QString& unidad, const QString& edad)
 
 std::optional<RechazoGpoEdad> ValidaGpoEdad(db::Database& db, const GrupoEdad& g, const QString& nombreOriginal)
 {
-    struct Caja {
-        const QString& texto;
-        int indice;
-        QString campo;
-        int largo;
-        QString conjunto;
-    };
-    const Caja cajas[] = {
-        {g.cvedadi, 0, QStringLiteral("Cve Edad Inicial"), 1, kDigitos},
-        {g.edadini, 1, QStringLiteral("Edad Inicial"), 3, kDigitos},
-        {g.edadfin, 2, QStringLiteral("Edad Final"), 3, kDigitos},
-        {g.agrupacion, 3, QStringLiteral("Descripción"), 25, kCaracteresAgrupacion},
-        {g.cvedadf, 8, QStringLiteral("Cve Edad Final"), 1, kDigitos},
-    };
-    for (const Caja& c : cajas)
-        if (c.texto.trimmed().isEmpty())
-            return RechazoGpoEdad{QStringLiteral("Este campo no puede ir en blanco"), c.indice};
-    for (const Caja& c : cajas)
-        if (c.texto.trimmed().size() > c.largo || !soloDe(c.texto.trimmed(), c.conjunto))
-            return RechazoGpoEdad{QStringLiteral("El campo %1 admite hasta %2 caracteres de los permitidos, verifique por favor.....")
-                                      .arg(c.campo)
-                                      .arg(c.largo),
-                                  c.indice};
+    // Blank boxes in the order initial unit, initial age, final age, name,
+    // final unit. The boxes' sets govern only typing: stored text is not
+    // checked against them.
+    const std::pair<const QString&, int> cajas[] = {
+        {g.cvedadi, 0}, {g.edadini, 1}, {g.edadfin, 2}, {g.agrupacion, 3}, {g.cvedadf, 8}};
+    for (const auto& [texto, caja] : cajas)
+        if (texto.trimmed().isEmpty())
+            return RechazoGpoEdad{QStringLiteral("Este campo no puede ir en blanco"), caja};
     for (const auto& [unidad, caja] : {std::pair{g.cvedadi.trimmed(), 0}, std::pair{g.cvedadf.trimmed(), 8}}) {
         const lookups::Descripcion d = lookups::BuscaDescTipoEdad(db, unidad);
         if (d.fallo())

@@ -35,8 +35,7 @@ struct RechazoGpoEdad {
 std::optional<QString> rangoEdad(const QString& unidad, const QString& edad);
 
 // The checks before a save, in order: no blank box (initial unit, initial age,
-// final age, name, final unit); each box within its length and characters;
-// units in CatTipoEdad; ages within their units; no other group with the same
+// final age, name, final unit); units in CatTipoEdad; ages within their units; no other group with the same
 // four bounds, nor with the same name; final unit not below the initial, and
 // with equal units final age not below the initial. `nombreOriginal` is the
 // group being changed (empty on an add); it is not compared with itself. A

@@ -5,29 +5,6 @@
 
 namespace vel::catalogs {
 
-namespace {
-
-bool soloDe(const QString& t, const QString& conjunto)
-{
-    for (QChar c : t)
-        if (!conjunto.contains(c))
-            return false;
-    return true;
-}
-
-std::optional<RechazoMedico> malFormado(const QString& t, const QString& campo, int largo, const QString& conjunto,
-                                        int caja)
-{
-    if (t.size() <= largo && soloDe(t, conjunto))
-        return std::nullopt;
-    return RechazoMedico{QStringLiteral("El campo %1 admite hasta %2 caracteres de los permitidos, verifique por favor.....")
-                             .arg(campo)
-                             .arg(largo),
-                         caja, true};
-}
-
-} // namespace
-
 QString rellenaCedula(const QString& cedula)
 {
     const QString t = cedula.trimmed();
@@ -42,8 +19,6 @@ std::optional<RechazoMedico> ChecaDatosMedicos(db::Database& db, const DatosMedi
     if (novek.isEmpty())
         return RechazoMedico{QStringLiteral("No ha capturado la clave NOVEK de la Unidad, verifique por favor....."), 0,
                              true};
-    if (auto r = malFormado(novek, QStringLiteral("NOVEK"), 11, kCaracteresNovek, 0))
-        return r;
     const lookups::Descripcion unidad = lookups::BuscaDescNovek(db, novek);
     if (unidad.fallo())
         return RechazoMedico{QStringLiteral("No se pudo consultar el catálogo de unidades, verifique por favor....."), 0,
@@ -53,13 +28,9 @@ std::optional<RechazoMedico> ChecaDatosMedicos(db::Database& db, const DatosMedi
     if (d.nombre.trimmed().isEmpty())
         return RechazoMedico{QStringLiteral("El nombre del Médico no puede ir sin datos, verifique por favor...."), 5,
                              false};
-    if (auto r = malFormado(d.nombre.trimmed(), QStringLiteral("MEDICO"), 60, kCaracteresNombre, 5))
-        return r;
     if (d.cedula.trimmed().isEmpty())
         return RechazoMedico{QStringLiteral("El Número de Cédula no puede ir sin datos, verifique por favor...."), 6,
                              false};
-    if (auto r = malFormado(d.cedula.trimmed(), QStringLiteral("CEDULA"), 15, kCaracteresCedula, 6))
-        return r;
     if (alta) {
         try {
             if (db.exists(QStringLiteral("SELECT 1 FROM Medicos WHERE NOVEK = ? AND CEDULA = ?"),

@@ -38,9 +38,11 @@ struct RechazoMedico {
 // Licence numbers are kept left-padded with zeros to 15 characters.
 QString rellenaCedula(const QString& cedula);
 
-// The checks before a save, in order: establishment key given, well formed and
-// catalogued; name; licence; on an add, no physician of that establishment
-// with that licence. A lookup that fails refuses. Nothing is written.
+// The checks before a save, in order: establishment key given and
+// catalogued; name given; licence given; on an add, no physician of that
+// establishment with that licence. The boxes' character sets govern only what
+// is typed: a stored name ("DR. X", or one a package brought) saves as it is.
+// A lookup that fails refuses. Nothing is written.
 std::optional<RechazoMedico> ChecaDatosMedicos(db::Database& db, const DatosMedico& datos, bool alta);
 
 // Stores an add, or the name change of the physician (novek, cedula) given in

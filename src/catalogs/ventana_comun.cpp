@@ -7,8 +7,10 @@
 #include "ui/prompter.h"
 #include "ui/rowset_model.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableView>
@@ -59,6 +61,16 @@ ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& c
     else
         caja->setMinimumWidth(ancho);
     return caja;
+}
+
+void alDejarControl(QWidget* ventana, std::function<void(QWidget* dejado)> sale)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, ventana,
+                     [ventana, sale = std::move(sale)](QWidget* antes, QWidget* ahora) {
+                         if (antes && ahora && antes != ahora && ventana->isAncestorOf(antes)
+                             && ventana->isAncestorOf(ahora))
+                             sale(antes);
+                     });
 }
 
 namespace {
@@ -117,6 +129,22 @@ void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMin
     const QSize h = ventana->sizeHint();
     ventana->resize(std::max({anchoMinimo, barra->sizeHint().width() + 16, h.width()}),
                     std::max(altoMinimo, h.height()));
+}
+
+void cabeEnArea(QWidget* ventana)
+{
+    auto* marco = ventana ? qobject_cast<QMdiSubWindow*>(ventana->parentWidget()) : nullptr;
+    QMdiArea* area = marco ? marco->mdiArea() : nullptr;
+    if (!area)
+        return;
+    // The area as it is with no scroll bars: those of an oversize window go with it.
+    const QSize libre = area->contentsRect().size();
+    const QSize tamano = marco->size().boundedTo(libre).expandedTo(marco->minimumSizeHint());
+    if (tamano != marco->size())
+        marco->resize(tamano);
+    const QPoint p = marco->pos();
+    marco->move(std::max(0, std::min(p.x(), libre.width() - tamano.width())),
+                std::max(0, std::min(p.y(), libre.height() - tamano.height())));
 }
 
 void abarcaContenido(QWidget* ventana)

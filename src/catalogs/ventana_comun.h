@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QTabWidget;
 class QTableView;
@@ -23,6 +24,12 @@ namespace vel::catalogs {
 // empty set takes every key as typed). Pasted text follows the same set, as the
 // shared box takes it (whole or, with a beep, not at all); Esc beeps.
 ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& conjunto, ui::Prompter& prompter);
+
+// Calls `sale` with the control the focus leaves whenever it goes from one
+// control of `ventana` to another of it. A focus lost to a message, a pick
+// list or another window, or lent for a moment to the window's MDI frame (a
+// click on its toolbar), is no leaving of the box.
+void alDejarControl(QWidget* ventana, std::function<void(QWidget* dejado)> sale);
 
 // Places a child window against the work area: left = area / dx - window / dx,
 // top likewise with dy; a window larger than the area stands at 0.
@@ -56,6 +63,11 @@ void marcaFila(QTableView* grid, ui::RowSetModel* modelo, int fila);
 
 // Sizes a window to its contents, wide enough for its whole toolbar.
 void ajustaTamano(QWidget* ventana, QWidget* barra, int anchoMinimo, int altoMinimo);
+
+// Fits a shown window (its MDI frame) into the work area: one larger than the
+// area opens at the area's size, its grid giving up rows, never below what its
+// contents need; and it stands inside the area.
+void cabeEnArea(QWidget* ventana);
 
 // Grows a shown window (its MDI frame when it has one) to hold its contents
 // whole: the work area sizes a new frame by the contents as they were before

@@ -4,6 +4,8 @@
 #include "catalogs/frm_cat_gpo_edad.h"
 #include "catalogs/gpo_edad.h"
 #include "db/database.h"
+#include "shell/enlaces.h"
+#include "shell/mdi_principal.h"
 #include "ui/barra.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
@@ -55,10 +57,12 @@ private Q_SLOTS:
         QTest::addRow("falta edad final") << QStringList{"3", "1", "", "", ""} << "" << blanco << 2;
         QTest::addRow("falta nombre") << QStringList{"3", "1", "", "4", ""} << "" << blanco << 3;
         QTest::addRow("falta unidad final") << QStringList{"3", "1", "", "4", "X"} << "" << blanco << 8;
-        QTest::addRow("nombre con apostrofo") << QStringList{"3", "1", "3", "4", "O'NEIL"} << ""
-                                              << "El campo Descripción admite hasta 25 caracteres de los permitidos, verifique por favor....." << 3;
+        // The boxes' sets govern typing: a stored or received name saves as it is.
+        QTest::addRow("nombre con apostrofo") << QStringList{"3", "70", "3", "79", "O'NEIL"} << "" << "" << -1;
+        QTest::addRow("nombre guardado con barra") << QStringList{"3", "5", "3", "10", "5/10 AÑOS (ESCOLAR)"}
+                                                   << "05 A 09 AÑOS" << "" << -1;
         QTest::addRow("edad de cuatro cifras") << QStringList{"3", "1000", "3", "4", "X"} << ""
-                                               << "El campo Edad Inicial admite hasta 3 caracteres de los permitidos, verifique por favor....." << 1;
+                                               << "Valor incorrecto para clave de edad en A Ñ O S, verifique por favor....." << 1;
         QTest::addRow("unidad inexistente") << QStringList{"5", "1", "5", "4", "X"} << "" << "Cve. Inexistente" << 0;
         QTest::addRow("97 horas") << QStringList{"0", "97", "0", "97", "NOVENTA Y SIETE"} << "" << "" << -1;
         QTest::addRow("24 horas") << QStringList{"0", "0", "0", "24", "X"} << ""
@@ -216,6 +220,129 @@ private Q_SLOTS:
         QCOMPARE(frm->navegador().llaveActual(), QStringList{QStringLiteral("SETENTAS")});
         QVERIFY(!fx.db().exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = '70 A 79'")));
         frm->close();
+    }
+
+    // A refused Grabar leaves the focus in the box that had it: the next key
+    // goes there, not to the unit box (whose pick list it would open). Keys
+    // go to the focused box as a keyboard sends them.
+    void focoQuedaTrasGrabarRechazado_data()
+    {
+        QTest::addColumn<QStringList>("teclas"); // typed box by box; "\t" moves on
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("caja");       // the box that has the focus
+        QTest::addColumn<bool>("falla");         // the store itself fails
+        QTest::addRow("bounds that exist") << QStringList{"3", "1\t", "3", "4\t", "otro"}
+                                           << "Este Grupo de Edad ya existe, por favor verifique por favor...."
+                                           << "txtDatos_3" << false;
+        QTest::addRow("blank final age") << QStringList{"3", "1\t", "3"} << "Este campo no puede ir en blanco"
+                                         << "txtDatos_2" << false;
+        QTest::addRow("blank name") << QStringList{"3", "70\t", "3", "79\t"} << "Este campo no puede ir en blanco"
+                                    << "txtDatos_3" << false;
+        QTest::addRow("units reversed") << QStringList{"3", "1\t", "2", "11\t", "x"}
+                                        << "La clave de la edad inicial no puede ser mayor que la clave de la edad final"
+                                        << "txtDatos_3" << false;
+        QTest::addRow("name taken") << QStringList{"3", "70\t", "3", "79\t", "edad no especificada"}
+                                    << "Ya existe un Grupo de Edad con esa descripción, verifique por favor...."
+                                    << "txtDatos_3" << false;
+        QTest::addRow("store refused") << QStringList{"3", "70\t", "3", "79\t", "setentas"} << "sin grupos"
+                                       << "txtDatos_3" << true;
+    }
+    void focoQuedaTrasGrabarRechazado()
+    {
+        QFETCH(QStringList, teclas);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, caja);
+        QFETCH(bool, falla);
+        test::Fixture fx;
+        ScriptedPrompter p;
+        if (falla)
+            fx.db().exec(QStringLiteral(
+                "CREATE TRIGGER no_altas BEFORE INSERT ON CATGPOEDAD BEGIN SELECT RAISE(ABORT, 'sin grupos'); END"));
+        auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(5);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(0)));
+        for (const QString& t : teclas) {
+            QString texto = t;
+            const bool tab = texto.endsWith(QLatin1Char('\t'));
+            if (tab)
+                texto.chop(1);
+            QTest::keyClicks(QApplication::focusWidget(), texto);
+            if (tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QWidget* antes = QApplication::focusWidget();
+        QVERIFY(antes);
+        QCOMPARE(antes->objectName(), caja);
+        const QString textoAntes = qobject_cast<QLineEdit*>(antes)->text();
+        const QString bd = volcado(fx.db());
+        frm->pulsa(8);
+        QVERIFY2(p.ultimoTexto().contains(mensaje), qPrintable(p.ultimoTexto()));
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Alta);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), antes);
+        // The next key lands in that box.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        QCOMPARE(qobject_cast<QLineEdit*>(antes)->text(), textoAntes + QLatin1Char('5'));
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(volcado(fx.db()), bd);
+    }
+
+    // Only a move to another control of the window leaves a box: the Esc
+    // question's own window, or a click on the toolbar (which lends the focus
+    // to the MDI frame for a moment), runs no check of the box, here an age
+    // out of its unit's range.
+    void salirSoloHaciaOtroControl_data()
+    {
+        QTest::addColumn<bool>("barra"); // Cancelar clicked in the work area; else Esc answered Yes
+        QTest::addRow("Esc question") << false;
+        QTest::addRow("toolbar Cancelar") << true;
+    }
+    void salirSoloHaciaOtroControl()
+    {
+        QFETCH(bool, barra);
+        test::Fixture fx;
+        test::PrompterConVentana p;
+        std::unique_ptr<shell::MdiPrincipal> mdi;
+        FrmCatGpoEdad* frm = nullptr;
+        if (barra) {
+            mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
+            shell::enlazaSubsistemas(*mdi);
+            mdi->resize(1366, 738);
+            mdi->show();
+            QVERIFY(QTest::qWaitForWindowActive(mdi.get()));
+            mdi->entrada(QStringLiteral("mnuCat_11"))->trigger();
+            frm = qobject_cast<FrmCatGpoEdad*>(mdi->ventanaUnica(QStringLiteral("frmCatGpoEdad")));
+        } else {
+            frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
+        }
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm, barra] {
+            if (!barra)
+                frm->close();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(5);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(0)));
+        // 3 fills the unit box and moves on; 0 years is out of range.
+        for (char tecla : {'3', '0'})
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(1)));
+        QCOMPARE(frm->caja(1)->text(), QStringLiteral("0"));
+        if (barra) {
+            QTest::mouseClick(frm->barra()->widgetForAction(frm->barra()->boton(9)), Qt::LeftButton);
+            QCOMPARE(p.textos(), QStringList());
+        } else {
+            p.responde(true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(p.textos(), QStringList{QStringLiteral(
+                                     "Esta usted en modo de Alta o Edición de un registro.\n\n¿Desea cancelar esta operación?")});
+        }
+        QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
     }
 
     void sinFilasPitaYBuscaSinRomper()

@@ -4,6 +4,8 @@
 #include "catalogs/frm_medicos.h"
 #include "catalogs/medicos.h"
 #include "db/database.h"
+#include "shell/enlaces.h"
+#include "shell/mdi_principal.h"
 #include "ui/barra.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
@@ -53,11 +55,13 @@ private Q_SLOTS:
         const QString ok = QStringLiteral("@");
         QTest::addRow("sin novek") << "  " << "" << "" << "No ha capturado la clave NOVEK de la Unidad, verifique por favor....." << 0;
         QTest::addRow("novek inexistente") << "ABC" << "" << "" << "La NOVEK no es correcta, verifique por favor....." << 0;
-        QTest::addRow("novek con apostrofo") << "A'B" << "X" << "1" << "El campo NOVEK admite hasta 11 caracteres de los permitidos, verifique por favor....." << 0;
+        QTest::addRow("novek con apostrofo") << "A'B" << "X" << "1" << "La NOVEK no es correcta, verifique por favor....." << 0;
         QTest::addRow("sin nombre") << ok << " " << "" << "El nombre del Médico no puede ir sin datos, verifique por favor...." << 5;
         QTest::addRow("sin cedula") << ok << "PEREZ" << " " << "El Número de Cédula no puede ir sin datos, verifique por favor...." << 6;
-        QTest::addRow("acento en nombre") << ok << "JOSÉ" << "1" << "El campo MEDICO admite hasta 60 caracteres de los permitidos, verifique por favor....." << 5;
-        QTest::addRow("cedula larga") << ok << "PEREZ" << QString(16, QLatin1Char('1')) << "El campo CEDULA admite hasta 15 caracteres de los permitidos, verifique por favor....." << 6;
+        // The boxes' sets govern typing; a name stored or received saves as it is.
+        QTest::addRow("punto en nombre") << ok << "DR. MIGUEL RAMIREZ" << "1" << "" << -1;
+        QTest::addRow("acento en nombre") << ok << "JOSÉ" << "1" << "" << -1;
+        QTest::addRow("cedula larga") << ok << "PEREZ" << QString(16, QLatin1Char('1')) << "" << -1;
         QTest::addRow("duplicada") << ok << "OTRO" << "1234" << "Ya existe un Médico con esa cédula en la Unidad, verifique por favor....." << 6;
         QTest::addRow("enie en nombre") << ok << "NUÑEZ PEÑA" << "999" << "" << -1;
     }
@@ -158,6 +162,94 @@ private Q_SLOTS:
         QTest::keyClick(frm->caja(5), Qt::Key_Escape);
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
         frm->close();
+    }
+
+    // A stored physician whose name holds characters the name box does not
+    // take ("DR. X", as packages bring them) is saved by Cambios as it stands,
+    // or with more typed after it; the keys go to the focused box as a
+    // keyboard sends them.
+    void cambioDeNombreGuardadoSeGraba_data()
+    {
+        QTest::addColumn<QString>("guardado");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("queda");
+        QTest::addRow("unchanged") << "DR. X" << "" << "DR. X";
+        QTest::addRow("typed after") << "DR. MIGUEL RAMIREZ" << " lopez" << "DR. MIGUEL RAMIREZ LOPEZ";
+        QTest::addRow("accent and apostrophe") << "JOSÉ O'NEIL" << "" << "JOSÉ O'NEIL";
+    }
+    void cambioDeNombreGuardadoSeGraba()
+    {
+        QFETCH(QString, guardado);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, queda);
+        test::Fixture fx;
+        ScriptedPrompter p;
+        const QString n = unaNovek(fx.db());
+        agregaMedico(fx.db(), n, QStringLiteral("000000000000005"), guardado);
+        auto* frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        QCOMPARE(frm->caja(5)->text(), guardado);
+        frm->pulsa(6);
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Cambio);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(5)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), tecleado);
+        frm->pulsa(8);
+        QCOMPARE(p.textos(), QStringList());
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
+        QCOMPARE(volcado(fx.db()), n + QStringLiteral("|000000000000005|") + queda);
+    }
+
+    // Only a move to another control of the window leaves a box: the Esc
+    // question's own window, or a click on the toolbar (which lends the focus
+    // to the MDI frame for a moment), does not check the unit key typed.
+    void salirSoloHaciaOtroControl_data()
+    {
+        QTest::addColumn<bool>("barra"); // Cancelar clicked in the work area; else Esc answered Yes
+        QTest::addRow("Esc question") << false;
+        QTest::addRow("toolbar Cancelar") << true;
+    }
+    void salirSoloHaciaOtroControl()
+    {
+        QFETCH(bool, barra);
+        test::Fixture fx;
+        test::PrompterConVentana p;
+        std::unique_ptr<shell::MdiPrincipal> mdi;
+        FrmMedicos* frm = nullptr;
+        if (barra) {
+            mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
+            shell::enlazaSubsistemas(*mdi);
+            mdi->resize(1366, 738);
+            mdi->show();
+            QVERIFY(QTest::qWaitForWindowActive(mdi.get()));
+            mdi->entrada(QStringLiteral("mnuCat_21"))->trigger();
+            frm = qobject_cast<FrmMedicos*>(mdi->ventanaUnica(QStringLiteral("frmMedicos")));
+        } else {
+            frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        }
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm, barra] {
+            if (!barra)
+                frm->close();
+        });
+        QVERIFY(QTest::qWaitForWindowActive(frm));
+        frm->pulsa(5);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm->caja(0)));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE(frm->caja(0)->text(), QStringLiteral("ABC"));
+        if (barra) {
+            QTest::mouseClick(frm->barra()->widgetForAction(frm->barra()->boton(9)), Qt::LeftButton);
+            QCOMPARE(p.textos(), QStringList());
+        } else {
+            p.responde(true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(p.textos(), QStringList{QStringLiteral(
+                                     "Se perderan los cambios hechos al registro actual.\n\n¿Desea terminar esta operación?")});
+        }
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
+        QCOMPARE(p.beeps(), 0);
     }
 
     void cambiosYBajasSinFilasPitan()

@@ -1,10 +1,13 @@
 #include "fixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QtTest>
 
@@ -140,6 +143,50 @@ TopeDeArchivos::~TopeDeArchivos()
         ::setrlimit(RLIMIT_FSIZE, &l);
     }
     ::signal(SIGXFSZ, senal_);
+}
+
+void PrompterConVentana::muestra()
+{
+    QDialog d(QApplication::activeWindow());
+    d.setObjectName(QStringLiteral("avisoDePrueba"));
+    QTimer t;
+    int vueltas = 0;
+    QObject::connect(&t, &QTimer::timeout, &d, [&] {
+        if (d.isActiveWindow() || ++vueltas > 100)
+            d.accept();
+    });
+    t.start(10);
+    d.exec();
+}
+
+void PrompterConVentana::aviso(const QString& texto, const QString& titulo, Icono icono)
+{
+    muestra();
+    ScriptedPrompter::aviso(texto, titulo, icono);
+}
+
+bool PrompterConVentana::consulta(const QString& texto, const QString& titulo, Icono icono, bool siPorDefecto)
+{
+    muestra();
+    return ScriptedPrompter::consulta(texto, titulo, icono, siPorDefecto);
+}
+
+void PrompterConVentana::informa(const QString& texto, const QString& titulo)
+{
+    muestra();
+    ScriptedPrompter::informa(texto, titulo);
+}
+
+bool PrompterConVentana::pregunta(const QString& texto, const QString& titulo, bool siPorDefecto)
+{
+    muestra();
+    return ScriptedPrompter::pregunta(texto, titulo, siPorDefecto);
+}
+
+void PrompterConVentana::error(const QString& texto, const QString& titulo)
+{
+    muestra();
+    ScriptedPrompter::error(texto, titulo);
 }
 
 } // namespace vel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/program_state.h"
+#include "ui/prompter.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -63,6 +64,22 @@ private:
 // Types a text into a widget key by key, accented letters included
 // (QTest::keyClicks only takes ASCII).
 void teclea(QWidget* w, const QString& texto);
+
+// The scripted prompter, but each message and question first comes up as a
+// real modal window that takes the activation, as the program's message boxes
+// do: the box that had the focus loses it to another window meanwhile. The
+// windows are named "avisoDePrueba".
+class PrompterConVentana : public ui::ScriptedPrompter {
+public:
+    void aviso(const QString& texto, const QString& titulo, Icono icono) override;
+    bool consulta(const QString& texto, const QString& titulo, Icono icono, bool siPorDefecto = true) override;
+    void informa(const QString& texto, const QString& titulo) override;
+    bool pregunta(const QString& texto, const QString& titulo, bool siPorDefecto = true) override;
+    void error(const QString& texto, const QString& titulo) override;
+
+private:
+    static void muestra();
+};
 
 // Sets up the environment every test binary shares: the settings store moved
 // into a temporary folder, a C locale for numbers. Call from initTestCase.
