@@ -9,7 +9,8 @@ function(velmorias_library name)
 endfunction()
 
 # Every tst_*.cpp in a test folder is one QtTest executable registered with CTest.
-# Tests always run in a fresh data root (VELMORIAS_HOME) under the offscreen platform.
+# Tests always run in a fresh data root (VELMORIAS_HOME) under the offscreen platform,
+# with the program's own (Spanish) locale as the default.
 function(velmorias_tests)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -19,7 +20,7 @@ function(velmorias_tests)
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
     set(target ${folder}_${base})
-    add_executable(${target} ${src} ${extra})
+    add_executable(${target} ${src} ${extra} ${PROJECT_SOURCE_DIR}/tests/support/locale_programa.cpp)
     target_link_libraries(${target} PRIVATE velmorias_testsupport Qt6::Test ${ARG_DEPS})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/${folder})
     add_test(NAME ${folder}.${base} COMMAND ${target})

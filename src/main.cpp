@@ -5,6 +5,7 @@
 #include "shell/instancia.h"
 #include "shell/mdi_principal.h"
 #include "ui/campo.h"
+#include "ui/idioma.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
         if (qstrcmp(argv[i], "--acceso") == 0)
             return accesoDesdeTerminal(argc, argv);
 
+    // Before any window: dates, sizes and Qt's own dialogs in the office's
+    // Spanish, whatever the system's locale.
+    vel::ui::fijaLocalePrograma();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VELMORIAS"));
     QApplication::setOrganizationName(QStringLiteral("VELMORIAS"));
@@ -42,7 +46,7 @@ int main(int argc, char** argv)
 
     // Qt's own texts (standard buttons, context menus, file dialogs) in Spanish.
     QTranslator traduccionQt;
-    if (traduccionQt.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (traduccionQt.load(vel::ui::localePrograma(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traduccionQt);
 

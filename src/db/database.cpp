@@ -92,6 +92,49 @@ DbError::Kind kindOf(int extended)
 
 } // namespace
 
+QString causaMotor(const DbError& e)
+{
+    QString causa;
+    switch (e.code() & 0xff) {
+    case SQLITE_FULL:
+        causa = QStringLiteral("no hay espacio en el disco");
+        break;
+    case SQLITE_CORRUPT:
+        causa = QStringLiteral("la base de datos está dañada");
+        break;
+    case SQLITE_NOTADB:
+        causa = QStringLiteral("el archivo no es una base de datos");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        causa = QStringLiteral("la base de datos está en uso por otro programa");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        causa = QStringLiteral("la base de datos no se puede modificar");
+        break;
+    case SQLITE_IOERR:
+        causa = QStringLiteral("error de lectura o escritura en el disco");
+        break;
+    case SQLITE_CANTOPEN:
+        causa = QStringLiteral("no se puede abrir la base de datos");
+        break;
+    case SQLITE_NOMEM:
+        causa = QStringLiteral("no hay memoria suficiente");
+        break;
+    case SQLITE_INTERRUPT:
+        causa = QStringLiteral("operación cancelada");
+        break;
+    case SQLITE_CONSTRAINT:
+        causa = QStringLiteral("un dato repite una clave o no cumple una regla de la tabla");
+        break;
+    default:
+        causa = QStringLiteral("la base de datos rechazó la operación");
+        break;
+    }
+    return e.message().isEmpty() ? causa : causa + QStringLiteral(" (") + e.message() + QLatin1Char(')');
+}
+
 DbError::DbError(Kind kind, int code, const QString& message, const QString& sql)
     : std::runtime_error(message.toStdString()), kind_(kind), code_(code), message_(message), sql_(sql)
 {

@@ -38,6 +38,9 @@ private:
     QString sql_;
 };
 
+// The engine's failure in Spanish, its own text after it as detail.
+QString causaMotor(const DbError& e);
+
 // Why a year database could not be opened. Every kind takes the program's
 // "cannot open the database" path; the kind only helps tests and messages.
 enum class OpenFailure { None, Missing, ReadOnly, NotADatabase, MissingTables, Other };

@@ -1,10 +1,10 @@
 #include "db/reemplazo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -52,13 +52,7 @@ ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
     const QString carpeta = info.absolutePath();
     if (!QFileInfo(carpeta).isDir())
         throw ErrorArchivo(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
-    QTemporaryFile tmp(carpeta + QLatin1Char('/') + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    tmp.setAutoRemove(false);
-    if (!tmp.open())
-        throw ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
-                               .arg(QDir::toNativeSeparators(carpeta), tmp.errorString()));
-    temporal_ = tmp.fileName();
-    tmp.close();
+    temporal_ = reservaTemporal(carpeta + QLatin1Char('/') + info.fileName());
     // A temporary file is private to its owner; the file it becomes keeps the
     // permissions of the one it replaces, or those of any new file.
     QFileDevice::Permissions permisos;
@@ -113,6 +107,8 @@ QString textoSistema(int numero)
         return QStringLiteral("el disco es de solo lectura");
     case ENOENT:
         return QStringLiteral("no existe el archivo o la carpeta");
+    case ENOTDIR:
+        return QStringLiteral("una parte de la ruta no es una carpeta");
     case EIO:
         return QStringLiteral("error de lectura o escritura en el disco");
     case EBUSY:
@@ -126,9 +122,70 @@ QString textoSistema(int numero)
         return QStringLiteral("es una carpeta");
     case EFBIG:
         return QStringLiteral("el archivo excede el tamaño que se le permite");
+    case EEXIST:
+        return QStringLiteral("el archivo ya existe");
+    case ENOTEMPTY:
+        return QStringLiteral("la carpeta no está vacía");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("hay demasiados archivos abiertos");
+    case ENOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case ELOOP:
+        return QStringLiteral("la ruta tiene demasiados enlaces");
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return QStringLiteral("el dispositivo no está disponible");
+    case ESTALE:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+        return QStringLiteral("la carpeta de red no responde");
+    case EAGAIN:
+    case EINTR:
+        return QStringLiteral("el sistema no pudo atender la operación en ese momento");
+    case EINVAL:
+        return QStringLiteral("el sistema no admite la operación con ese nombre o en esa carpeta");
     default:
-        return QString::fromLocal8Bit(std::strerror(numero));
+        return QStringLiteral("error %1 del sistema (%2)").arg(numero).arg(qt_error_string(numero));
     }
+}
+
+QString textoFallaArchivo(const QFileDevice& archivo)
+{
+    const QString texto = archivo.errorString().trimmed();
+    if (archivo.error() == QFileDevice::NoError || texto.isEmpty())
+        return QStringLiteral("error desconocido");
+    // The words Qt may have kept for an errno: the C library's, or Qt's own
+    // (translated when a translation is installed) for the commonest four.
+    for (int n = 1; n < 200; ++n) {
+        const QString propio = qt_error_string(n);
+        const QByteArray latino = propio.toLatin1();
+        if (texto.compare(propio, Qt::CaseInsensitive) == 0
+            || texto.compare(QString::fromLocal8Bit(std::strerror(n)).trimmed(), Qt::CaseInsensitive) == 0
+            || texto.compare(QCoreApplication::translate("QIODevice", latino.constData()), Qt::CaseInsensitive) == 0)
+            return textoSistema(n);
+    }
+    return QStringLiteral("error del sistema (%1)").arg(texto);
+}
+
+QString reservaTemporal(const QString& base)
+{
+    const QString plantilla = base + QStringLiteral(".XXXXXX.tmp");
+    QByteArray nombre = QFile::encodeName(plantilla);
+    const int fd = ::mkostemps(nombre.data(), 4, O_CLOEXEC);
+    if (fd < 0) {
+        const int numero = errno;
+        throw ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                               .arg(QDir::toNativeSeparators(QFileInfo(plantilla).absolutePath()), textoSistema(numero)));
+    }
+    ::close(fd);
+    return QFile::decodeName(nombre);
 }
 
 void sincronizaArchivo(const QString& ruta)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QFileDevice;
 #include <stdexcept>
 
 namespace vel::db {
@@ -46,9 +48,19 @@ private:
     bool hecho_ = false;
 };
 
-// The system's reason for an errno value in Spanish (its own words for the
-// uncommon ones).
+// The system's reason for an errno value in Spanish. A value without its own
+// words says so in Spanish and keeps the system's text as a detail.
 QString textoSistema(int numero);
+
+// The reason for a file's last failure in Spanish: Qt keeps only the system's
+// text, so the errno it came from is found by that text; a text that names no
+// errno is kept as a detail of a Spanish sentence.
+QString textoFallaArchivo(const QFileDevice& archivo);
+
+// Creates an empty file <base>.XXXXXX.tmp (six letters or digits) readable and
+// writable by its owner only, and returns its path. Throws ErrorArchivo naming
+// the folder and the system's reason.
+QString reservaTemporal(const QString& base);
 
 // Flushes a written file (and its folder entry) to disk. Throws ErrorArchivo.
 void sincronizaArchivo(const QString& ruta);

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -56,49 +55,6 @@ QString rutaBitacora(const QString& archivo)
     if (!carpeta.endsWith(QDir::separator()))
         carpeta += QDir::separator();
     return carpeta;
-}
-
-QString causaMotor(const db::DbError& e)
-{
-    QString causa;
-    switch (e.code() & 0xff) {
-    case SQLITE_FULL:
-        causa = QStringLiteral("no hay espacio en el disco");
-        break;
-    case SQLITE_CORRUPT:
-        causa = QStringLiteral("la base de datos está dañada");
-        break;
-    case SQLITE_NOTADB:
-        causa = QStringLiteral("el archivo no es una base de datos");
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        causa = QStringLiteral("la base de datos está en uso por otro programa");
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        causa = QStringLiteral("la base de datos no se puede modificar");
-        break;
-    case SQLITE_IOERR:
-        causa = QStringLiteral("error de lectura o escritura en el disco");
-        break;
-    case SQLITE_CANTOPEN:
-        causa = QStringLiteral("no se puede abrir la base de datos");
-        break;
-    case SQLITE_NOMEM:
-        causa = QStringLiteral("no hay memoria suficiente");
-        break;
-    case SQLITE_INTERRUPT:
-        causa = QStringLiteral("operación cancelada");
-        break;
-    case SQLITE_CONSTRAINT:
-        causa = QStringLiteral("un dato repite una clave o no cumple una regla de la tabla");
-        break;
-    default:
-        causa = QStringLiteral("la base de datos rechazó la operación");
-        break;
-    }
-    return e.message().isEmpty() ? causa : causa + QStringLiteral(" (") + e.message() + QLatin1Char(')');
 }
 
 Falla fallaDe(const db::DbError& e)
@@ -219,12 +175,7 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
 
 ArchivoTrabajo::ArchivoTrabajo(const QString& ruta)
 {
-    QTemporaryFile archivo(ruta + QStringLiteral(".XXXXXX.tmp"));
-    archivo.setAutoRemove(false);
-    if (!archivo.open())
-        throw db::ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
-                                   .arg(QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()), archivo.errorString()));
-    ruta_ = archivo.fileName();
+    ruta_ = db::reservaTemporal(ruta);
 }
 
 ArchivoTrabajo::~ArchivoTrabajo()

@@ -9,6 +9,7 @@ class Database;
 class ProgramState;
 class DbError;
 class ErrorArchivo;
+QString causaMotor(const DbError& e);
 }
 
 namespace vel::exchange {
@@ -38,8 +39,7 @@ struct Falla {
         return numero == 0 ? descripcion : QString::number(numero) + QStringLiteral(" - ") + descripcion;
     }
 };
-// The engine's failure in Spanish, its own text after it as detail.
-QString causaMotor(const db::DbError& e);
+using db::causaMotor;
 Falla fallaDe(const db::DbError& e);
 Falla fallaDe(const db::ErrorArchivo& e);
 Falla fallaDe(const ErrorZip& e);

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "exchange/tabla_dinamica.h"
+#include "exchange/zip_archivo.h"
 
 #include <QFile>
 #include <QHash>
@@ -85,7 +86,7 @@ public:
         if (!z_) {
             zip_error_t e;
             zip_error_init_with_code(&e, err);
-            const QString t = QString::fromUtf8(zip_error_strerror(&e));
+            const QString t = textoError(&e);
             zip_error_fini(&e);
             throw ErrorXlsx(QStringLiteral("No se pudo abrir %1: %2").arg(ruta, t));
         }
@@ -121,16 +122,16 @@ public:
         const QByteArray& b = buffers_.back();
         zip_source_t* s = zip_source_buffer(z_, b.constData(), static_cast<zip_uint64_t>(b.size()), 0);
         if (!s)
-            throw ErrorXlsx(QString::fromUtf8(zip_strerror(z_)));
+            throw ErrorXlsx(textoError(zip_get_error(z_)));
         if (zip_file_add(z_, nombre.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(s);
-            throw ErrorXlsx(QString::fromUtf8(zip_strerror(z_)));
+            throw ErrorXlsx(textoError(zip_get_error(z_)));
         }
     }
     void cierra()
     {
         if (zip_close(z_) != 0)
-            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, QString::fromUtf8(zip_strerror(z_))));
+            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, textoError(zip_get_error(z_))));
         z_ = nullptr;
     }
 

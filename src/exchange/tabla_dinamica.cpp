@@ -213,7 +213,8 @@ void TablaDinamica::avisa(const QString& texto)
 
 QString TablaDinamica::lineaCreacion(const QDateTime& momento) const
 {
-    const QLocale l = QLocale::system();
+    // The program's locale stands for the office machines' regional settings.
+    const QLocale l;
     // The long time without its time zone, as the clock shows it.
     QString hora = l.timeFormat(QLocale::LongFormat);
     hora.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));

@@ -2,6 +2,7 @@
 
 #include "db/ancho_hoja.h"
 #include "db/database.h"
+#include "db/falla_libro.h"
 #include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
 
@@ -28,7 +29,7 @@ constexpr int kMaxTextoCelda = 32767;
 void revisa(lxw_error e, const QString& que)
 {
     if (e != LXW_NO_ERROR)
-        throw ErrorXlsx(que + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(e)));
+        throw ErrorXlsx(que + QStringLiteral(": ") + db::textoLibro(e));
 }
 
 } // namespace
@@ -293,7 +294,7 @@ void LibroXlsx::cierra()
     else
         e = workbook_close(l);
     if (e != LXW_NO_ERROR)
-        throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, QString::fromUtf8(lxw_strerror(e))));
+        throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, db::textoLibro(e)));
     if (!db::libroCompleto(ruta_))
         throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
                             .arg(ruta_));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 
 #include <zip.h>
 
@@ -19,13 +20,6 @@ namespace vel::exchange {
 
 ErrorZip::ErrorZip(const QString& mensaje) : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
 
-namespace {
-
-// Deflate at the fastest level: the databases compress well at any level,
-// and backups of large years must not keep the clerk waiting.
-constexpr zip_uint32_t kNivel = 1;
-
-// The library's reason in the clerk's words, with the system's when it has one.
 QString textoError(zip_error_t* e)
 {
     static const QHash<int, QString> textos = {
@@ -59,6 +53,12 @@ QString textoError(zip_error_t* e)
         t += QStringLiteral(": ") + db::textoSistema(zip_error_code_system(e));
     return t;
 }
+
+namespace {
+
+// Deflate at the fastest level: the databases compress well at any level,
+// and backups of large years must not keep the clerk waiting.
+constexpr zip_uint32_t kNivel = 1;
 
 QString textoCodigo(int codigo)
 {
@@ -246,9 +246,10 @@ std::int64_t espacioLibreEn(const QString& carpeta)
 
 namespace {
 
+// In the program's own (Spanish) number style, in the unit that suits the size.
 QString megas(std::int64_t bytes)
 {
-    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
 // The first entry name the archive holds twice, read without the checks that
@@ -360,7 +361,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
     }
     QFile salida(reemplazo->rutaTemporal());
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), salida.errorString()));
+        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), db::textoFallaArchivo(salida)));
 
     // The header's sizes are the archive's word: only the bytes actually
     // unpacked count against the limit, checked before they are written.
@@ -376,7 +377,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
         if (total + leidos > limite)
             throw excede();
         if (salida.write(buffer.constData(), leidos) != leidos)
-            throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), salida.errorString()));
+            throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), db::textoFallaArchivo(salida)));
         total += leidos;
         if (escritos)
             *escritos = total;
@@ -385,7 +386,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
     }
     salida.close();
     if (salida.error() != QFileDevice::NoError)
-        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), salida.errorString()));
+        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), db::textoFallaArchivo(salida)));
     try {
         reemplazo->confirma();
     } catch (const db::ErrorArchivo& e) {

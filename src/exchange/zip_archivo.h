@@ -5,7 +5,12 @@
 #include <functional>
 #include <stdexcept>
 
+typedef struct zip_error zip_error_t;
+
 namespace vel::exchange {
+
+// The zip library's reason in the clerk's words, with the system's when it has one.
+QString textoError(zip_error_t* e);
 
 // An archive that cannot be written, or one the program refuses to read.
 // mensaje() says why, naming the archive or the entry.

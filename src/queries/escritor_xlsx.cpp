@@ -2,6 +2,7 @@
 
 #include "db/ancho_hoja.h"
 #include "db/fechas.h"
+#include "db/falla_libro.h"
 #include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
 
@@ -80,7 +81,7 @@ void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clase
             largos_.resize(c + 1);
         largos_[c] = std::max(largos_[c], largo);
         if (e != LXW_NO_ERROR)
-            falla(ruta_, QString::fromUtf8(lxw_strerror(e)));
+            falla(ruta_, db::textoLibro(e));
     }
     ++fila_;
 }
@@ -96,7 +97,7 @@ void EscritorXlsx::cierra()
     libro_ = nullptr;
     const lxw_error e = workbook_close(l);
     if (e != LXW_NO_ERROR)
-        falla(ruta_, QString::fromUtf8(lxw_strerror(e)));
+        falla(ruta_, db::textoLibro(e));
     if (!db::libroCompleto(ruta_))
         falla(ruta_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
 }

@@ -182,7 +182,7 @@ void ExportadorConsulta::aSqlite(const QString& temporal, const QString& destino
         });
     } catch (const db::DbError& e) {
         db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
-        throw db::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(destino), e.message()));
+        throw db::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(destino), db::causaMotor(e)));
     } catch (const ui::TrabajoCancelado&) {
         db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
         throw;

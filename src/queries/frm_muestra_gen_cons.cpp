@@ -191,7 +191,7 @@ bool FrmMuestraGenCons::AsignaDatos()
         prompter_.aviso(e.mensaje(), QStringLiteral("Exportar Datos"), ui::Prompter::Icono::Critico);
         return false;
     } catch (const db::DbError& e) {
-        prompter_.aviso(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(ruta), e.message()),
+        prompter_.aviso(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(ruta), db::causaMotor(e)),
                         QStringLiteral("Exportar Datos"), ui::Prompter::Icono::Critico);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
+#include "db/reemplazo.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
@@ -229,7 +230,7 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
         return false;
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(cod.bytes) != cod.bytes.size() || !f.commit()) {
-        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(f.errorString()));
+        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(db::textoFallaArchivo(f)));
         return false;
     }
     return true;
@@ -249,7 +250,7 @@ std::optional<ArchivoConsulta> PanelCriterio::carga(bool ventanaFiltro)
     }
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
-        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(f.errorString()));
+        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(db::textoFallaArchivo(f)));
         return std::nullopt;
     }
     const QByteArray bytes = f.read(64 * 1024);

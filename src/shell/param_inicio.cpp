@@ -2,6 +2,7 @@
 
 #include "db/parametros.h"
 #include "db/program_state.h"
+#include "db/reemplazo.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
 
@@ -96,14 +97,14 @@ QString ParamInicioRules::copiaPlantilla(const QString& plantilla, const QString
     QFile::remove(temporal);
     QFile origen(plantilla);
     if (!origen.copy(temporal)) {
-        const QString motivo = origen.errorString();
+        const QString motivo = db::textoFallaArchivo(origen);
         QFile::remove(temporal);
         return motivo;
     }
     QFile::setPermissions(temporal, QFile::permissions(temporal) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile copia(temporal);
     if (!copia.rename(destino)) {
-        const QString motivo = copia.errorString();
+        const QString motivo = db::textoFallaArchivo(copia);
         QFile::remove(temporal);
         return motivo;
     }

@@ -1,24 +1,176 @@
 #include "ui/selector_archivos.h"
 
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLayout>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace vel::ui {
+
+namespace {
+
+enum Columna { kNombre = 0, kTamano = 1, kTipo = 2, kFecha = 3 };
+
+// Qt's file list writes sizes and dates in the system's locale; the clerk
+// reads them in the program's own.
+class ListaEnLocalePrograma : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& indice, int rol) const override
+    {
+        if (rol == Qt::DisplayRole && (indice.column() == kTamano || indice.column() == kFecha)) {
+            if (const auto* fs = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QModelIndex origen = mapToSource(indice);
+                if (indice.column() == kTamano)
+                    return fs->isDir(origen) ? QString() : QLocale().formattedDataSize(fs->size(origen));
+                return QLocale().toString(fs->lastModified(origen), QLocale::ShortFormat);
+            }
+        }
+        return QIdentityProxyModel::data(indice, rol);
+    }
+};
+
+// Widens the dialog as it opens, by what its file list lacks to show every
+// column beside the places list. Only a shown dialog has its layout; the
+// splitter may give the places a share of the extra width, hence the rounds.
+class AnchoSuficiente : public QObject {
+public:
+    AnchoSuficiente(QTreeView* vista, QWidget* dialogo) : QObject(dialogo), vista_(vista) {}
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show && !hecho_) {
+            hecho_ = true;
+            ensancha(static_cast<QWidget*>(objeto));
+        }
+        return false;
+    }
+
+private:
+    void ensancha(QWidget* dialogo)
+    {
+        const QScreen* pantalla = dialogo->screen() ? dialogo->screen() : QGuiApplication::primaryScreen();
+        const int maximo = pantalla ? pantalla->availableGeometry().width() - 40 : QWIDGETSIZE_MAX;
+        for (int vuelta = 0; vuelta < 3 && dialogo->layout(); ++vuelta) {
+            dialogo->layout()->activate();
+            const int falta = vista_->header()->length() - vista_->viewport()->width();
+            if (falta <= 0 || dialogo->width() >= maximo)
+                break;
+            dialogo->resize(std::min(dialogo->width() + falta, maximo), dialogo->height());
+        }
+    }
+
+    QTreeView* vista_;
+    bool hecho_ = false;
+};
+
+// What the size, kind and date columns show for the files the program
+// writes, so that each column opens wide enough for them and its caption.
+QStringList muestras(int columna)
+{
+    const QLocale l;
+    switch (columna) {
+    case kTamano:
+        return {l.formattedDataSize(qint64(1023.99 * 1024 * 1024))};
+    case kTipo: {
+        QStringList r{QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms")};
+        const QMimeDatabase mimes;
+        for (const char* tipo : {"application/zip", "application/sql", "application/vnd.sqlite3",
+                                 "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                                 "application/x-dbf", "application/pdf"})
+            r << mimes.mimeTypeForName(QString::fromLatin1(tipo)).comment();
+        return r;
+    }
+    case kFecha:
+        return {l.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+    default:
+        return {};
+    }
+}
+
+void ajustaColumnas(QFileDialog& dialogo)
+{
+    auto* vista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!vista)
+        return;
+    QHeaderView* cabecera = vista->header();
+    const QFontMetrics fm(vista->font());
+    const int margen = 2 * vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) +
+                       fm.horizontalAdvance(QStringLiteral("  "));
+    for (int c : {kTamano, kTipo, kFecha}) {
+        // The caption's own width, sort arrow included.
+        int ancho = cabecera->sectionSizeHint(c);
+        for (const QString& t : muestras(c))
+            ancho = std::max(ancho, fm.horizontalAdvance(t) + margen);
+        cabecera->resizeSection(c, std::max(ancho, cabecera->sectionSize(c)));
+    }
+    dialogo.installEventFilter(new AnchoSuficiente(vista, &dialogo));
+}
+
+QString muestra(QFileDialog& dialogo)
+{
+    if (dialogo.exec() != QDialog::Accepted)
+        return {};
+    return dialogo.selectedFiles().value(0);
+}
+
+} // namespace
+
+void DialogoArchivos::prepara(QFileDialog& dialogo, Tipo tipo)
+{
+    dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
+    switch (tipo) {
+    case Tipo::Abrir:
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case Tipo::Guardar:
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        dialogo.setFileMode(QFileDialog::AnyFile);
+        break;
+    case Tipo::Carpeta:
+        dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo.setFileMode(QFileDialog::Directory);
+        dialogo.setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    }
+    dialogo.setProxyModel(new ListaEnLocalePrograma(&dialogo));
+    ajustaColumnas(dialogo);
+}
 
 QString DialogoArchivos::abrir(QWidget* parent, const QString& titulo, const QString& inicial,
                                const QString& filtros)
 {
-    return QFileDialog::getOpenFileName(parent, titulo, inicial, filtros);
+    QFileDialog d(parent, titulo, inicial, filtros);
+    prepara(d, Tipo::Abrir);
+    return muestra(d);
 }
 
 QString DialogoArchivos::guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
                                  const QString& filtros)
 {
-    return QFileDialog::getSaveFileName(parent, titulo, propuesto, filtros);
+    QFileDialog d(parent, titulo, propuesto, filtros);
+    prepara(d, Tipo::Guardar);
+    return muestra(d);
 }
 
 QString DialogoArchivos::carpeta(QWidget* parent, const QString& titulo, const QString& inicial)
 {
-    return QFileDialog::getExistingDirectory(parent, titulo, inicial);
+    QFileDialog d(parent, titulo, inicial);
+    prepara(d, Tipo::Carpeta);
+    return muestra(d);
 }
 
 QString SelectorGuionado::siguiente(Tipo tipo, const QString& titulo, const QString& inicial,

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <deque>
 
+class QFileDialog;
 class QWidget;
 
 namespace vel::ui {
@@ -25,9 +26,15 @@ public:
     virtual QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) = 0;
 };
 
-// The program's chooser: QFileDialog, with its own overwrite question.
+// The program's chooser: Qt's own QFileDialog (never the desktop's), with its
+// overwrite question, showing sizes and dates in the program's locale and its
+// columns wide enough for their Spanish captions.
 class DialogoArchivos : public SelectorArchivos {
 public:
+    enum class Tipo { Abrir, Guardar, Carpeta };
+    // The dialog as abrir/guardar/carpeta show it, for them and for tests.
+    static void prepara(QFileDialog& dialogo, Tipo tipo);
+
     QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
                   const QString& filtros) override;
     QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,

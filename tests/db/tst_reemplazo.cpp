@@ -3,10 +3,13 @@
 #include "db/reemplazo.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -109,6 +112,118 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY_THROWS_EXCEPTION(db::ErrorArchivo, db::ReemplazoSeguro(dir.filePath(QStringLiteral("no/existe.db"))));
+    }
+
+    // The system's reasons in Spanish; one the table has no words for says
+    // so in Spanish and keeps the system's text only as a detail.
+    void textoSistema_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("texto");
+        QTest::addRow("EACCES") << EACCES << "permiso denegado";
+        QTest::addRow("EPERM (immutable folder)") << EPERM << "permiso denegado";
+        QTest::addRow("ENOTDIR") << ENOTDIR << "una parte de la ruta no es una carpeta";
+        QTest::addRow("ENOENT") << ENOENT << "no existe el archivo o la carpeta";
+        QTest::addRow("EROFS") << EROFS << "el disco es de solo lectura";
+        QTest::addRow("ENOSPC") << ENOSPC << "no hay espacio en el disco";
+        QTest::addRow("EMFILE") << EMFILE << "hay demasiados archivos abiertos";
+        QTest::addRow("EEXIST") << EEXIST << "el archivo ya existe";
+        QTest::addRow("ESTALE") << ESTALE << "la carpeta de red no responde";
+        QTest::addRow("EDOM") << EDOM << "error 33 del sistema (Numerical argument out of domain)";
+    }
+
+    void textoSistema()
+    {
+        QFETCH(int, numero);
+        QFETCH(QString, texto);
+        QCOMPARE(db::textoSistema(numero), texto);
+    }
+
+    // A failed QFile names its reason through the same table, found by the
+    // text Qt kept, in folders that refuse the superuser too.
+    void textoFallaArchivo_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("texto");
+        QTest::addRow("missing folder") << "falta" << "no existe el archivo o la carpeta";
+        QTest::addRow("folder under a regular file") << "bajoArchivo" << "una parte de la ruta no es una carpeta";
+        QTest::addRow("a folder opened as a file") << "carpeta" << "es una carpeta";
+        QTest::addRow("process file system") << "proc" << "no existe el archivo o la carpeta";
+        QTest::addRow("immutable folder") << "inmutable" << "permiso denegado";
+    }
+
+    void textoFallaArchivo()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, texto);
+        QTemporaryDir dir;
+        escribe(dir.filePath(QStringLiteral("archivo")), "x");
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+        std::optional<test::CarpetaInmutable> inmutable;
+        QString ruta;
+        if (caso == QLatin1String("falta"))
+            ruta = dir.filePath(QStringLiteral("no/existe.db"));
+        else if (caso == QLatin1String("bajoArchivo"))
+            ruta = dir.filePath(QStringLiteral("archivo/nuevo.db"));
+        else if (caso == QLatin1String("carpeta"))
+            ruta = dir.filePath(QStringLiteral("sub"));
+        else if (caso == QLatin1String("proc"))
+            ruta = QStringLiteral("/proc/nuevo.db");
+        else if (!inmutable.emplace(dir.filePath(QStringLiteral("sub"))).activa())
+            QSKIP("the immutable flag cannot be set here");
+        else
+            ruta = dir.filePath(QStringLiteral("sub/nuevo.db"));
+        QFile f(ruta);
+        QVERIFY(!f.open(QIODevice::WriteOnly));
+        QCOMPARE(db::textoFallaArchivo(f), texto);
+    }
+
+    // The reserved work file: private, named <base>.XXXXXX.tmp; a folder that
+    // takes no file is named with the system's reason in Spanish.
+    void reservaTemporal()
+    {
+        QTemporaryDir dir;
+        const QString ruta = db::reservaTemporal(dir.filePath(QStringLiteral("ENV0436.db")));
+        QVERIFY2(QRegularExpression(QStringLiteral("^ENV0436\\.db\\.[A-Za-z0-9]{6}\\.tmp$"))
+                     .match(QFileInfo(ruta).fileName()).hasMatch(), qPrintable(ruta));
+        QCOMPARE(QFileInfo(ruta).size(), 0);
+        QCOMPARE(modo(ruta), mode_t(0600));
+        QVERIFY(db::reservaTemporal(dir.filePath(QStringLiteral("ENV0436.db"))) != ruta);
+    }
+
+    void carpetaQueNoAdmiteArchivos_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("razon");
+        QTest::addRow("process file system") << "proc" << "no existe el archivo o la carpeta";
+        QTest::addRow("immutable folder") << "inmutable" << "permiso denegado";
+    }
+
+    void carpetaQueNoAdmiteArchivos()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, razon);
+        QTemporaryDir dir;
+        std::optional<test::CarpetaInmutable> inmutable;
+        QString carpeta = QStringLiteral("/proc");
+        if (caso == QLatin1String("inmutable")) {
+            if (!inmutable.emplace(dir.path()).activa())
+                QSKIP("the immutable flag cannot be set here");
+            carpeta = dir.path();
+        }
+        const QString esperado = QStringLiteral("No se puede escribir en la carpeta %1: %2").arg(QDir::toNativeSeparators(carpeta), razon);
+        try {
+            db::reservaTemporal(QDir(carpeta).filePath(QStringLiteral("ENV0436.db")));
+            QFAIL("a work file in a folder that takes none");
+        } catch (const db::ErrorArchivo& e) {
+            QCOMPARE(e.mensaje(), esperado);
+        }
+        try {
+            db::ReemplazoSeguro r(QDir(carpeta).filePath(QStringLiteral("respaldo.zip")));
+            QFAIL("a replacement in a folder that takes none");
+        } catch (const db::ErrorArchivo& e) {
+            QCOMPARE(e.mensaje(), esperado);
+        }
     }
 
     void sameFileThroughALink()

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <optional>
+
 using namespace vel;
 using namespace vel::test::intercambio;
 
@@ -221,6 +223,44 @@ private Q_SLOTS:
         velmorias->click();
         QCOMPARE(unidades->count(), 0);
         QVERIFY(!todas->isChecked());
+    }
+
+    // A destination folder that takes no file, not even from the superuser:
+    // the clerk reads the folder and the system's reason in Spanish; nothing
+    // is logged and no work file stays in Datos.
+    void carpetaQueNoAdmiteArchivos_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("razon");
+        QTest::newRow("process file system") << "proc" << "no existe el archivo o la carpeta";
+        QTest::newRow("immutable folder") << "inmutable" << "permiso denegado";
+    }
+
+    void carpetaQueNoAdmiteArchivos()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, razon);
+        test::Fixture f;
+        llenaHojas(f.db(), 20);
+        QTemporaryDir dir;
+        std::optional<test::CarpetaInmutable> inmutable;
+        QString carpeta = QStringLiteral("/proc");
+        if (caso == QLatin1String("inmutable")) {
+            if (!inmutable.emplace(dir.path()).activa())
+                QSKIP("the immutable flag cannot be set here");
+            carpeta = dir.path();
+        }
+        const QStringList datos = listado(f.estado().RutaDatos());
+        ui::ScriptedPrompter prompter;
+        exchange::FrmEnvio w(f.estado(), prompter, QDate(2026, 12, 14));
+        selector_.responde(carpeta + QLatin1Char('/'));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        w.cmdAceptar_Click();
+        QVERIFY2(prompter.ultimoTexto().endsWith(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                                                     .arg(QDir::toNativeSeparators(carpeta), razon)),
+                 qPrintable(prompter.ultimoTexto()));
+        QCOMPARE(volcadoBitacora(f.db()), QStringList{});
+        QCOMPARE(listado(f.estado().RutaDatos()), datos);
     }
 
     // "Cancelar" while the package is built or zipped: the earlier package

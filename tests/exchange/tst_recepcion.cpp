@@ -633,13 +633,13 @@ private Q_SLOTS:
 
     void resumenAgrupado()
     {
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+        // Grouped as the program's (Spanish) locale groups, the tests' default.
+        QCOMPARE(QLocale().name(), QStringLiteral("es_MX"));
         exchange::ResumenRecepcion r;
         r.velmorias = 1234567;
         r.catalogos = 3;
         QCOMPARE(exchange::textoResumenRecepcion(r),
                  QStringLiteral("Se recibió correctamente la siguiente información....\n***     ***\n\nVelmorias     = 1,234,567\nCatálogos     = 3"));
-        QLocale::setDefault(QLocale::c());
     }
 };
 

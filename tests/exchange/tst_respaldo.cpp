@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -204,6 +206,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("razon");
         QTest::newRow("missing folder") << "carpeta" << "No existe la carpeta ";
         QTest::newRow("destination is a folder") << "esCarpeta" << "es una carpeta";
+        QTest::newRow("folder is a regular file") << "bajoArchivo" << "No existe la carpeta ";
+        // Folders that take no file from the superuser either: the system's
+        // reason in Spanish.
+        QTest::newRow("process file system") << "proc"
+                                             << "No se puede escribir en la carpeta /proc: no existe el archivo o la carpeta";
+        QTest::newRow("immutable folder") << "inmutable" << "permiso denegado";
         QTest::newRow("year database") << "base" << "es la Base de Datos o su plantilla";
         QTest::newRow("template") << "plantilla" << "es la Base de Datos o su plantilla";
         QTest::newRow("year wal") << "wal" << "es la Base de Datos o su plantilla";
@@ -218,8 +226,18 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString viejo = QDir(dir.path()).filePath(QStringLiteral("VIEJO.ZIP"));
         escribeArchivo(viejo, "anterior");
+        std::optional<test::CarpetaInmutable> inmutable;
         QString destino;
-        if (caso == QLatin1String("carpeta"))
+        if (caso == QLatin1String("inmutable")) {
+            if (!inmutable.emplace(dir.path()).activa())
+                QSKIP("the immutable flag cannot be set here");
+            destino = QDir(dir.path()).filePath(QStringLiteral("NUEVO.ZIP"));
+            razon = QStringLiteral("No se puede escribir en la carpeta %1: %2").arg(QDir::toNativeSeparators(dir.path()), razon);
+        } else if (caso == QLatin1String("bajoArchivo"))
+            destino = QDir(viejo).filePath(QStringLiteral("NUEVO.ZIP"));
+        else if (caso == QLatin1String("proc"))
+            destino = QStringLiteral("/proc/VELMORIAS0436_141226.ZIP");
+        else if (caso == QLatin1String("carpeta"))
             destino = QDir(dir.path()).filePath(QStringLiteral("falta/VIEJO.ZIP"));
         else if (caso == QLatin1String("esCarpeta")) {
             destino = QDir(dir.path()).filePath(QStringLiteral("DIR.ZIP"));
@@ -244,6 +262,9 @@ private Q_SLOTS:
         QVERIFY(f.db().isOpen());
         QCOMPARE(volcado(f.db()), antes);
         QCOMPARE(volcadoBitacora(f.db()), QStringList{});
+        if (razon.startsWith(QStringLiteral("No se puede escribir"))) // the whole line, reason last
+            QVERIFY2(prompter.ultimoTexto().endsWith(QLatin1Char('\n') + razon), qPrintable(prompter.ultimoTexto()));
+        inmutable.reset();
         QCOMPARE(leeArchivo(viejo), QByteArray("anterior"));
         QCOMPARE(leeArchivo(f.estado().rutaPlantilla()), plantilla);
         QCOMPARE(listado(dir.path()), caso == QLatin1String("esCarpeta") ? (QStringList{"DIR.ZIP", "VIEJO.ZIP"}) : QStringList{"VIEJO.ZIP"});

@@ -163,6 +163,11 @@ private Q_SLOTS:
         QTest::addRow("true header") << "verdadera" << "excede el tamaño permitido" << false;
         QTest::addRow("lying header") << "mentirosa" << "excede el tamaño permitido" << true;
         QTest::addRow("disk too small") << "disco" << "no hay espacio en el disco" << false;
+        // Sizes as the clerk reads them: in the unit that suits each, in the
+        // program's Spanish number style.
+        QTest::addRow("disk too small, sizes in their units")
+            << "discoGrande"
+            << "no hay espacio en el disco para la entrada \"ENV0436.db\": necesita 1.5 GB y la carpeta " << false;
     }
 
     void bombas()
@@ -181,6 +186,11 @@ private Q_SLOTS:
         if (caso == QLatin1String("disco")) {
             limites.piso = 32 << 20;
             limites.espacioLibre = [](const QString&) { return std::int64_t(8) << 20; };
+        } else if (caso == QLatin1String("discoGrande")) {
+            declaraTamano(zip, 1536u << 20);
+            limites.piso = std::int64_t(2) << 30;
+            limites.techo = std::int64_t(2) << 30;
+            limites.espacioLibre = [](const QString&) { return std::int64_t(512) << 20; };
         }
         const std::int64_t permitidos = limites.permitidos(QFileInfo(zip).size());
         std::int64_t escritos = -1;
@@ -192,10 +202,12 @@ private Q_SLOTS:
             QFAIL("aceptada");
         } catch (const exchange::ErrorZip& e) {
             QVERIFY2(e.mensaje().contains(razon), qPrintable(e.mensaje()));
+            if (caso == QLatin1String("discoGrande"))
+                QVERIFY2(e.mensaje().endsWith(QStringLiteral(" tiene 512.0 MB libres")), qPrintable(e.mensaje()));
         }
         QCOMPARE(escritos > 0, escribe);
         QVERIFY(escritos <= permitidos);
-        if (caso != QLatin1String("disco"))
+        if (!caso.startsWith(QLatin1String("disco")))
             QVERIFY(permitidos < (16 << 20));
         QVERIFY(listado(salida).isEmpty());
     }

@@ -6,6 +6,7 @@
 #include "queries/genconsul.h"
 #include "queries/servicios.h"
 #include "support_hojas.h"
+#include "ui/idioma.h"
 #include "xlsx_lectura.h"
 
 #include <QCryptographicHash>
@@ -18,6 +19,8 @@
 #include <QSqlQuery>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <optional>
 #include <unistd.h>
 
 using namespace vel;
@@ -276,29 +279,80 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(destino).exists());
     }
 
+    // The program's Spanish locale changes nothing an export writes: the same
+    // rows, thousands and decimals and dates included, give the same bytes
+    // under the C locale.
+    void mismosBytesEnCualquierLocale_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addRow("sqlite") << int(Formato::SQLite);
+        QTest::addRow("spreadsheet") << int(Formato::Hoja);
+        QTest::addRow("dbase") << int(Formato::Dbase);
+    }
+
+    void mismosBytesEnCualquierLocale()
+    {
+        QFETCH(int, formato);
+        QCOMPARE(QLocale(), ui::localePrograma());
+        fx_->db().execScript(QStringLiteral("UPDATE temp.GENCONSUL SET EDAD = 1234567 WHERE rowid = 1;"
+                                            "UPDATE temp.GENCONSUL SET EDAD = 1234.5 WHERE rowid = 2;"));
+        const auto exporta = [&](const QString& sub) {
+            QDir(carpeta_).mkpath(sub);
+            const QString destino = QDir(carpeta_).filePath(sub + QStringLiteral("/datos.exp"));
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
+            return destino;
+        };
+        const QString enEspanol = exporta(QStringLiteral("es"));
+        QLocale::setDefault(QLocale::c());
+        auto vuelve = qScopeGuard([] { ui::fijaLocalePrograma(); });
+        const QString enC = exporta(QStringLiteral("c"));
+        if (Formato(formato) == Formato::Hoja) {
+            const QStringList partes = test::partesXlsx(enEspanol);
+            QCOMPARE(test::partesXlsx(enC), partes);
+            QVERIFY(test::parteXlsx(enEspanol, QStringLiteral("xl/worksheets/sheet1.xml")).contains("<v>1234567</v>"));
+            for (const QString& parte : partes)
+                if (parte != QLatin1String("docProps/core.xml")) // the moment it was made
+                    QVERIFY2(test::parteXlsx(enC, parte) == test::parteXlsx(enEspanol, parte), qPrintable(parte));
+        } else {
+            QFile a(enEspanol), b(enC);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            const QByteArray bytes = a.readAll();
+            QVERIFY(bytes.contains(Formato(formato) == Formato::Dbase ? QByteArray("1234.5") : QByteArray("datos")));
+            QVERIFY(bytes == b.readAll());
+        }
+    }
+
+    // A folder that takes no file: the message names it and the system's
+    // reason, in Spanish, whatever the format.
     void carpetaDeSoloLectura_data()
     {
         QTest::addColumn<int>("formato");
-        QTest::addColumn<bool>("permisos");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("razon");
         for (int f = 0; f < 3; ++f) {
-            QTest::addRow("read-only folder %d", f) << f << true;
-            QTest::addRow("folder that takes no files from anyone %d", f) << f << false;
+            QTest::addRow("read-only folder %d", f) << f << "permisos" << "permiso denegado";
+            QTest::addRow("folder that takes no files from anyone %d", f) << f << "proc" << "no existe el archivo o la carpeta";
+            QTest::addRow("immutable folder %d", f) << f << "inmutable" << "permiso denegado";
         }
     }
 
     void carpetaDeSoloLectura()
     {
         QFETCH(int, formato);
-        QFETCH(bool, permisos);
+        QFETCH(QString, caso);
+        QFETCH(QString, razon);
         QString carpeta = carpeta_;
-        if (permisos) {
+        std::optional<test::CarpetaInmutable> inmutable;
+        if (caso == QLatin1String("permisos")) {
             if (::geteuid() == 0)
                 QSKIP("permissions do not bind the superuser");
             QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        } else {
+        } else if (caso == QLatin1String("proc")) {
             // The process file system refuses new files, the superuser's too.
             carpeta = QStringLiteral("/proc");
             QVERIFY(QFileInfo(carpeta).isDir());
+        } else if (!inmutable.emplace(carpeta_).activa()) {
+            QSKIP("the immutable flag cannot be set here");
         }
         auto restaura = qScopeGuard([this] {
             QFile::setPermissions(carpeta_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -308,10 +362,10 @@ private Q_SLOTS:
             ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
             QFAIL("exported into a folder that cannot be written");
         } catch (const db::ErrorArchivo& e) {
-            QVERIFY2(e.mensaje().startsWith(QStringLiteral("No se puede escribir en la carpeta ")
-                                            + QDir::toNativeSeparators(carpeta) + QLatin1Char(':')),
-                     qPrintable(e.mensaje()));
+            QCOMPARE(e.mensaje(), QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                                      .arg(QDir::toNativeSeparators(carpeta), razon));
         }
+        inmutable.reset();
         QCOMPARE(QDir(carpeta).entryList({QStringLiteral("datos.db*")}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }

@@ -12,6 +12,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace vel::test {
@@ -187,6 +191,40 @@ void PrompterConVentana::error(const QString& texto, const QString& titulo)
 {
     muestra();
     ScriptedPrompter::error(texto, titulo);
+}
+
+CarpetaInmutable::CarpetaInmutable(const QString& carpeta) : carpeta_(carpeta)
+{
+    if (!pon(true))
+        return;
+    QFile prueba(QDir(carpeta_).filePath(QStringLiteral("prueba")));
+    activa_ = !prueba.open(QIODevice::WriteOnly);
+    if (!activa_) {
+        prueba.close();
+        prueba.remove();
+        pon(false);
+    }
+}
+
+CarpetaInmutable::~CarpetaInmutable()
+{
+    if (activa_)
+        pon(false);
+}
+
+bool CarpetaInmutable::pon(bool inmutable)
+{
+    const int fd = ::open(QFile::encodeName(carpeta_).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int banderas = 0;
+    bool hecho = ::ioctl(fd, FS_IOC_GETFLAGS, &banderas) == 0;
+    if (hecho) {
+        banderas = inmutable ? (banderas | FS_IMMUTABLE_FL) : (banderas & ~FS_IMMUTABLE_FL);
+        hecho = ::ioctl(fd, FS_IOC_SETFLAGS, &banderas) == 0;
+    }
+    ::close(fd);
+    return hecho;
 }
 
 } // namespace vel::test

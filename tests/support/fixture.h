@@ -61,6 +61,23 @@ private:
     void (*senal_)(int) = nullptr;
 };
 
+// While it lives, a folder takes no new file, not even from the superuser:
+// the file system's immutable flag. Setting it needs a privilege a container
+// may lack; activa() says whether the folder really refuses files.
+class CarpetaInmutable {
+public:
+    explicit CarpetaInmutable(const QString& carpeta);
+    ~CarpetaInmutable();
+    CarpetaInmutable(const CarpetaInmutable&) = delete;
+    CarpetaInmutable& operator=(const CarpetaInmutable&) = delete;
+    bool activa() const { return activa_; }
+
+private:
+    bool pon(bool inmutable);
+    QString carpeta_;
+    bool activa_ = false;
+};
+
 // Types a text into a widget key by key, accented letters included
 // (QTest::keyClicks only takes ASCII).
 void teclea(QWidget* w, const QString& texto);
@@ -82,7 +99,8 @@ private:
 };
 
 // Sets up the environment every test binary shares: the settings store moved
-// into a temporary folder, a C locale for numbers. Call from initTestCase.
+// into a temporary folder. (Every test binary runs under the program's own
+// Spanish locale, set before main.) Call from initTestCase.
 void preparaEntorno();
 
 } // namespace vel::test
