@@ -249,14 +249,8 @@ void MdiPrincipal::abreMenusPorTeclado()
         if (a->menu() && a->isVisible() && a->isEnabled()) {
             menusPorF10_ = true;
             focoAntesF10_ = QApplication::focusWidget();
+            // No entry is chosen yet: F10 and Enter do not run Salir.
             menuBar()->setActiveAction(a);
-            // As a menu opened by its letter: on its first entry.
-            for (QAction* entrada : a->menu()->actions()) {
-                if (!entrada->isSeparator() && entrada->isVisible() && entrada->isEnabled()) {
-                    a->menu()->setActiveAction(entrada);
-                    break;
-                }
-            }
             return;
         }
     }

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -80,6 +81,7 @@ private Q_SLOTS:
                 QTest::keyClick(w, Qt::Key_F2);
                 QCOMPARE(w->modo(), capture::Modo::Alta);
                 w->txtDatos(15)->setFocus();
+                QTest::qWait(10);   // the select-all on focus has run
                 QTest::keyClicks(w->txtDatos(15), QStringLiteral("PELJ"));
             }
         } else if (ventana == QLatin1String("frmGenConsultas")) {
@@ -97,16 +99,29 @@ private Q_SLOTS:
         // F10 opens the first menu; the arrows walk every menu in turn.
         tecla(Qt::Key_F10);
         QTRY_COMPARE(popup(), mdi.menu(kMenus[0]));
+        QCOMPARE(mdi.menu(kMenus[0])->activeAction(), nullptr);
+        tecla(Qt::Key_Return);   // only marks Salir
+        QCOMPARE(popup(), mdi.menu(kMenus[0]));
         QCOMPARE(mdi.menu(kMenus[0])->activeAction(), mdi.entrada(QStringLiteral("mnuArch_10")));
+        QVERIFY(mdi.isVisible());
         for (int i = 1; i <= kMenus.size(); ++i) {
             tecla(Qt::Key_Right);
             QTRY_COMPARE(popup(), mdi.menu(kMenus[i % kMenus.size()]));
         }
-        // Esc leaves the bar at once, the focus where it was.
+        // Esc leaves the bar at once, the focus where it was, and what was
+        // being typed goes on from the cursor.
         tecla(Qt::Key_Escape);
         QTRY_VERIFY(!popup());
         QCOMPARE(mdi.menuBar()->activeAction(), nullptr);
         QCOMPARE(QApplication::focusWidget(), foco);
+        if (ventana.endsWith(QLatin1String("alta"))) {
+            auto* caja = qobject_cast<QLineEdit*>(foco);
+            QVERIFY(caja);
+            QTest::qWait(10);
+            QVERIFY(!caja->hasSelectedText());
+            QTest::keyClicks(caja, QStringLiteral("8001"));
+            QCOMPARE(caja->text(), QStringLiteral("PELJ8001"));
+        }
 
         // F10 again closes it as well; and an entry is chosen by the keyboard.
         tecla(Qt::Key_F10);

@@ -256,6 +256,34 @@ private Q_SLOTS:
         QCOMPARE(p.beeps(), 0);
     }
 
+    // A new focus selects the whole text; coming back from a menu keeps
+    // the cursor where the clerk left it.
+    void focusSelects()
+    {
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* a = new CampoTexto;
+        auto* b = new CampoTexto;
+        lay->addWidget(a);
+        lay->addWidget(b);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        b->setText(QStringLiteral("PELJ"));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Tab);
+        QTRY_COMPARE(b->selectedText(), QStringLiteral("PELJ"));
+        QTest::qWait(10);   // the select-all on focus has run
+        b->setCursorPosition(2);
+        QFocusEvent sale(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(b, &sale);
+        QFocusEvent vuelve(QEvent::FocusIn, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(b, &vuelve);
+        QTest::qWait(10);
+        QVERIFY(!b->hasSelectedText());
+        QCOMPARE(b->cursorPosition(), 2);
+    }
+
     void listOfCharacters()
     {
         CampoTexto c;
