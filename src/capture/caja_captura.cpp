@@ -4,7 +4,6 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace vel::capture {
 
@@ -54,6 +53,12 @@ void CajaCaptura::keyPressEvent(QKeyEvent* e)
         beep();
         return;
     }
+    if (k == Qt::Key_Delete) {
+        // Delete brings no character into the box, whatever the platform
+        // sends with it (an X keyboard sends 0x7F): it deletes.
+        ui::CampoTexto::keyPressEvent(e);
+        return;
+    }
     const QString t = e->text();
     const bool control = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (t.size() == 1 && (control || !t[0].isPrint())) {
@@ -74,23 +79,9 @@ void CajaCaptura::inputMethodEvent(QInputMethodEvent* e)
 }
 
 FechaCaptura::FechaCaptura(int indice, AnfitrionCajas& anfitrion, QWidget* parent)
-    : QLineEdit(parent), indice_(indice), anfitrion_(anfitrion)
+    : ui::CajaFecha(parent), indice_(indice), anfitrion_(anfitrion)
 {
     setObjectName(QStringLiteral("mskDatos_%1").arg(indice));
-    setInputMask(QStringLiteral("99/99/9999;_"));
-}
-
-QString FechaCaptura::texto() const
-{
-    return displayText();
-}
-
-void FechaCaptura::ponTexto(const QString& texto)
-{
-    if (texto.trimmed().isEmpty() || texto == Hoja::kFechaVacia)
-        clear();
-    else
-        setText(texto);
 }
 
 void FechaCaptura::keyPressEvent(QKeyEvent* e)
@@ -102,17 +93,7 @@ void FechaCaptura::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
-    QLineEdit::keyPressEvent(e);
-}
-
-void FechaCaptura::focusInEvent(QFocusEvent* e)
-{
-    QLineEdit::focusInEvent(e);
-    // The mask places the cursor on focus; select once it has.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
-            selectAll();
-    });
+    ui::CajaFecha::keyPressEvent(e);
 }
 
 } // namespace vel::capture

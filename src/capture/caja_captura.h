@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/hoja.h"
+#include "ui/caja_fecha.h"
 #include "ui/campo.h"
 
 #include <QLineEdit>
@@ -37,21 +38,16 @@ private:
     AnfitrionCajas& anfitrion_;
 };
 
-// A masked date box mskDatos(i): "__/__/____" when empty.
-class FechaCaptura : public QLineEdit {
+// A masked date box mskDatos(i): the shared date box, which moves on with
+// Enter while the sheet is edited.
+class FechaCaptura : public ui::CajaFecha {
     Q_OBJECT
 public:
     FechaCaptura(int indice, AnfitrionCajas& anfitrion, QWidget* parent = nullptr);
     int indice() const { return indice_; }
 
-    // The box as the sheet reads it: the mask's blanks included.
-    QString texto() const;
-    // Writes a dd/mm/yyyy text, or empties the box for "" and the bare mask.
-    void ponTexto(const QString& texto);
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
 
 private:
     int indice_;

@@ -4,12 +4,12 @@
 #include "db/program_state.h"
 #include "report/reporte.h"
 #include "ui/anchos.h"
+#include "ui/caja_fecha.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,7 +21,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <iterator>
 
@@ -54,12 +53,10 @@ ui::CampoTexto* caja(QWidget* padre, const char* nombre, const char* ayuda, int 
     return t;
 }
 
-QLineEdit* fecha(QWidget* padre, const char* nombre)
+ui::CajaFecha* fecha(QWidget* padre, const char* nombre)
 {
-    auto* t = new QLineEdit(padre);
+    auto* t = new ui::CajaFecha(padre);
     t->setObjectName(QLatin1String(nombre));
-    t->setInputMask(QStringLiteral("00/00/0000;_"));
-    t->setFixedWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
     return t;
 }
 
@@ -146,8 +143,6 @@ void FrmRepVelmorias::construye()
     QGroupBox* periodo = marco(4, "Periodo ");
     mskFechaIni = fecha(periodo, "mskFechaIni");
     mskFechaFin = fecha(periodo, "mskFechaFin");
-    mskFechaIni->installEventFilter(this);
-    mskFechaFin->installEventFilter(this);
     auto* lPeriodo = new QGridLayout(periodo);
     lPeriodo->addWidget(etiqueta(7, "Del", periodo), 0, 0);
     lPeriodo->addWidget(mskFechaIni, 0, 1);
@@ -289,8 +284,8 @@ void FrmRepVelmorias::modoUnidad(bool porUnidad)
 OpcionesVelmorias FrmRepVelmorias::opciones() const
 {
     OpcionesVelmorias op;
-    op.fechaIni = mskFechaIni->displayText();
-    op.fechaFin = mskFechaFin->displayText();
+    op.fechaIni = mskFechaIni->texto();
+    op.fechaFin = mskFechaFin->texto();
     op.cama = optObservacion->isChecked() ? TipoCama::Observacion
               : optChoque->isChecked()    ? TipoCama::Choque
               : optCamaNE->isChecked()    ? TipoCama::SinCama
@@ -324,17 +319,6 @@ void FrmRepVelmorias::cmdImprimir_Click()
     ultimo_ = salida.desenlace;
     if (QWidget* w = salida.foco.isEmpty() ? nullptr : findChild<QWidget*>(salida.foco))
         w->setFocus();
-}
-
-bool FrmRepVelmorias::eventFilter(QObject* obj, QEvent* e)
-{
-    if (e->type() == QEvent::FocusIn && (obj == mskFechaIni || obj == mskFechaFin)) {
-        // Typing replaces the whole date, prompt characters included.
-        auto* t = static_cast<QLineEdit*>(obj);
-        QTimer::singleShot(0, t, [t] { t->selectAll(); });
-        return false;
-    }
-    return QDialog::eventFilter(obj, e);
 }
 
 } // namespace vel::emergency_stats

@@ -18,8 +18,8 @@ class QRadioButton;
 namespace vel::db {
 class ProgramState;
 }
-
 namespace vel::ui {
+class CajaFecha;
 class Prompter;
 }
 
@@ -39,9 +39,6 @@ public:
     Desenlace ultimoDesenlace() const { return ultimo_; }
 
     void cmdImprimir_Click();
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void construye();
@@ -68,8 +65,8 @@ public:
     QLineEdit* txtLoc = nullptr;
     QLineEdit* txtIns = nullptr;
     QLineEdit* txtTun = nullptr;
-    QLineEdit* mskFechaIni = nullptr;
-    QLineEdit* mskFechaFin = nullptr;
+    ui::CajaFecha* mskFechaIni = nullptr;
+    ui::CajaFecha* mskFechaFin = nullptr;
     QRadioButton* optTodos = nullptr;
     QRadioButton* optObservacion = nullptr;
     QRadioButton* optChoque = nullptr;

@@ -6,6 +6,7 @@
 #include "exchange/intercambio.h"
 #include "exchange/lista_marcable.h"
 #include "exchange/zip_archivo.h"
+#include "ui/caja_fecha.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
 #include "ui/selector_archivos.h"
@@ -24,19 +25,6 @@
 #include <QVBoxLayout>
 
 namespace vel::exchange {
-
-namespace {
-
-QLineEdit* cajaFecha(const QString& nombre, QWidget* parent)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(nombre);
-    e->setInputMask(QStringLiteral("00/00/0000;_"));
-    e->setFixedWidth(100);
-    return e;
-}
-
-} // namespace
 
 FrmEnvio::FrmEnvio(db::ProgramState& estado, ui::Prompter& prompter, const QDate& hoy, QWidget* parent)
     : QDialog(parent), estado_(estado), prompter_(prompter), nombre_(nombreEnvio(estado, hoy))
@@ -80,8 +68,10 @@ FrmEnvio::FrmEnvio(db::ProgramState& estado, ui::Prompter& prompter, const QDate
     del->setObjectName(QStringLiteral("lblDatos_7"));
     auto* al = new QLabel(QStringLiteral("Al"), fraPeriodo_);
     al->setObjectName(QStringLiteral("lblDatos_8"));
-    mskFechaIni_ = cajaFecha(QStringLiteral("mskFechaIni"), fraPeriodo_);
-    mskFechaFin_ = cajaFecha(QStringLiteral("mskFechaFin"), fraPeriodo_);
+    mskFechaIni_ = new ui::CajaFecha(fraPeriodo_);
+    mskFechaIni_->setObjectName(QStringLiteral("mskFechaIni"));
+    mskFechaFin_ = new ui::CajaFecha(fraPeriodo_);
+    mskFechaFin_->setObjectName(QStringLiteral("mskFechaFin"));
     hp->addWidget(del);
     hp->addWidget(mskFechaIni_);
     hp->addSpacing(20);
@@ -169,8 +159,8 @@ EntradaEnvio FrmEnvio::entrada() const
     e.todasUnidades = chkTodasUnidades_->isChecked();
     e.unidadesMarcadas = unidades_->marcados();
     e.tablasMarcadas = tablas_->marcados();
-    e.fechaIni = mskFechaIni_->displayText();
-    e.fechaFin = mskFechaFin_->displayText();
+    e.fechaIni = mskFechaIni_->texto();
+    e.fechaFin = mskFechaFin_->texto();
     return e;
 }
 

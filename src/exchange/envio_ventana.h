@@ -15,6 +15,7 @@ namespace vel::db {
 class ProgramState;
 }
 namespace vel::ui {
+class CajaFecha;
 class Prompter;
 }
 
@@ -49,8 +50,8 @@ private:
     QListWidget* lstTablas_ = nullptr;
     QCheckBox* chkSelectAll_ = nullptr;
     QGroupBox* fraPeriodo_ = nullptr;
-    QLineEdit* mskFechaIni_ = nullptr;
-    QLineEdit* mskFechaFin_ = nullptr;
+    ui::CajaFecha* mskFechaIni_ = nullptr;
+    ui::CajaFecha* mskFechaFin_ = nullptr;
     QLineEdit* txtRuta_ = nullptr;
     SeleccionTodo* unidades_ = nullptr;
     SeleccionTodo* tablas_ = nullptr;

@@ -1,12 +1,12 @@
 #include "reports/panel_filtros.h"
 
 #include "db/database.h"
+#include "ui/caja_fecha.h"
 #include "ui/general.h"
 #include "ui/prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vel::reports {
@@ -31,29 +30,10 @@ constexpr int kEdadIni = Qt::UserRole + 3;
 constexpr int kUnidadFin = Qt::UserRole + 4;
 constexpr int kEdadFin = Qt::UserRole + 5;
 
-const QString kFechaVacia = QStringLiteral("__/__/____");
-
-// Selects the whole date box when it gets the focus, typed or not.
-class SeleccionaAlEnfocar : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::FocusIn)
-            if (auto* le = qobject_cast<QLineEdit*>(o))
-                QTimer::singleShot(0, le, [le] { le->setSelection(0, le->displayText().size()); });
-        return false;
-    }
-};
-
-QLineEdit* cajaFecha(const QString& nombre, QWidget* padre)
+ui::CajaFecha* cajaFecha(const QString& nombre, QWidget* padre)
 {
-    auto* le = new QLineEdit(padre);
+    auto* le = new ui::CajaFecha(padre);
     le->setObjectName(nombre);
-    le->setInputMask(QStringLiteral("00/00/0000;_"));
-    le->setMaxLength(10);
-    le->setFixedWidth(le->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
-    le->installEventFilter(new SeleccionaAlEnfocar(le));
     return le;
 }
 
@@ -501,8 +481,8 @@ OpcionesPanel PanelFiltros::opciones() const
 {
     OpcionesPanel op;
     op.ventana = cfg_.ventana;
-    op.fechaIni = mskFechaIni_->displayText();
-    op.fechaFin = mskFechaFin_->displayText();
+    op.fechaIni = mskFechaIni_->texto();
+    op.fechaFin = mskFechaFin_->texto();
     op.porUnidad = optNovek_ ? optNovek_->isChecked() : true;
     if (lstUnidades_) {
         for (int i = 0; i < lstUnidades_->count(); ++i) {

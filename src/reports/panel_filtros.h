@@ -16,6 +16,7 @@
 
 #include "reports/opciones.h"
 
+#include "ui/caja_fecha.h"
 #include "ui/campo.h"
 
 #include <QLineEdit>
@@ -94,8 +95,8 @@ private:
     db::Database& db_;
     ui::Prompter& prompter_;
 
-    QLineEdit* mskFechaIni_ = nullptr;
-    QLineEdit* mskFechaFin_ = nullptr;
+    ui::CajaFecha* mskFechaIni_ = nullptr;
+    ui::CajaFecha* mskFechaFin_ = nullptr;
     QRadioButton* optNovek_ = nullptr;
     QRadioButton* optTorqa_ = nullptr;
     QGroupBox* fraDatosUnidades_ = nullptr;

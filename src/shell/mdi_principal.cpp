@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -142,6 +143,13 @@ MdiPrincipal::MdiPrincipal(db::ProgramState& estado, ui::Prompter& prompter, QWi
 
     connect(area_, &QMdiArea::subWindowActivated, this, &MdiPrincipal::cedeMnemonicos);
 
+    auto* f10 = new QAction(this);
+    f10->setObjectName(QStringLiteral("accMenusF10"));
+    f10->setShortcut(QKeySequence(Qt::Key_F10));
+    f10->setShortcutContext(Qt::WindowShortcut);
+    connect(f10, &QAction::triggered, this, &MdiPrincipal::abreMenusPorTeclado);
+    addAction(f10);
+
     connect(&estado_, &db::ProgramState::mensajeCambiado, paneles_[1], &QLabel::setText);
     connect(&estado_, &db::ProgramState::entidadCambiada, paneles_[2], &QLabel::setText);
     paneles_[1]->setText(estado_.mensaje());
@@ -166,6 +174,7 @@ void MdiPrincipal::construyeMenus()
         if (!m.hijos.empty()) {
             QMenu* sub = destino->addMenu(m.titulo);
             sub->setObjectName(m.nombre());
+            sub->installEventFilter(this);
             menus_.insert(m.nombre(), sub);
             a = sub->menuAction();
             for (const EntradaMenu& h : m.hijos)
@@ -188,6 +197,11 @@ void MdiPrincipal::construyeMenus()
     for (const MenuPrincipal& mp : arbolMenus()) {
         QMenu* menu = menuBar()->addMenu(mp.titulo);
         menu->setObjectName(mp.control);
+        menu->installEventFilter(this);
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            // Moving to the next menu hides this one with the bar still open.
+            QMetaObject::invokeMethod(this, &MdiPrincipal::alCerrarMenus, Qt::QueuedConnection);
+        });
         menu->menuAction()->setObjectName(mp.control);
         menus_.insert(mp.control, menu);
         for (const EntradaMenu& m : mp.entradas)
@@ -224,6 +238,58 @@ void MdiPrincipal::cedeMnemonicos(QMdiSubWindow* sub)
         QResizeEvent e(menuBar()->size(), menuBar()->size());
         QCoreApplication::sendEvent(menuBar(), &e);
     }
+}
+
+// F10 opens the first menu from whatever has the focus, as on common
+// desktops, so every menu stays within reach while a child window holds its
+// title's letter. Esc then leaves the bar at once.
+void MdiPrincipal::abreMenusPorTeclado()
+{
+    for (QAction* a : menuBar()->actions()) {
+        if (a->menu() && a->isVisible() && a->isEnabled()) {
+            menusPorF10_ = true;
+            focoAntesF10_ = QApplication::focusWidget();
+            // No entry is chosen yet: F10 and Enter do not run Salir.
+            menuBar()->setActiveAction(a);
+            return;
+        }
+    }
+}
+
+void MdiPrincipal::alCerrarMenus()
+{
+    if (!menusPorF10_ || menuBar()->activeAction() || QApplication::activePopupWidget())
+        return;
+    menusPorF10_ = false;
+    // Walking the menus leaves the keyboard on the bar; it goes back where
+    // it was, as after a menu opened by its letter.
+    if (menuBar()->hasFocus()) {
+        if (focoAntesF10_ && focoAntesF10_->isVisible() && focoAntesF10_->isEnabled())
+            focoAntesF10_->setFocus(Qt::PopupFocusReason);
+        else
+            menuBar()->clearFocus();
+    }
+    focoAntesF10_ = nullptr;
+}
+
+bool MdiPrincipal::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* menu = qobject_cast<QMenu*>(objeto);
+        const int k = static_cast<QKeyEvent*>(evento)->key();
+        // F10 again closes the bar from any of its menus; Esc closes it from
+        // a first-level menu that F10 opened (a submenu goes back one level).
+        const bool cierra = k == Qt::Key_F10
+                            || (k == Qt::Key_Escape && menusPorF10_ && menu
+                                && menuBar()->actions().contains(menu->menuAction()));
+        if (menu && cierra) {
+            for (QAction* a : menuBar()->actions())
+                if (a->menu() && a->menu()->isVisible())
+                    a->menu()->hide();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
 }
 
 void MdiPrincipal::construyeBarraEstado()

@@ -91,6 +91,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void construyeMenus();
@@ -101,6 +102,8 @@ private:
     QWidget* activaUnica(const QString& clave);
     void agregaUnica(const QString& clave, QWidget* w);
     void cedeMnemonicos(QMdiSubWindow* sub);
+    void abreMenusPorTeclado();
+    void alCerrarMenus();
 
     db::ProgramState& estado_;
     ui::Prompter& prompter_;
@@ -113,6 +116,8 @@ private:
     QHash<QString, std::function<void()>> abridores_;
     QHash<QString, QPointer<QMdiSubWindow>> unicas_;
     QHash<QAction*, QString> titulosMenu_;     // as built, with their '&'
+    bool menusPorF10_ = false;                 // the bar was opened by F10
+    QPointer<QWidget> focoAntesF10_;           // where the keyboard goes back to
 };
 
 // The message shown when the program ends because no database could be opened.

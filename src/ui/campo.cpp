@@ -204,6 +204,9 @@ void CampoTexto::inputMethodEvent(QInputMethodEvent* e)
 void CampoTexto::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    // Coming back from a menu is no new focus: what was being typed stays.
+    if (e->reason() == Qt::PopupFocusReason)
+        return;
     // A mouse click would place the cursor after this; select once it has.
     QTimer::singleShot(0, this, [this] {
         if (hasFocus())

@@ -782,6 +782,67 @@ private Q_SLOTS:
         QCOMPARE(v.foco(), v.w->txtDatos(59));
     }
 
+    // A refused CURP is corrected with Delete, alone and on the selection,
+    // whatever character the keyboard sends with it; Backspace still beeps.
+    void curpCorregidaConSuprimir_data()
+    {
+        QTest::addColumn<QString>("conTecla");
+        QTest::addRow("X") << QStringLiteral("\x7f");
+        QTest::addRow("bare") << QString();
+    }
+    void curpCorregidaConSuprimir()
+    {
+        QFETCH(QString, conTecla);
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        auto* curp = v.w->txtDatos(15);
+        curp->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(curp, QStringLiteral("PELJ8001"));
+        QTest::keyClick(curp, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(v.p.textos().size(), 1);
+        QVERIFY(v.p.textos().first().startsWith(QStringLiteral("La CURP no es correcta")));
+        QTRY_COMPARE(v.foco(), static_cast<QWidget*>(curp));
+        QTest::qWait(10);   // the select-all on focus has run
+
+        const int beeps = v.p.beeps();
+        QTest::keyClick(curp, Qt::Key_Backspace);
+        QCOMPARE(v.txt(15), QStringLiteral("PELJ8001"));
+        QCOMPARE(v.p.beeps(), beeps + 1);
+        curp->setCursorPosition(4);
+        QTest::sendKeyEvent(QTest::Click, curp, Qt::Key_Delete, conTecla, Qt::NoModifier);
+        QCOMPARE(v.txt(15), QStringLiteral("PELJ001"));
+        curp->selectAll();
+        QTest::sendKeyEvent(QTest::Click, curp, Qt::Key_Delete, conTecla, Qt::NoModifier);
+        QCOMPARE(v.txt(15), QString());
+        QCOMPARE(v.p.beeps(), beeps + 1);
+
+        // Empty, it is left without a word.
+        QTest::keyClick(curp, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(v.p.textos().size(), 1);
+        QCOMPARE(v.foco(), v.w->txtDatos(8));
+    }
+
+    // A click anywhere in a date box that gets the focus selects it whole,
+    // so the date is typed from its first digit.
+    void fechaPorClic()
+    {
+        Ventana<ui::ScriptedPrompter> v;
+        v.w->setFocus();
+        QTest::keyClick(v.w, Qt::Key_F2);
+        v.w->txtDatos(6)->setFocus();
+        auto* ingreso = v.w->mskDatos(0);
+        QCOMPARE(ingreso->texto(), QStringLiteral("__/__/____"));
+        QTest::mouseClick(ingreso, Qt::LeftButton, {}, QPoint(ingreso->width() * 3 / 4, ingreso->height() / 2));
+        QCoreApplication::processEvents();
+        QCOMPARE(v.foco(), static_cast<QWidget*>(ingreso));
+        test::teclea(ingreso, QStringLiteral("10032004"));
+        QCOMPARE(ingreso->texto(), QStringLiteral("10/03/2004"));
+    }
+
     // Mid-sheet with the under-five questions open, grabbed for a look.
     void vistaMenorDeCinco()
     {

@@ -239,6 +239,16 @@ private Q_SLOTS:
         QApplication::sendEvent(f, &entra);
         QCoreApplication::processEvents();
         QCOMPARE(f->selectedText(), QStringLiteral("__/__/____"));
+
+        // By a click in its right half too: typing fills it from the start.
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        QVERIFY(QTest::qWaitForWindowActive(&frm));
+        auto* fin = hijo<QLineEdit>(&frm, "mskFechaFin");
+        QTest::mouseClick(fin, Qt::LeftButton, {}, QPoint(fin->width() * 3 / 4, fin->height() / 2));
+        QVERIFY(fin->hasFocus());
+        QTest::keyClicks(fin, QStringLiteral("01012004"));
+        QCOMPARE(fin->displayText(), QStringLiteral("01/01/2004"));
     }
 
     void enterEnCajas()

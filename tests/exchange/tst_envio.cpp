@@ -263,6 +263,30 @@ private Q_SLOTS:
         QCOMPARE(listado(f.estado().RutaDatos()), datos);
     }
 
+    // A click anywhere in an empty period box selects it whole: the date is
+    // typed from its first digit and passes the checks.
+    void fechaPorClic()
+    {
+        test::Fixture f;
+        llenaHojas(f.db(), 5);
+        ui::ScriptedPrompter prompter;
+        exchange::FrmEnvio w(f.estado(), prompter, QDate(2026, 12, 14));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const std::pair<const char*, const char*> fechas[] = {{"mskFechaIni", "01012004"}, {"mskFechaFin", "31122004"}};
+        for (const auto& [nombre, fecha] : fechas) {
+            auto* caja = w.findChild<QLineEdit*>(QLatin1String(nombre));
+            QTest::mouseClick(caja, Qt::LeftButton, {}, QPoint(caja->width() * 3 / 4, caja->height() / 2));
+            QVERIFY(caja->hasFocus());
+            QTest::keyClicks(caja, QLatin1String(fecha));
+        }
+        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("mskFechaIni"))->displayText(), QStringLiteral("01/01/2004"));
+        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("mskFechaFin"))->displayText(), QStringLiteral("31/12/2004"));
+        QVERIFY(w.cmdAceptar_Click());
+        QVERIFY(!prompter.textos().join('|').contains(QStringLiteral("invalida")));
+    }
+
     // "Cancelar" while the package is built or zipped: the earlier package
     // stays, nothing is logged, no work file is left; what a killed send left
     // goes, a user's file of a similar name stays.

@@ -340,6 +340,29 @@ private Q_SLOTS:
 
     // --- the detailed report window -------------------------------------------
 
+    // A click anywhere in an empty date box selects it whole: the date is
+    // typed from its first digit.
+    void fechaPorClic_data() { valoresIniciales_data(); }
+    void fechaPorClic()
+    {
+        QFETCH(VentanaReporte, ventana);
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        ui::ScriptedPrompter p;
+        PanelFiltros panel(ventana, fx.db(), p);
+        QVERIFY(panel.carga());
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        for (const char* nombre : {"mskFechaIni", "mskFechaFin"}) {
+            auto* f = hijo<QLineEdit>(&panel, nombre);
+            QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(f->width() * 3 / 4, f->height() / 2));
+            QVERIFY(f->hasFocus());
+            QTest::keyClicks(f, QStringLiteral("01012004"));
+            QCOMPARE(f->displayText(), QStringLiteral("01/01/2004"));
+        }
+    }
+
     void listaDetallada()
     {
         test::Fixture fx;

@@ -220,6 +220,70 @@ private Q_SLOTS:
         QCOMPARE(p.beeps(), 1);
     }
 
+    // Delete brings no character: it deletes in every set, whatever text the
+    // platform sends with the key (an X keyboard sends 0x7F).
+    void deleteDeletes_data()
+    {
+        QTest::addColumn<int>("conjunto");
+        QTest::addColumn<QString>("conTecla");
+        QTest::addColumn<bool>("seleccion");
+        QTest::addColumn<QString>("queda");
+        for (const auto& [nombre, texto] : {std::pair{"X", QStringLiteral("\x7f")}, std::pair{"bare", QString()}}) {
+            QTest::addRow("%s digits at cursor", nombre) << int(CampoTexto::Conjunto::Digitos) << texto << false << "124";
+            QTest::addRow("%s list on selection", nombre) << int(CampoTexto::Conjunto::Lista) << texto << true << "";
+            QTest::addRow("%s any on selection", nombre) << int(CampoTexto::Conjunto::Todo) << texto << true << "";
+        }
+    }
+    void deleteDeletes()
+    {
+        QFETCH(int, conjunto);
+        QFETCH(QString, conTecla);
+        QFETCH(bool, seleccion);
+        QFETCH(QString, queda);
+        ui::ScriptedPrompter p;
+        CampoTexto c;
+        c.setPrompter(&p);
+        c.setConjunto(CampoTexto::Conjunto(conjunto));
+        if (c.conjunto() == CampoTexto::Conjunto::Lista)
+            c.setCaracteres(QStringLiteral("0123456789"));
+        c.setText(QStringLiteral("1234"));
+        if (seleccion)
+            c.selectAll();
+        else
+            c.setCursorPosition(2);
+        QTest::sendKeyEvent(QTest::Click, &c, Qt::Key_Delete, conTecla, Qt::NoModifier);
+        QCOMPARE(c.text(), queda);
+        QCOMPARE(p.beeps(), 0);
+    }
+
+    // A new focus selects the whole text; coming back from a menu keeps
+    // the cursor where the clerk left it.
+    void focusSelects()
+    {
+        QWidget w;
+        auto* lay = new QVBoxLayout(&w);
+        auto* a = new CampoTexto;
+        auto* b = new CampoTexto;
+        lay->addWidget(a);
+        lay->addWidget(b);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        b->setText(QStringLiteral("PELJ"));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Tab);
+        QTRY_COMPARE(b->selectedText(), QStringLiteral("PELJ"));
+        QTest::qWait(10);   // the select-all on focus has run
+        b->setCursorPosition(2);
+        QFocusEvent sale(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(b, &sale);
+        QFocusEvent vuelve(QEvent::FocusIn, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(b, &vuelve);
+        QTest::qWait(10);
+        QVERIFY(!b->hasSelectedText());
+        QCOMPARE(b->cursorPosition(), 2);
+    }
+
     void listOfCharacters()
     {
         CampoTexto c;
