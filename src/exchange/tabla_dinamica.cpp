@@ -6,6 +6,7 @@
 #include "exchange/intercambio.h"
 #include "exchange/pivote.h"
 #include "exchange/xlsx_libro.h"
+#include "ui/idioma.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
 
@@ -219,7 +220,7 @@ QString TablaDinamica::lineaCreacion(const QDateTime& momento) const
     QString hora = l.timeFormat(QLocale::LongFormat);
     hora.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
     return QStringLiteral("*KESTROVA ") + estado_.AnoActual + QStringLiteral(" Creado el : ")
-        + l.toString(momento.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + ui::fechaCorta(momento.date()) + QLatin1Char(' ')
         + l.toString(momento.time(), hora.trimmed());
 }
 

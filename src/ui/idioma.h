@@ -13,4 +13,10 @@ QLocale localePrograma();
 // Makes it the default locale; called before any window exists.
 void fijaLocalePrograma();
 
+// The default locale's short date, and date and time, with the year whole:
+// the office's machines write "15/12/2026", where Qt's Mexican form cuts the
+// year to two digits.
+QString fechaCorta(const QDate& fecha);
+QString fechaHoraCorta(const QDateTime& momento);
+
 } // namespace vel::ui

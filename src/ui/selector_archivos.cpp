@@ -1,5 +1,7 @@
 #include "ui/selector_archivos.h"
 
+#include "ui/idioma.h"
+
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -35,7 +37,7 @@ public:
                 const QModelIndex origen = mapToSource(indice);
                 if (indice.column() == kTamano)
                     return fs->isDir(origen) ? QString() : QLocale().formattedDataSize(fs->size(origen));
-                return QLocale().toString(fs->lastModified(origen), QLocale::ShortFormat);
+                return fechaHoraCorta(fs->lastModified(origen));
             }
         }
         return QIdentityProxyModel::data(indice, rol);
@@ -94,7 +96,7 @@ QStringList muestras(int columna)
         return r;
     }
     case kFecha:
-        return {l.toString(QDateTime(QDate(2028, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+        return {fechaHoraCorta(QDateTime(QDate(2028, 12, 28), QTime(23, 58)))};
     default:
         return {};
     }

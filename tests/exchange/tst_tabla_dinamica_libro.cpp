@@ -145,7 +145,7 @@ private Q_SLOTS:
             QCOMPARE(test::textoCelda(hoja, QStringLiteral("B1")), QString::fromUtf8(e.titulo));
             QCOMPARE(test::textoCelda(hoja, QStringLiteral("B2")), t.lineaCreacion(momento));
             // The office's regional format (Spanish, Mexico): short date, long time.
-            QCOMPARE(t.lineaCreacion(momento), QStringLiteral("*KESTROVA 2004 Creado el : 20/01/05 09:05:07"));
+            QCOMPARE(t.lineaCreacion(momento), QStringLiteral("*KESTROVA 2004 Creado el : 20/01/2005 09:05:07"));
 
             // The sheet's relationship leads to its own pivot table.
             const QByteArray rel = test::parteXlsx(x, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(n));

@@ -100,8 +100,8 @@ private Q_SLOTS:
         QCOMPARE(zip.value(1), QStringLiteral("984.38 KiB"));
         QCOMPARE(sql.value(1), QStringLiteral("300 bytes"));
         const QDateTime cambio = QFileInfo(dir.filePath(QStringLiteral("CONSULTA1.sql"))).lastModified();
-        QCOMPARE(sql.value(3), QLocale(QLocale::Spanish, QLocale::Mexico).toString(cambio, QLocale::ShortFormat));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d$")).match(sql.value(3)).hasMatch(),
+        QCOMPARE(sql.value(3), cambio.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(sql.value(3)).hasMatch(),
                  qPrintable(sql.value(3)));
         // The kinds come from the system's MIME data, which carries Spanish names on Debian.
         const QString zipEnIngles = QStringLiteral("Zip archive");
