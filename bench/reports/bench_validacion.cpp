@@ -5,14 +5,24 @@
 // peak memory under 1 GB, memory after the fifth close within 10% of the
 // first.
 //
+// BM_ValidacionCancelada runs the report window's "Pre&liminar" as the clerk
+// does, under its progress window: memory before, after "Cancelar" at about
+// 3 s and early in each stage of the report, and after a finished run's
+// preview is closed. Target: a cancelled run keeps no more memory than a
+// closed preview does (within 10%).
+//
 //     VELMORIAS_BENCH_CACHE=<carpeta> build/bench/bench_validacion
 
 #include "db/database.h"
 #include "db/program_state.h"
 #include "report/documento.h"
+#include "report/modelo.h"
 #include "report/reporte.h"
 #include "report/vista_previa.h"
+#include "reports/frm_rpt_validacion.h"
 #include "reports/validacion.h"
+#include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 
 #include "banco_main.h"
 #include "sintetico.h"
@@ -120,8 +131,102 @@ void BM_ValidacionAnioVistaPrevia(benchmark::State& st)
     }
 }
 
+// One click on "Pre&liminar" of the validation window over the whole year;
+// `cancela` says when the clerk clicks "Cancelar" (never when empty). True
+// when the preview opened; `etapa` is the last text the run showed.
+bool corridaVentana(const std::function<bool(qint64 ms, qint64 hecho, qint64 total)>& cancela, QString* etapa,
+                    double* segundos)
+{
+    ui::ScriptedPrompter p;
+    reports::FrmRptValidacion frm(anio().estado, p);
+    frm.carga();
+    QElapsedTimer t;
+    t.start();
+    // The longest time the window went without a step: unpainted, and
+    // "Cancelar" unanswered.
+    qint64 ultimo = 0, hueco = 0;
+    QString previo, antesDelHueco, trasElHueco;
+    ui::TrabajoLargo::ponGuion([&](const QString& texto, qint64 hecho, qint64 total) {
+        const qint64 ahora = t.elapsed();
+        if (ahora - ultimo > hueco) {
+            hueco = ahora - ultimo;
+            antesDelHueco = previo;
+            trasElHueco = texto;
+        }
+        ultimo = ahora;
+        previo = texto;
+        if (etapa)
+            *etapa = texto;
+        return cancela && cancela(ahora, hecho, total);
+    });
+    const bool abrio = frm.cmdImprimir_Click();
+    ui::TrabajoLargo::ponGuion({});
+    if (segundos)
+        *segundos = t.nsecsElapsed() / 1e9;
+    if (abrio)
+        std::fprintf(stderr, "longest time without a step: %lld ms (from \"%s\" to \"%s\")\n", hueco,
+                     qPrintable(antesDelHueco), qPrintable(trasElHueco));
+    if (abrio) {
+        atiendeEventos();
+        if (auto* v = frm.findChild<report::VistaPrevia*>())
+            v->close();
+    }
+    atiendeEventos();
+    if (!p.textos().isEmpty())
+        std::fprintf(stderr, "the run said: %s\n", qPrintable(p.textos().join(QStringLiteral(" / "))));
+    return abrio;
+}
+
+void BM_ValidacionCancelada(benchmark::State& st)
+{
+    anio();
+    ui::TrabajoLargo::ponDemoraVentana(2000);
+    for (auto _ : st) {
+        const double antes = memoriaActualMb();
+        std::fprintf(stderr, "before any run:                         %7.1f MB\n", antes);
+
+        QString etapa;
+        double s = 0;
+        corridaVentana([](qint64 ms, qint64, qint64) { return ms >= 3000; }, &etapa, &s);
+        const double cancelada = memoriaActualMb();
+        std::fprintf(stderr, "cancelled at %4.1f s (%s): %7.1f MB\n", s, qPrintable(etapa), cancelada);
+        st.counters["cancelada3s_MB"] = cancelada;
+
+        // Cancelled early in each stage of the report (each an equal part of the bar).
+        const int etapas = report::detalle::Progreso::kEtapas;
+        for (int e = 0; e < etapas; ++e) {
+            corridaVentana(
+                [e, etapas](qint64, qint64 hecho, qint64 total) {
+                    return total == etapas * 1000 && hecho >= e * 1000 + 10;
+                },
+                &etapa, &s);
+            const double m = memoriaActualMb();
+            std::fprintf(stderr, "cancelled at %4.1f s (%s): %7.1f MB\n", s, qPrintable(etapa), m);
+            st.counters["cancelada_etapa" + std::to_string(e + 1) + "_MB"] = m;
+        }
+
+        const bool abrio = corridaVentana({}, nullptr, &s);
+        const double cerrada = memoriaActualMb();
+        std::fprintf(stderr, "finished in %.1f s (preview %s), after closing it: %7.1f MB\n", s,
+                     abrio ? "opened" : "NOT opened", cerrada);
+        // Once more, now that every one-time cache of a finished run is made.
+        corridaVentana([](qint64 ms, qint64, qint64) { return ms >= 3000; }, &etapa, &s);
+        const double otra = memoriaActualMb();
+        std::fprintf(stderr, "cancelled again at %4.1f s (%s): %7.1f MB\n", s, qPrintable(etapa), otra);
+        std::fprintf(stderr,
+                     "kept after Cancelar at 3 s: %+.1f MB, after a closed preview: %+.1f MB; Cancelar keeps %+.1f%% of "
+                     "what a closed preview keeps (target: no more, within 10%%)\n",
+                     cancelada - antes, cerrada - antes, (cancelada - cerrada) / cerrada * 100.0);
+        st.counters["otra_cancelada_MB"] = otra;
+        st.counters["antes_MB"] = antes;
+        st.counters["cerrada_MB"] = cerrada;
+        st.counters["pico_MB"] = sintetico::memoriaMaximaMb();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ValidacionCancelada)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValidacionAnioVistaPrevia)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 VELMORIAS_BENCHMARK_MAIN(QApplication)

@@ -186,7 +186,7 @@ bool ImprimeListado(Listado listado, db::ProgramState& estado, ui::Prompter& pro
         return false;
     }
     trabajo->texto(QStringLiteral("Generando reporte, espere por favor......"));
-    return report::ejecutaReporte(job, trabajo, prompter, titulo);
+    return report::ejecutaReporte(std::move(job), trabajo, prompter, titulo);
 }
 
 bool ImprimeCatEstados(db::ProgramState& e, ui::Prompter& p) { return ImprimeListado(Listado::Estados, e, p); }

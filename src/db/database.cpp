@@ -271,6 +271,12 @@ bool Database::isOpen() const
     return db_.isValid() && db_.isOpen();
 }
 
+void Database::devuelveMemoria()
+{
+    if (sqlite3* h = handle())
+        sqlite3_db_release_memory(h);
+}
+
 sqlite3* Database::handle() const
 {
     if (!db_.isValid() || !db_.driver())

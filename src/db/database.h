@@ -107,6 +107,10 @@ public:
     QSqlDatabase& qt() { return db_; }
     sqlite3* handle() const;
 
+    // Lets go of the cached pages no statement is using; a long read leaves
+    // the cache full until the connection closes.
+    void devuelveMemoria();
+
     // Nesting depth of Transaction guards (0 = no transaction open).
     int transactionDepth() const { return depth_; }
 

@@ -53,10 +53,10 @@ SalidaVelmorias RepVelmorias(db::ProgramState& estado, ui::Prompter& prompter, c
                        kTituloVelmorias, Icono::Informacion);
         return {Desenlace::SinDatos, QStringLiteral("cmdImprimir")};
     }
-    const report::ReportJob job =
+    report::ReportJob job =
         trabajoVelmorias(estado, r, textoCama(opciones.cama), textoPeriodo(opciones, v.inicio, v.fin, estado.AnoActual),
                          textoUnidad(opciones));
-    if (!report::ejecutaReporte(job, trabajo, prompter, kTituloVelmorias))
+    if (!report::ejecutaReporte(std::move(job), trabajo, prompter, kTituloVelmorias))
         return {Desenlace::Fallo, QString()};
     return {Desenlace::Mostrado, QString()};
 }

@@ -133,7 +133,11 @@ qint64 ExportadorConsulta::cuentaFilas()
 void ExportadorConsulta::cuenta(const QString& texto, qint64 hecho, qint64 total)
 {
     // A text per row would cost more than the row.
-    if (avance_ && (hecho % 256 == 0 || hecho == total))
+    if (!avance_ || (hecho % 256 != 0 && hecho != total))
+        return;
+    if (etapas_)
+        etapas_->avisa(texto.arg(hecho).arg(total), hecho);
+    else
         avance_(texto.arg(hecho).arg(total), hecho, total);
 }
 
@@ -291,6 +295,14 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     for (int i = 0; i < nc; ++i)
         campos[i].tipo = cols.clases[i] == Clase::Numero ? 'N' : cols.clases[i] == Clase::Fecha ? 'D' : 'C';
     const qint64 total = avance_ ? cuentaFilas() : 0;
+    // Checking and writing the rows are two passes on one bar.
+    ui::Etapas etapas(avance_, 2);
+    etapas_ = &etapas;
+    struct Pasadas {
+        ui::Etapas*& actual;
+        ~Pasadas() { actual = nullptr; }
+    } pasadas{etapas_};
+    etapas.etapa(0, total);
     {
         QSqlQuery q = db_.query(seleccionGenConsul(cols));
         qint64 fila = 0;
@@ -365,6 +377,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
         if (k < 0)
             throw db::ErrorArchivo(QStringLiteral("No se pudo crear el campo %1 en %2").arg(nombres[i], nombreDestino));
     }
+    etapas.etapa(1, total);
     QSqlQuery q = db_.query(seleccionGenConsul(cols));
     int fila = 0;
     while (q.next()) {

@@ -57,6 +57,7 @@ private:
     db::Database& db_;
     Protegidos protegidos_;
     ui::Avance avance_;
+    ui::Etapas* etapas_ = nullptr; // while a work of several passes shares the bar
 };
 
 } // namespace vel::queries

@@ -140,7 +140,7 @@ void Composicion::corta(Progreso* progreso)
         if (const auto* t = std::get_if<Tabla>(&b))
             filasTotales += t->filas;
     if (progreso)
-        progreso->etapa(2, filasTotales);
+        progreso->etapa(Progreso::Corte, filasTotales);
     paginas.assign(1, {});
     qreal y = yCuerpo;
     bool vacia = true;
@@ -310,6 +310,8 @@ void Composicion::corta(Progreso* progreso)
     // A break after the last block leaves no blank page behind.
     while (paginas.size() > 1 && paginas.back().empty())
         paginas.pop_back();
+    if (progreso && filasTotales > 0)
+        progreso->avisa(QStringLiteral("Acomodando las páginas del reporte: %1").arg(paginas.size()), filasTotales);
 }
 
 void Composicion::pinta(QPainter& p, int indice) const
@@ -376,9 +378,21 @@ Documento::Documento(const DatosPagina& datos, const QString& cuerpoHtml, const 
                      const QString& hojaEstilo, const ui::Avance& avance)
     : datos_(datos), c_(std::make_unique<detalle::Composicion>())
 {
+    detalle::Progreso progreso(avance);
+    compone(cuerpoHtml, encabezadoHtml, hojaEstilo, progreso.activo() ? &progreso : nullptr);
+}
+
+Documento::Documento(const DatosPagina& datos, const QString& cuerpoHtml, const QString& encabezadoHtml,
+                     const QString& hojaEstilo, detalle::Progreso* progreso)
+    : datos_(datos), c_(std::make_unique<detalle::Composicion>())
+{
+    compone(cuerpoHtml, encabezadoHtml, hojaEstilo, progreso);
+}
+
+void Documento::compone(const QString& cuerpoHtml, const QString& encabezadoHtml, const QString& hojaEstilo,
+                        detalle::Progreso* p)
+{
     // Reading, measuring and cutting the rows share the progress bar.
-    detalle::Progreso progreso(avance, 3);
-    detalle::Progreso* p = progreso.activo() ? &progreso : nullptr;
     c_->cuerpo = detalle::leeHtml(cuerpoHtml, hojaEstilo, p);
     if (!encabezadoHtml.isEmpty())
         c_->encabezado = detalle::leeHtml(encabezadoHtml, hojaEstilo);

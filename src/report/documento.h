@@ -17,6 +17,7 @@ namespace vel::report {
 
 namespace detalle {
 struct Composicion;
+class Progreso;
 }
 
 // What a page carries besides the template's content.
@@ -37,6 +38,9 @@ public:
     // `avance` how far it got; what `avance` throws stops the work.
     Documento(const DatosPagina& datos, const QString& cuerpoHtml, const QString& encabezadoHtml,
               const QString& hojaEstilo, const ui::Avance& avance = {});
+    // The same, telling the report's own progress, which began with its template.
+    Documento(const DatosPagina& datos, const QString& cuerpoHtml, const QString& encabezadoHtml,
+              const QString& hojaEstilo, detalle::Progreso* progreso);
     ~Documento();
     Documento(const Documento&) = delete;
     Documento& operator=(const Documento&) = delete;
@@ -63,6 +67,9 @@ public:
     QString texto() const;
 
 private:
+    void compone(const QString& cuerpoHtml, const QString& encabezadoHtml, const QString& hojaEstilo,
+                 detalle::Progreso* progreso);
+
     DatosPagina datos_;
     std::unique_ptr<detalle::Composicion> c_;
 };

@@ -106,7 +106,22 @@ const QRegularExpression& rowspanMayor()
     return r;
 }
 
-TablaCruda leeTabla(const QString& s, const Etiqueta& abre, const std::vector<std::pair<QString, QString>>& pila)
+// The rows found so far in the page's long tables, told to the progress now
+// and then by where in the page the search is.
+struct Buscador {
+    Progreso* progreso = nullptr;
+    qint64 filas = 0;
+
+    void fila(qsizetype donde)
+    {
+        ++filas;
+        if (progreso && progreso->toca())
+            progreso->avisa(QStringLiteral("Buscando los renglones del reporte: %1").arg(filas), donde);
+    }
+};
+
+TablaCruda leeTabla(const QString& s, const Etiqueta& abre, const std::vector<std::pair<QString, QString>>& pila,
+                    Buscador& busqueda)
 {
     TablaCruda t;
     t.inicio = abre.inicio;
@@ -124,8 +139,10 @@ TablaCruda leeTabla(const QString& s, const Etiqueta& abre, const std::vector<st
     bool enEncabezado = false;
     qsizetype inicioEncabezado = -1, inicioFila = -1;
     auto cierraFila = [&](qsizetype hasta) {
-        if (inicioFila >= 0 && !enEncabezado)
+        if (inicioFila >= 0 && !enEncabezado) {
             t.filas.emplace_back(inicioFila, hasta);
+            busqueda.fila(hasta);
+        }
         inicioFila = -1;
     };
     qsizetype p = abre.fin;
@@ -195,8 +212,11 @@ bool esContenedor(const QString& nombre)
 }
 
 // The long tables of the page, in order.
-std::vector<TablaCruda> tablasLargas(const QString& s)
+std::vector<TablaCruda> tablasLargas(const QString& s, Progreso* progreso)
 {
+    Buscador busqueda{progreso};
+    if (progreso)
+        progreso->etapa(Progreso::Busqueda, s.size());
     std::vector<TablaCruda> r;
     std::vector<std::pair<QString, QString>> pila;
     qsizetype p = 0;
@@ -205,7 +225,7 @@ std::vector<TablaCruda> tablasLargas(const QString& s)
         if (!e.valida())
             break;
         if (e.nombre == QLatin1String("table") && !e.cierre) {
-            TablaCruda t = leeTabla(s, e, pila);
+            TablaCruda t = leeTabla(s, e, pila, busqueda);
             p = t.fin;
             if (t.atajo && t.filas.size() > kFilasParaAtajo)
                 r.push_back(std::move(t));
@@ -222,6 +242,8 @@ std::vector<TablaCruda> tablasLargas(const QString& s)
         }
         p = e.fin;
     }
+    if (progreso && busqueda.filas > 0)
+        progreso->avisa(QStringLiteral("Buscando los renglones del reporte: %1").arg(busqueda.filas), s.size());
     return r;
 }
 
@@ -283,9 +305,6 @@ public:
     {
     }
 
-    // Rows gone through so far, and of all the long tables, for the progress.
-    qint64 leidas = 0, total = 0;
-
     Tabla lee(const TablaCruda& t)
     {
         indices_.clear();
@@ -315,10 +334,8 @@ public:
             }
             tabla.compactas.push_back(std::move(fila));
             ++tabla.filas;
-            ++leidas;
-            if (progreso_ && progreso_->toca())
-                progreso_->avisa(QStringLiteral("Leyendo los renglones del reporte: %1 de %2").arg(leidas).arg(total),
-                                 leidas);
+            if (progreso_)
+                progreso_->paso();
         }
         return tabla;
     }
@@ -460,7 +477,7 @@ QString sinComentarios(const QString& html)
 Contenido leeHtml(const QString& original, const QString& hojaEstilo, Progreso* progreso)
 {
     const QString html = sinComentarios(original);
-    std::vector<TablaCruda> largas = tablasLargas(html);
+    std::vector<TablaCruda> largas = tablasLargas(html, progreso);
 
     // The page without its long tables, each replaced by a mark where it stood.
     QString resto;
@@ -483,10 +500,11 @@ Contenido leeHtml(const QString& original, const QString& hojaEstilo, Progreso* 
         return c;
 
     LectorTablas lector(html, hojaEstilo, progreso);
+    qint64 total = 0;
     for (const TablaCruda& t : largas)
-        lector.total += static_cast<qint64>(t.filas.size());
+        total += static_cast<qint64>(t.filas.size());
     if (progreso)
-        progreso->etapa(0, lector.total);
+        progreso->etapa(Progreso::Lectura, total);
     for (Bloque& b : c.bloques) {
         const auto* par = std::get_if<Parrafo>(&b);
         if (!par || !par->texto.startsWith(QChar(kMarcaTabla)))

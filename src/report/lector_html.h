@@ -13,7 +13,7 @@ namespace vel::report::detalle {
 // differ) are parsed once as a one-row table, and each row is kept as that
 // shape and its own texts (see FilaCompacta). Tables the shortcut cannot read
 // exactly (cells spanning rows, tables inside cells) go through QTextDocument
-// whole. Rows read are told to `progreso` (stage 0).
+// whole. The search for the rows and their reading are told to `progreso`.
 Contenido leeHtml(const QString& html, const QString& hojaEstilo, Progreso* progreso = nullptr);
 
 // Text of an HTML text node as the page shows it: entities decoded, runs of

@@ -552,21 +552,52 @@ Parrafo ParrafoForma::instancia(const std::vector<QStringView>& textos) const
     return p;
 }
 
-void Progreso::etapa(int indice, qint64 total)
+QString Progreso::texto(qint64 hecho) const
 {
-    etapa_ = std::clamp(indice, 0, etapas_ - 1);
-    total_ = std::max<qint64>(1, total);
+    switch (etapa_) {
+    case Llenado:
+        return QStringLiteral("Preparando los renglones del reporte: %1 de %2").arg(hecho).arg(total_);
+    case Lectura:
+        return QStringLiteral("Leyendo los renglones del reporte: %1 de %2").arg(hecho).arg(total_);
+    case Medida:
+        return QStringLiteral("Midiendo los renglones del reporte: %1 de %2").arg(hecho).arg(total_);
+    case Alto:
+        return QStringLiteral("Calculando el alto de los renglones: %1 de %2").arg(hecho).arg(total_);
+    default:
+        return {}; // the rows found and the pages tell their own count
+    }
+}
+
+void Progreso::etapa(Etapa e, qint64 total)
+{
+    if (e <= etapa_)
+        return;
+    termina();
+    etapa_ = e;
+    total_ = std::max<qint64>(0, total);
+    hecho_ = 0;
     pasos_ = 0;
+    etapas_.etapa(e, total_);
+    if (etapas_.activo() && total_ > 0 && !texto(0).isEmpty())
+        etapas_.avisa(texto(0), 0);
+}
+
+void Progreso::paso()
+{
+    ++hecho_;
+    if (toca())
+        etapas_.avisa(texto(hecho_), std::min(hecho_, total_));
 }
 
 void Progreso::avisa(const QString& texto, qint64 hecho)
 {
-    if (!avance_)
-        return;
-    // One bar for every stage: each takes an equal share of it.
-    constexpr qint64 kParte = 1000;
-    const qint64 dentro = std::clamp<qint64>(hecho * kParte / total_, 0, kParte);
-    avance_(texto, etapa_ * kParte + dentro, etapas_ * kParte);
+    etapas_.avisa(texto, hecho);
+}
+
+void Progreso::termina()
+{
+    if (etapas_.activo() && etapa_ >= 0 && total_ > 0 && !texto(0).isEmpty())
+        etapas_.avisa(texto(total_), total_);
 }
 
 void Tabla::llenaCompacta(int fila, std::vector<Celda>& salida) const
@@ -637,10 +668,13 @@ std::vector<Celda> Tabla::celdasDeFila(int fila, bool componer) const
 
 void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
 {
+    mide(anchoDisponible, progreso);
+    ajustaAltos(progreso);
+}
+
+void Tabla::mide(qreal anchoDisponible, Progreso* progreso)
+{
     const int n = columnas;
-    const qint64 compactasTotal = static_cast<qint64>(compactas.size());
-    if (progreso)
-        progreso->etapa(1, 2 * compactasTotal);
     // Every width the columns are shared by, in one pass: a compact row's
     // cells are made again for each pass over them.
     Medidas m;
@@ -660,11 +694,8 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
             else
                 m.parte[i] = true;
         }
-        if (progreso && c.fila >= primeraCompacta() && c.columna == 0 && progreso->toca())
-            progreso->avisa(QStringLiteral("Midiendo los renglones del reporte: %1 de %2")
-                                .arg(c.fila - primeraCompacta() + 1)
-                                .arg(compactasTotal),
-                            c.fila - primeraCompacta());
+        if (progreso && c.fila >= primeraCompacta() && c.columna == 0)
+            progreso->paso();
     });
     const qreal huecos = espaciado * (n + 1);
 
@@ -734,7 +765,11 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
         x += anchoColumna[static_cast<size_t>(c)] + espaciado;
     }
     xColumna[static_cast<size_t>(n)] = x;
+}
 
+void Tabla::ajustaAltos(Progreso* progreso)
+{
+    const int n = columnas;
     altoFila.assign(static_cast<size_t>(filas), 0.0);
     for (Celda& c : celdas) {
         const int fin = std::min(n, c.columna + c.columnas);
@@ -748,11 +783,8 @@ void Tabla::compone(qreal anchoDisponible, Progreso* progreso)
     paraCeldas(primera, filas, true, [&](const Celda& c) {
         if (c.filas == 1)
             altoFila[static_cast<size_t>(c.fila)] = std::max(altoFila[static_cast<size_t>(c.fila)], c.altoContenido);
-        if (progreso && c.columna == 0 && progreso->toca())
-            progreso->avisa(QStringLiteral("Midiendo los renglones del reporte: %1 de %2")
-                                .arg(c.fila - primera + 1)
-                                .arg(compactasTotal),
-                            compactasTotal + c.fila - primera);
+        if (progreso && c.columna == 0)
+            progreso->paso();
     });
     for (const Celda& c : celdas) {
         if (c.filas == 1)
@@ -973,12 +1005,25 @@ void Tabla::lineas(int desde, int hasta, Lineas& salida) const
 
 void Contenido::compone(qreal ancho, Progreso* progreso)
 {
+    // Every table's widths first, then every table's heights, so that each
+    // pass is one stage counted once over all the long tables' rows.
+    qint64 compactas = 0;
+    for (const Bloque& b : bloques)
+        if (const auto* t = std::get_if<Tabla>(&b))
+            compactas += static_cast<qint64>(t->compactas.size());
+    if (progreso)
+        progreso->etapa(Progreso::Medida, compactas);
     for (Bloque& b : bloques) {
         if (auto* t = std::get_if<Tabla>(&b))
-            t->compone(ancho, progreso);
+            t->mide(ancho, progreso);
         else
             std::get<Parrafo>(b).compone(ancho);
     }
+    if (progreso)
+        progreso->etapa(Progreso::Alto, compactas);
+    for (Bloque& b : bloques)
+        if (auto* t = std::get_if<Tabla>(&b))
+            t->ajustaAltos(progreso);
 }
 
 namespace {

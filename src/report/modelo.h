@@ -160,24 +160,35 @@ struct FilaCompacta {
     QString textos;
 };
 
-// Progress of a long layout on one bar: a stage at a time, each counted in its
-// own steps. Cheap to call for every step; it tells `avance` now and then.
+// Progress of a long report on one bar, from filling its template to cutting
+// its pages: its stages one after another, each counted once from 0 to its
+// total over every table, under its own text.
 class Progreso {
 public:
-    explicit Progreso(ui::Avance avance = {}, int etapas = 1) : avance_(std::move(avance)), etapas_(std::max(1, etapas)) {}
-    // Starts stage `indice` (0-based) of `total` steps.
-    void etapa(int indice, qint64 total);
+    enum Etapa { Llenado, Busqueda, Lectura, Medida, Alto, Corte, kEtapas };
+
+    explicit Progreso(ui::Avance avance = {}) : etapas_(std::move(avance), kEtapas) {}
+    // Starts stage `e` of `total` steps, telling its count from 0; the stage
+    // before it is told as complete first.
+    void etapa(Etapa e, qint64 total);
+    // One more step of the stage, told now and then with the stage's text.
+    void paso();
     // True every so many steps, when a text is worth making for avisa().
-    bool toca() { return avance_ && (++pasos_ & 63) == 0; }
-    // `hecho` steps of the stage done; `texto` is shown.
+    bool toca() { return etapas_.activo() && (++pasos_ & 63) == 0; }
+    // `hecho` steps of the stage done; `texto` is shown (the stages that tell
+    // their own count: Busqueda, Corte).
     void avisa(const QString& texto, qint64 hecho);
-    bool activo() const { return bool(avance_); }
+    // Tells the last stage as complete.
+    void termina();
+    bool activo() const { return etapas_.activo(); }
 
 private:
-    ui::Avance avance_;
-    int etapas_ = 1;
-    int etapa_ = 0;
+    QString texto(qint64 hecho) const;
+
+    ui::Etapas etapas_;
+    int etapa_ = -1;
     qint64 total_ = 0;
+    qint64 hecho_ = 0;
     quint32 pasos_ = 0;
 };
 
@@ -205,7 +216,12 @@ struct Tabla {
     std::vector<qreal> xColumna, anchoColumna;
     std::vector<qreal> altoFila;
 
+    // mide() then ajustaAltos().
     void compone(qreal anchoDisponible, Progreso* progreso = nullptr);
+    // The columns' widths, from every cell's texts (a step per compact row).
+    void mide(qreal anchoDisponible, Progreso* progreso = nullptr);
+    // The rows' heights at those widths (a step per compact row).
+    void ajustaAltos(Progreso* progreso = nullptr);
     // The cells of row `fila`, laid out at the columns' widths (when
     // `componer` and compone() has run).
     std::vector<Celda> celdasDeFila(int fila, bool componer = true) const;

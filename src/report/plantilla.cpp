@@ -300,7 +300,7 @@ void agregaEscapado(QString& salida, const QString& valor)
     }
 }
 
-QString escribeSeccion(const SeccionDirecta& s)
+QString escribeSeccion(const SeccionDirecta& s, Progreso* progreso = nullptr)
 {
     QString salida;
     qsizetype fijo = 0;
@@ -314,12 +314,14 @@ QString escribeSeccion(const SeccionDirecta& s)
             else
                 agregaEscapado(salida, textoValor(fila.value(p.columna)));
         }
+        if (progreso)
+            progreso->paso();
     }
     return salida;
 }
 
 // `texto` with each mark replaced by its section's rows.
-QString ponSecciones(const QString& texto, const std::vector<SeccionDirecta>& secciones)
+QString ponSecciones(const QString& texto, const std::vector<SeccionDirecta>& secciones, Progreso* progreso = nullptr)
 {
     if (secciones.empty() || !texto.contains(QChar(kMarcaSeccion)))
         return texto;
@@ -336,7 +338,7 @@ QString ponSecciones(const QString& texto, const std::vector<SeccionDirecta>& se
         const int i = QStringView(texto).mid(a + 1, b - a - 1).toInt(&ok);
         r += QStringView(texto).mid(p, a - p);
         if (ok && i >= 0 && i < static_cast<int>(secciones.size()))
-            r += escribeSeccion(secciones[static_cast<size_t>(i)]);
+            r += escribeSeccion(secciones[static_cast<size_t>(i)], progreso);
         p = b + 1;
     }
 }
@@ -401,7 +403,7 @@ QString textoValor(const QVariant& v)
 }
 
 PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const QMap<QString, QString>& parametros,
-                              const QMap<QString, DatosPlantilla>& datos)
+                              const QMap<QString, DatosPlantilla>& datos, Progreso* progreso)
 {
     // Values are text and stay text: a tag that would let one pass as markup is refused.
     static const QRegularExpression sinEscape(QStringLiteral("\\{\\{\\s*[{&=]"));
@@ -509,7 +511,13 @@ PlantillaLlena llenaPlantilla(const QString& nombre, const QString& texto, const
         throw ReportError(ReportError::Kind::BadTemplate,
                           QStringLiteral("La plantilla %1 no tiene contenido que imprimir.").arg(entreComillas(nombre)),
                           {nombre});
-    r.cuerpo = ponSecciones(html, secciones);
+    if (progreso) {
+        qint64 total = 0;
+        for (const SeccionDirecta& sec : secciones)
+            total += sec.filas->size();
+        progreso->etapa(Progreso::Llenado, total);
+    }
+    r.cuerpo = ponSecciones(html, secciones, progreso);
     r.encabezado = ponSecciones(r.encabezado, secciones);
     return r;
 }

@@ -4,6 +4,7 @@
 #include "db/program_state.h"
 #include "db/reemplazo.h"
 #include "report/documento.h"
+#include "report/modelo.h"
 #include "report/plantilla.h"
 #include "report/vista_previa.h"
 #include "ui/prompter.h"
@@ -82,7 +83,10 @@ std::shared_ptr<const Documento> ReportJob::render(const ui::Avance& avance) con
     const QString hoja = leeArchivo(QDir(reportesDir_).filePath(QStringLiteral("estilo.css")), QStringLiteral("estilo.css"),
                                     QStringLiteral("la hoja de estilo de los reportes"));
 
-    const detalle::PlantillaLlena llena = detalle::llenaPlantilla(nombre, texto, params_, datos_);
+    // Filling the template and laying out its pages share one bar.
+    detalle::Progreso progreso(avance);
+    detalle::Progreso* p = progreso.activo() ? &progreso : nullptr;
+    const detalle::PlantillaLlena llena = detalle::llenaPlantilla(nombre, texto, params_, datos_, p);
     DatosPagina pagina;
     pagina.titulo = llena.titulo.isEmpty() ? title_ : llena.titulo;
     pagina.tituloVentana = title_;
@@ -90,7 +94,7 @@ std::shared_ptr<const Documento> ReportJob::render(const ui::Avance& avance) con
     pagina.fechaImpresion = fechaImpresion();
     pagina.orientacion = llena.orientacion;
     pagina.papel = llena.papel;
-    return std::make_shared<const Documento>(pagina, llena.cuerpo, llena.encabezado, hoja, avance);
+    return std::make_shared<const Documento>(pagina, llena.cuerpo, llena.encabezado, hoja, p);
 }
 
 void guardaPdf(const Documento& documento, const QString& ruta, const ui::Avance& avance)
@@ -107,7 +111,12 @@ void guardaPdf(const Documento& documento, const QString& ruta, const ui::Avance
 
 void ReportJob::toPdf(const QString& ruta, const ui::Avance& avance) const
 {
-    guardaPdf(*render(avance), ruta, avance);
+    // Laying out and writing the pages share one bar.
+    ui::Etapas etapas(avance, 2);
+    etapas.etapa(0, 0);
+    const std::shared_ptr<const Documento> documento = render(etapas.tramo());
+    etapas.etapa(1, 0);
+    guardaPdf(*documento, ruta, etapas.tramo());
 }
 
 QString ReportJob::toText() const
@@ -117,7 +126,11 @@ QString ReportJob::toText() const
 
 void ReportJob::run(const ui::Avance& avance) const
 {
-    std::shared_ptr<const Documento> documento = render(avance);
+    abre(render(avance));
+}
+
+void ReportJob::abre(std::shared_ptr<const Documento> documento) const
+{
     if (abridor())
         abridor()(*this, std::move(documento));
     else
@@ -202,8 +215,9 @@ bool ejecutaReporte(const ReportJob& job, db::ProgramState& estado, ui::Prompter
 bool ejecutaReporte(const ReportJob& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
                     const QString& titulo)
 {
+    std::shared_ptr<const Documento> documento;
     try {
-        job.run(trabajo ? trabajo->avance() : ui::Avance());
+        documento = job.render(trabajo ? trabajo->avance() : ui::Avance());
     } catch (const ui::TrabajoCancelado&) {
         trabajo.reset();
         return false;
@@ -212,8 +226,36 @@ bool ejecutaReporte(const ReportJob& job, std::optional<ui::TrabajoLargo>& traba
         prompter.error(e.message(), titulo);
         return false;
     }
+    // The progress window and the hourglass go before the preview shows.
     trabajo.reset();
+    job.abre(std::move(documento));
     return true;
+}
+
+bool ejecutaReporte(ReportJob&& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
+                    const QString& titulo)
+{
+    std::shared_ptr<const Documento> documento;
+    QString error;
+    {
+        const ReportJob propio = std::move(job);
+        try {
+            documento = propio.render(trabajo ? trabajo->avance() : ui::Avance());
+        } catch (const ui::TrabajoCancelado&) {
+        } catch (const ReportError& e) {
+            error = e.message();
+        }
+        if (documento) {
+            trabajo.reset();
+            propio.abre(std::move(documento));
+            return true;
+        }
+    }
+    // The job's rows are gone: ending the guard gives their memory back.
+    trabajo.reset();
+    if (!error.isEmpty())
+        prompter.error(error, titulo);
+    return false;
 }
 
 } // namespace vel::report

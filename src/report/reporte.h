@@ -157,6 +157,11 @@ public:
     // window unless replaced). Throws ReportError (or what `avance` throws)
     // before anything is shown.
     void run(const ui::Avance& avance = {}) const;
+    // The second half of run(): hands a document rendered from this job to
+    // the preview opener. Work that shows its progress renders first, ends
+    // its guard, then opens, so that the preview never shows under the
+    // progress window.
+    void abre(std::shared_ptr<const Documento> documento) const;
 
 private:
     QString reportesDir_;
@@ -202,9 +207,13 @@ QWidget* previewParent();
 // preview opened.
 bool ejecutaReporte(const ReportJob& job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo);
 // The same under a guard the caller started for the work before it (the
-// selection); the guard is ended before an error is shown and once the
-// preview is open.
+// selection); the guard is ended before an error is shown and before the
+// preview opens.
 bool ejecutaReporte(const ReportJob& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
+                    const QString& titulo);
+// The same for a job the caller is done with: its rows go before the guard
+// ends, so that a cancelled or failed run gives their memory back.
+bool ejecutaReporte(ReportJob&& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
                     const QString& titulo);
 
 } // namespace vel::report

@@ -25,9 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace vel::report {
 
@@ -453,9 +450,7 @@ VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget
 
 void devuelveMemoria()
 {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
+    ui::devuelveMemoria();
 }
 
 } // namespace vel::report

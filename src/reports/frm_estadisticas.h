@@ -27,6 +27,7 @@ protected:
     ExtrasSeleccion extras() const override;
     qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
+    void sueltaSeleccion() override { filas_ = {}; }
 
 private:
     db::RowSet filas_;
@@ -74,6 +75,7 @@ protected:
     qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     Rechazo validaTrasSeleccion() const override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
+    void sueltaSeleccion() override { filas_ = {}; }
 
 private:
     db::RowSet filas_;
@@ -96,6 +98,7 @@ protected:
     ExtrasSeleccion extras() const override;
     qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
+    void sueltaSeleccion() override { filas_ = {}; }
 
 private:
     bool folios_ = false;

@@ -33,6 +33,7 @@ protected:
     ExtrasSeleccion extras() const override;
     qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
+    void sueltaSeleccion() override { filas_ = {}; }
 
 private:
     void llenaOrigen(const QString& sql, const QString& vacio);

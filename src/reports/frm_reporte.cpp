@@ -115,6 +115,13 @@ bool FrmReporte::cmdImprimir_Click()
     // statements and the layout report to the guard.
     trabajo.emplace(estado_, QStringLiteral("Generando Reporte......"));
     try {
+        // The selection's rows, the job and its pages live in here: on every
+        // way out they are gone before the guard ends, which gives their
+        // memory back.
+        struct Suelta {
+            FrmReporte* ventana;
+            ~Suelta() { ventana->sueltaSeleccion(); }
+        } suelta{this};
         std::optional<report::ReportJob> job;
         {
             GuardaTablas guarda(estado_.cnBase);
@@ -138,13 +145,16 @@ bool FrmReporte::cmdImprimir_Click()
             job = generaReporte(guarda, v.elecciones);
             trabajo->revisa(0);
         }
+        std::shared_ptr<const report::Documento> documento = job->render(trabajo->avance());
+        // The progress window and the hourglass go before the preview shows.
+        trabajo.reset();
         const PadreVistaPrevia padre(this);
-        job->run(trabajo->avance());
+        job->abre(std::move(documento));
         return true;
     } catch (const ui::TrabajoCancelado&) {
         // The clerk asked for it: nothing opens and nothing more is said.
     } catch (const db::DbError& e) {
-        const bool cancelado = trabajo->cancelado();
+        const bool cancelado = trabajo && trabajo->cancelado();
         trabajo.reset();
         if (!cancelado)
             muestraErrorBase(prompter_, e);

@@ -84,6 +84,10 @@ protected:
     virtual Rechazo validaTrasSeleccion() const { return {}; }
     // Builds the job from the work tables. Throws db::DbError or report::ReportError.
     virtual report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) = 0;
+    // Lets go of what selecciona kept for generaReporte. Called on every way
+    // out of a run, before its guard ends, so that a cancelled or failed run
+    // keeps no rows and gives their memory back.
+    virtual void sueltaSeleccion() {}
 
     db::ProgramState& estado_;
     ui::Prompter& prompter_;

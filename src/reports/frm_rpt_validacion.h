@@ -16,6 +16,7 @@ public:
 protected:
     qint64 selecciona(GuardaTablas& guarda, const Elecciones& el) override;
     report::ReportJob generaReporte(GuardaTablas& guarda, const Elecciones& el) override;
+    void sueltaSeleccion() override { filas_ = {}; }
 
 private:
     db::RowSet filas_;

@@ -6,6 +6,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QProgressDialog>
+#include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vel::ui {
 
@@ -55,6 +60,7 @@ TrabajoLargo::~TrabajoLargo()
     if (conPantalla_)
         QApplication::restoreOverrideCursor();
     estado_.setMensaje(QString());
+    devuelveMemoria(&estado_.cnBase);
 }
 
 void TrabajoLargo::texto(const QString& t)
@@ -126,6 +132,51 @@ void conAvance(db::Database& db, const Avance& avance, const QString& texto, con
     }
     if (cancelado)
         throw TrabajoCancelado();
+}
+
+Etapas::Etapas(Avance avance, int etapas) : avance_(std::move(avance)), etapas_(std::max(1, etapas))
+{
+}
+
+void Etapas::etapa(int indice, qint64 total)
+{
+    if (indice <= etapa_)
+        return;
+    etapa_ = std::min(indice, etapas_ - 1);
+    total_ = std::max<qint64>(0, total);
+}
+
+void Etapas::avisa(const QString& texto, qint64 hecho)
+{
+    if (!avance_)
+        return;
+    // Each stage takes an equal share of the bar.
+    constexpr qint64 kParte = 1000;
+    const int e = std::max(0, etapa_);
+    const qint64 dentro = total_ > 0 ? std::clamp<qint64>(hecho * kParte / total_, 0, kParte) : 0;
+    barra_ = std::max(barra_, e * kParte + dentro);
+    avance_(texto, barra_, etapas_ * kParte);
+}
+
+Avance Etapas::tramo()
+{
+    if (!avance_)
+        return {};
+    return [this](const QString& texto, qint64 hecho, qint64 total) {
+        if (total > 0)
+            total_ = total;
+        avisa(texto, hecho);
+    };
+}
+
+void devuelveMemoria(db::Database* db)
+{
+    if (db && db->isOpen())
+        db->devuelveMemoria();
+#if defined(__GLIBC__)
+    // glibc keeps freed blocks for reuse; only this gives them back.
+    malloc_trim(0);
+#endif
 }
 
 void TrabajoLargo::ponGuion(Guion g)

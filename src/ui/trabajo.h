@@ -36,6 +36,47 @@ using Avance = std::function<void(const QString& texto, qint64 hecho, qint64 tot
 // returns (a caller's clean-up) are not watched. An empty `avance` just runs them.
 void conAvance(db::Database& db, const Avance& avance, const QString& texto, const std::function<void()>& sentencias);
 
+// One bar for the stages of a long work that each count their own steps:
+// stage i of n fills it from i/n to (i+1)/n, so the clerk sees each stage
+// once and a bar that only grows, whatever the stages' totals.
+//
+//     ui::Etapas etapas(avance, 2);
+//     etapas.etapa(0, filas);
+//     for (...) etapas.avisa(QStringLiteral("Renglones revisados: %1 de %2").arg(i).arg(filas), i);
+//     etapas.etapa(1, filas);
+//     ...
+//
+// Stages only go forward: starting one at or before the current one keeps
+// the current one, and the bar never falls back.
+class Etapas {
+public:
+    explicit Etapas(Avance avance = {}, int etapas = 1);
+
+    // Starts stage `indice` (0-based) of `total` steps (0: unknown).
+    void etapa(int indice, qint64 total);
+    // `hecho` of the current stage's steps; `texto` is shown.
+    void avisa(const QString& texto, qint64 hecho);
+    // The current stage as an Avance, for work that counts on a bar of its
+    // own (`hecho` of `total`): that bar fills the stage's share.
+    Avance tramo();
+
+    bool activo() const { return bool(avance_); }
+    int actual() const { return etapa_; }
+    qint64 total() const { return total_; }
+
+private:
+    Avance avance_;
+    int etapas_ = 1;
+    int etapa_ = -1;
+    qint64 total_ = 0;
+    qint64 barra_ = 0;
+};
+
+// Hands back to the system the memory a long work freed: the pages SQLite
+// keeps cached for `db` (when given and open) and the blocks the allocator
+// keeps for reuse once a large structure is gone.
+void devuelveMemoria(db::Database* db = nullptr);
+
 // Long work that shows itself, for the life of the guard:
 // - at once the hourglass and `texto` in status panel 1, painted before the
 //   work starts;
@@ -43,7 +84,10 @@ void conAvance(db::Database& db, const Avance& avance, const QString& texto, con
 //   closed menus and dialogs do not stay painted over the windows;
 // - after about two seconds a small modal window with the text, the progress
 //   and "Cancelar"; cancelling makes avanza() return false and revisa() throw.
-// The destructor restores the pointer, empties panel 1 and closes the window.
+// The destructor restores the pointer, empties panel 1, closes the window and
+// hands back the memory the work freed (devuelveMemoria), so a cancelled or
+// failed work leaves no more behind than a closed preview does; structures
+// of the work should end before the guard.
 // Work that only takes the hourglass and the text never calls avanza().
 //
 //     ui::TrabajoLargo trabajo(estado, "Generando reporte, espere por favor......");

@@ -1,5 +1,6 @@
 #include "celdas_xlsx.h"
 #include "fixture.h"
+#include "registro_avance.h"
 #include "db/reemplazo.h"
 #include "queries/escritor_xlsx.h"
 #include "queries/exportacion.h"
@@ -218,6 +219,33 @@ private Q_SLOTS:
         for (const auto& t : o.value(QStringLiteral("types")).toArray())
             tipos << t.toString();
         QCOMPARE(tipos.mid(0, 8), (QStringList{"C8", "C11", "D8", "N3", "C7", "C4", "D8", "N2"}));
+    }
+
+    // Each format tells its rows on one bar that only grows; the Dbase file's
+    // two passes (checking, then writing) are two stages of it.
+    void avanceDeCadaFormato_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QStringList>("etapas");
+        QTest::addRow("sqlite") << int(Formato::SQLite) << "datos.db" << QStringList{"Escribiendo los renglones"};
+        QTest::addRow("spreadsheet") << int(Formato::Hoja) << "datos.xlsx"
+                                     << QStringList{"Renglones escritos", "Cerrando la hoja de cálculo"};
+        QTest::addRow("dbase") << int(Formato::Dbase) << "tabla.dbf"
+                               << QStringList{"Renglones revisados", "Renglones escritos"};
+    }
+    void avanceDeCadaFormato()
+    {
+        QFETCH(int, formato);
+        QFETCH(QString, archivo);
+        QFETCH(QStringList, etapas);
+        while (fx_->db().scalar(QStringLiteral("SELECT count(*) FROM temp.GENCONSUL")).toInt() < 1000)
+            fx_->db().exec(QStringLiteral("INSERT INTO temp.GENCONSUL SELECT * FROM temp.GENCONSUL"));
+        test::RegistroAvance registro;
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado()))
+            .exporta(Formato(formato), QDir(carpeta_).filePath(archivo), registro.avance());
+        QCOMPARE(registro.etapas(), etapas);
+        QCOMPARE(registro.problema(), QString());
     }
 
     void dbaseFueraDeCp1252()

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "registro_avance.h"
 #include "support_reportes.h"
 
 #include "db/database.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
+#include <algorithm>
 
 using namespace vel;
 using report::ReportError;
@@ -802,15 +804,18 @@ private Q_SLOTS:
         QCOMPARE(a.render()->paginas(), b.render()->paginas());
     }
 
-    // The layout and the PDF tell how far they got, on one bar that only
-    // grows; what the callback throws stops them, and no file is replaced
-    // or left behind.
+    // The layout and the PDF tell how far they got, each stage once, on one
+    // bar that only grows; what the callback throws stops them, and no file
+    // is replaced or left behind.
     void avanceYCancelacion_data()
     {
         QTest::addColumn<QString>("cancelaEn");
         QTest::addRow("not cancelled") << QString();
+        QTest::addRow("filling the template") << "Preparando los renglones";
+        QTest::addRow("finding the rows") << "Buscando los renglones";
         QTest::addRow("reading the rows") << "Leyendo los renglones";
         QTest::addRow("measuring the rows") << "Midiendo los renglones";
+        QTest::addRow("the rows' heights") << "Calculando el alto";
         QTest::addRow("cutting the pages") << "Acomodando las páginas";
         QTest::addRow("writing the PDF") << "Escribiendo la página";
     }
@@ -822,34 +827,78 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
         test::archivoAnterior(pdf);
-        QStringList etapas;
-        qint64 ultimo = -1, total = -1;
-        bool crece = true;
-        const ui::Avance avance = [&](const QString& t, qint64 hecho, qint64 de) {
-            const QString etapa = t.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), 0, 2);
-            if (etapas.isEmpty() || etapas.last() != etapa)
-                etapas << etapa;
-            // The PDF counts its pages on a bar of its own.
-            if (!t.startsWith(QLatin1String("Escribiendo"))) {
-                crece = crece && hecho >= ultimo && (total < 0 || de == total) && hecho <= de;
-                ultimo = hecho;
-                total = de;
-            }
-            if (!cancelaEn.isEmpty() && t.startsWith(cancelaEn))
+        test::RegistroAvance registro;
+        registro.alPaso = [&](const test::RegistroAvance::Paso& p) {
+            if (!cancelaEn.isEmpty() && p.texto.startsWith(cancelaEn))
                 throw ui::TrabajoCancelado();
         };
         if (cancelaEn.isEmpty()) {
-            job.toPdf(pdf, avance);
+            job.toPdf(pdf, registro.avance());
             QVERIFY(QFile(pdf).size() > 1000);
-            QCOMPARE(etapas, (QStringList{"Leyendo los renglones", "Midiendo los renglones", "Acomodando las páginas",
-                                          "Escribiendo la página"}));
-            QVERIFY(crece);
+            QCOMPARE(registro.etapas(),
+                     (QStringList{"Preparando los renglones del reporte", "Buscando los renglones del reporte",
+                                  "Leyendo los renglones del reporte", "Midiendo los renglones del reporte",
+                                  "Calculando el alto de los renglones", "Acomodando las páginas del reporte",
+                                  "Escribiendo la página"}));
         } else {
-            QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado, job.toPdf(pdf, avance));
-            QVERIFY(etapas.last().startsWith(cancelaEn.section(QLatin1Char(' '), 0, 0)));
+            QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado, job.toPdf(pdf, registro.avance()));
+            QVERIFY(registro.etapas().last().startsWith(cancelaEn));
             QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
         }
+        QCOMPARE(registro.problema(), QString());
         QCOMPARE(archivosDe(dir.path()), QStringList{QStringLiteral("listado.pdf")});
+    }
+
+    // Each stage of a layout counts its rows once from 0 to their total, over
+    // every long table of the page, whatever the number of tables: the clerk
+    // never sees a count fall back or a stage come again.
+    void cadaEtapaUnaVez_data()
+    {
+        QTest::addColumn<int>("tablas");
+        QTest::addColumn<int>("filas");
+        QTest::addColumn<QStringList>("etapas");
+        const QStringList todas{"Preparando los renglones del reporte", "Buscando los renglones del reporte",
+                                "Leyendo los renglones del reporte",   "Midiendo los renglones del reporte",
+                                "Calculando el alto de los renglones", "Acomodando las páginas del reporte"};
+        QTest::addRow("one long table") << 1 << 3000 << todas;
+        QTest::addRow("three long tables") << 3 << 700 << todas;
+        // Too short to be written or read apart: the search and the pages tell.
+        QTest::addRow("a short table") << 1 << 5
+                                       << QStringList{"Buscando los renglones del reporte",
+                                                      "Acomodando las páginas del reporte"};
+    }
+    void cadaEtapaUnaVez()
+    {
+        QFETCH(int, tablas);
+        QFETCH(int, filas);
+        QFETCH(QStringList, etapas);
+        test::Carpeta c;
+        QString cuerpo = QStringLiteral("<header><p>Periodo: {{Periodo}}</p></header>");
+        for (int i = 0; i < tablas; ++i)
+            cuerpo += QStringLiteral("<h2>Parte %1</h2><table width=\"100%\"><thead><tr><th width=\"15%\">Clave</th>"
+                                     "<th width=\"85%\">Descripción</th></tr></thead><tbody>"
+                                     "{{#Filas}}<tr><td>{{CLAVE}}</td><td>{{NOMBRE}}</td></tr>{{/Filas}}"
+                                     "</tbody></table>")
+                          .arg(i + 1);
+        c.escribe(QStringLiteral("rptPartes"), test::pagina(cuerpo));
+        ReportJob job = c.trabajo(QStringLiteral("rptPartes"));
+        job.setParam(QStringLiteral("Periodo"), QStringLiteral("2004"));
+        job.setData(QStringLiteral("Filas"), test::filas(filas));
+        test::RegistroAvance registro;
+        const auto documento = job.render(registro.avance());
+        QVERIFY(documento->paginas() >= 1);
+        QCOMPARE(registro.problema(), QString());
+        QCOMPARE(registro.etapas(), etapas);
+        // Every counted stage ends at its total, the rows of all the tables.
+        for (const test::RegistroAvance::Paso& p : registro.pasos())
+            if (p.total >= 0)
+                QCOMPARE(p.total, qint64(tablas) * filas);
+        for (const QString& e : etapas.mid(0, etapas.size() - 1)) {
+            auto ultimo = std::find_if(registro.pasos().rbegin(), registro.pasos().rend(),
+                                       [&](const auto& p) { return p.etapa == e; });
+            QCOMPARE(ultimo->cuenta, qint64(tablas) * filas);
+        }
+        QCOMPARE(registro.pasos().back().barra, registro.pasos().back().barraTotal);
     }
 
     void pdfNoPisaHastaTerminar()

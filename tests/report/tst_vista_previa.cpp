@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "registro_avance.h"
 #include "support_reportes.h"
 
 #include "db/program_state.h"
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 using namespace vel;
 using report::VistaPrevia;
@@ -52,6 +54,7 @@ private Q_SLOTS:
         report::setPreviewOpener({});
         report::setPreviewParent(nullptr);
         ui::TrabajoLargo::ponGuion({});
+        ui::TrabajoLargo::ponDemoraVentana(2000);
     }
 
     void runAbreUnaVentanaNoModal()
@@ -246,6 +249,54 @@ private Q_SLOTS:
         QVERIFY(prompter.entradas().isEmpty());
         QCOMPARE(fx.estado().mensaje(), QString());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The progress window and the hourglass are gone when the preview shows,
+    // and the bar they showed only grew.
+    void laVistaPreviaSaleTrasElAvance_data()
+    {
+        QTest::addColumn<bool>("cedido");
+        QTest::addRow("job kept by the caller") << false;
+        QTest::addRow("job handed over") << true;
+    }
+    void laVistaPreviaSaleTrasElAvance()
+    {
+        QFETCH(bool, cedido);
+        test::Fixture fx;
+        test::Carpeta c;
+        report::ReportJob job = test::trabajoListado(c, 3000);
+        ui::TrabajoLargo::ponDemoraVentana(0);
+        test::RegistroAvance registro;
+        bool ventanaVista = false;
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64 hecho, qint64 total) {
+            registro.registra(t, hecho, total);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                ventanaVista = ventanaVista || (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible());
+            return false;
+        });
+        int abiertos = 0;
+        QStringList alAbrir;
+        report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) {
+            ++abiertos;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible())
+                    alAbrir << QStringLiteral("la ventana de avance");
+            if (QApplication::overrideCursor())
+                alAbrir << QStringLiteral("el reloj");
+            if (!fx.estado().mensaje().isEmpty())
+                alAbrir << fx.estado().mensaje();
+        });
+        ui::ScriptedPrompter prompter;
+        std::optional<ui::TrabajoLargo> trabajo(std::in_place, fx.estado(), QStringLiteral("Generando reporte......"));
+        const bool abrio = cedido ? report::ejecutaReporte(std::move(job), trabajo, prompter, QStringLiteral("Reporte"))
+                                  : report::ejecutaReporte(job, trabajo, prompter, QStringLiteral("Reporte"));
+        QVERIFY(abrio);
+        QCOMPARE(abiertos, 1);
+        QVERIFY(ventanaVista);
+        QCOMPARE(alAbrir, QStringList());
+        QVERIFY(!trabajo);
+        QVERIFY(registro.pasos().size() > 10);
+        QCOMPARE(registro.problema(), QString());
     }
 
     void ejecutaReporteMuestraLaFalla_data()

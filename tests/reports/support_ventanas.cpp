@@ -3,7 +3,7 @@
 #include "report/documento.h"
 #include "report/vista_previa.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 namespace vel::test {
 
@@ -12,6 +12,11 @@ Captura::Captura()
     report::setPreviewOpener([this](const report::ReportJob& j, std::shared_ptr<const report::Documento>) {
         ++veces;
         job = j;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible())
+                alAbrir << QStringLiteral("la ventana de avance");
+        if (QApplication::overrideCursor())
+            alAbrir << QStringLiteral("el reloj");
     });
 }
 

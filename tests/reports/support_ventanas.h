@@ -3,6 +3,7 @@
 #include "report/reporte.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace vel::test {
@@ -12,6 +13,9 @@ namespace vel::test {
 struct Captura {
     int veces = 0;
     report::ReportJob job;
+    // What still showed when a preview opened: "la ventana de avance" (the
+    // progress window), "el reloj" (the hourglass).
+    QStringList alAbrir;
     Captura();
     ~Captura();
     Captura(const Captura&) = delete;

@@ -7,11 +7,13 @@
 
 #include "db/database.h"
 #include "report/documento.h"
+#include "report/modelo.h"
 #include "report/reporte.h"
 #include "report/vista_previa.h"
 #include "reports/frm_rep_lista_det.h"
 #include "reports/frm_rpt_validacion.h"
 #include "reports/panel_filtros.h"
+#include "reports/validacion.h"
 #include "ui/campo.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
@@ -53,6 +55,57 @@ int marcados(QListWidget* l)
     return n;
 }
 
+// A row value that counts its copies alive: what a run keeps of its rows shows.
+struct Vivo {
+    static int vivos;
+    Vivo() { ++vivos; }
+    Vivo(const Vivo&) { ++vivos; }
+    Vivo& operator=(const Vivo&) = default;
+    ~Vivo() { --vivos; }
+};
+int Vivo::vivos = 0;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Vivo)
+
+namespace {
+
+// The validation listing over many copies of the fixture's sheets, each
+// carrying a counted value; its selection keeps the rows for the report,
+// then runs `sentencia` (a long one the clerk may cancel, or a failing one).
+class FrmContada : public FrmReporte {
+public:
+    FrmContada(db::ProgramState& estado, ui::Prompter& prompter, db::RowSet modelo, QString sentencia)
+        : FrmReporte(VentanaReporte::Validacion, estado, prompter), modelo_(std::move(modelo)),
+          sentencia_(std::move(sentencia))
+    {
+    }
+
+protected:
+    qint64 selecciona(GuardaTablas& guarda, const Elecciones&) override
+    {
+        filas_.columns = modelo_.columns;
+        for (int i = 0; i < 2000; ++i) {
+            QVariantList fila = modelo_.rows[size_t(i) % modelo_.rows.size()];
+            fila[0] = QVariant::fromValue(Vivo());
+            filas_.rows.push_back(fila);
+        }
+        guarda.db().scalar(sentencia_);
+        return filas_.size();
+    }
+    report::ReportJob generaReporte(GuardaTablas&, const Elecciones& el) override
+    {
+        return trabajoValidacion(estado_, el, std::exchange(filas_, {}));
+    }
+    void sueltaSeleccion() override { filas_ = {}; }
+
+private:
+    db::RowSet modelo_;
+    QString sentencia_;
+    db::RowSet filas_;
+};
+
 } // namespace
 
 class TstVentanas : public QObject {
@@ -89,6 +142,55 @@ private Q_SLOTS:
         QCOMPARE(cap.veces, cancela ? 0 : 1);
         QVERIFY(p.textos().isEmpty());
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt(), 0);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A run cancelled at any point, or failing, keeps nothing of its rows:
+    // neither the selection's nor the report's.
+    void cancelarSueltaLasFilas_data()
+    {
+        using P = report::detalle::Progreso;
+        QTest::addColumn<int>("etapa"); // -1: while the selection's statement runs
+        QTest::addColumn<bool>("falla");
+        QTest::addRow("during the selection") << -1 << false;
+        QTest::addRow("filling the template") << int(P::Llenado) << false;
+        QTest::addRow("finding the rows") << int(P::Busqueda) << false;
+        QTest::addRow("reading the rows") << int(P::Lectura) << false;
+        QTest::addRow("measuring the rows") << int(P::Medida) << false;
+        QTest::addRow("the rows' heights") << int(P::Alto) << false;
+        QTest::addRow("cutting the pages") << int(P::Corte) << false;
+        QTest::addRow("a failing statement") << -1 << true;
+    }
+    void cancelarSueltaLasFilas()
+    {
+        QFETCH(int, etapa);
+        QFETCH(bool, falla);
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        const db::RowSet modelo = filasValidacion(fx.db(), test::eleccionesTodo(VentanaReporte::Validacion));
+        QVERIFY(modelo.size() > 0);
+        const QString sentencia =
+            falla ? QStringLiteral("SELECT count(*) FROM NoHayTal")
+                  : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                                   "SELECT count(*) FROM n");
+        ui::ScriptedPrompter p;
+        Captura cap;
+        FrmContada frm(fx.estado(), p, modelo, sentencia);
+        frm.carga();
+        int enSentencia = 0;
+        ui::TrabajoLargo::ponGuion([&](const QString&, qint64 hecho, qint64 total) {
+            if (falla)
+                return false;
+            if (etapa < 0)
+                return total == 0 && ++enSentencia >= 3;
+            // Inside the stage's share of the bar, past its start.
+            const qint64 n = report::detalle::Progreso::kEtapas;
+            return total > 0 && hecho * n / total >= etapa && hecho * n % total > 0;
+        });
+        QVERIFY(!frm.cmdImprimir_Click());
+        QCOMPARE(cap.veces, 0);
+        QCOMPARE(p.textos().size(), falla ? 1 : 0);
+        QCOMPARE(Vivo::vivos, 0);
         QVERIFY(!QApplication::overrideCursor());
     }
 

@@ -2,15 +2,18 @@
 // windows under the offscreen platform, run through to a captured preview.
 
 #include "fixture.h"
+#include "registro_avance.h"
 #include "support_hojas.h"
 #include "support_ventanas.h"
 
 #include "db/database.h"
 #include "report/reporte.h"
 #include "reports/frm_estadisticas.h"
+#include "reports/frm_rep_lista_det.h"
 #include "reports/frm_rpt_validacion.h"
 #include "reports/panel_filtros.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +47,35 @@ void datos(db::Database& db)
     db.exec(QStringLiteral("UPDATE VELMORIAS SET CERTIFICADO = '0000000' || FOLIO WHERE TRIM(ENVIADOA) = '5'"));
 }
 
+// A report window of the Reportes menu, ready to run over every sheet.
+std::unique_ptr<FrmReporte> ventana(VentanaReporte v, bool folios, db::ProgramState& e, ui::Prompter& p)
+{
+    std::unique_ptr<FrmReporte> f;
+    switch (v) {
+    case VentanaReporte::ListaDet: f = std::make_unique<FrmRepListaDetVORIX>(e, p); break;
+    case VentanaReporte::Validacion: f = std::make_unique<FrmRptValidacion>(e, p); break;
+    case VentanaReporte::ProcMed: f = std::make_unique<FrmRepProcMedVorix>(e, p); break;
+    case VentanaReporte::ListaQZ: f = std::make_unique<FrmRepListaQZVorix>(e, p); break;
+    case VentanaReporte::PantallaDos: f = std::make_unique<FrmPantallaDosVorix>(e, p); break;
+    case VentanaReporte::PrinCausas: f = std::make_unique<FrmRepPrinCausasVorix>(e, p); break;
+    case VentanaReporte::PantallaUno: {
+        auto u = std::make_unique<FrmPantallaUnoVorix>(e, p);
+        u->setModoFolios(folios);
+        f = std::move(u);
+        break;
+    }
+    }
+    f->carga();
+    if (v == VentanaReporte::PantallaDos) {
+        hijo<QCheckBox>(f.get(), "chkDiaria")->setChecked(true);
+        hijo<QCheckBox>(f.get(), "chkin")->setChecked(true);
+    }
+    return f;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(vel::reports::VentanaReporte)
 
 class TstVentanasEstadisticas : public QObject {
     Q_OBJECT
@@ -181,6 +212,47 @@ private Q_SLOTS:
         QCOMPARE(tablasTemporales(fx.db()), 0);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(fx.estado().mensaje(), QString());
+    }
+
+    // Every report of the menu under its progress window: the bar only
+    // grows, no stage comes back, and the preview opens once the progress
+    // window and the hourglass are gone.
+    void avanceDeCadaReporte_data()
+    {
+        QTest::addColumn<VentanaReporte>("v");
+        QTest::addColumn<bool>("folios");
+        for (int i = 0; i <= int(VentanaReporte::PantallaUno); ++i)
+            QTest::addRow("%s", qPrintable(configVentana(VentanaReporte(i)).nombre)) << VentanaReporte(i) << false;
+        QTest::addRow("frmPantallaUnoVorix folios") << VentanaReporte::PantallaUno << true;
+    }
+    void avanceDeCadaReporte()
+    {
+        QFETCH(VentanaReporte, v);
+        QFETCH(bool, folios);
+        test::Fixture fx;
+        datos(fx.db());
+        ui::ScriptedPrompter p;
+        Captura cap;
+        const std::unique_ptr<FrmReporte> frm = ventana(v, folios, fx.estado(), p);
+        ui::TrabajoLargo::ponDemoraVentana(0);
+        test::RegistroAvance registro;
+        bool ventanaVista = false;
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64 hecho, qint64 total) {
+            registro.registra(t, hecho, total);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                ventanaVista = ventanaVista || (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible());
+            return false;
+        });
+        const bool abrio = frm->cmdImprimir_Click();
+        ui::TrabajoLargo::ponGuion({});
+        ui::TrabajoLargo::ponDemoraVentana(2000);
+        QCOMPARE(p.textos(), QStringList());
+        QVERIFY(abrio);
+        QCOMPARE(cap.veces, 1);
+        QVERIFY(ventanaVista);
+        QCOMPARE(cap.alAbrir, QStringList());
+        QVERIFY(!registro.pasos().empty());
+        QCOMPARE(registro.problema(), QString());
     }
 
     void notificacion()

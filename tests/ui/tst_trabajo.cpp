@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace vel;
 
@@ -182,6 +183,60 @@ private Q_SLOTS:
         QCOMPARE(exterior, 0);
         f.db().scalar(kLarga);
         QVERIFY(exterior > 0);
+    }
+
+    // Stages share one bar, each a part of it; a stage started again or an
+    // earlier one, and a count that falls back, never move the bar back.
+    void etapasCompartenUnaBarra()
+    {
+        QList<QPair<QString, qint64>> barra;
+        ui::Etapas e([&](const QString& t, qint64 hecho, qint64 total) {
+            QCOMPARE(total, 2000);
+            barra.append({t, hecho});
+        }, 2);
+        e.etapa(0, 10);
+        e.avisa(QStringLiteral("a"), 5);
+        e.avisa(QStringLiteral("a"), 10);
+        e.etapa(0, 10);
+        e.avisa(QStringLiteral("a"), 2);
+        e.etapa(1, 4);
+        e.avisa(QStringLiteral("b"), 2);
+        const ui::Avance propio = e.tramo(); // counts on a bar of its own
+        propio(QStringLiteral("c"), 3, 4);
+        e.etapa(0, 99);
+        e.avisa(QStringLiteral("d"), 0);
+        propio(QStringLiteral("c"), 8, 8);
+        QCOMPARE(e.actual(), 1);
+        const QList<QPair<QString, qint64>> esperada{{"a", 500},  {"a", 1000}, {"a", 1000}, {"b", 1500},
+                                                      {"c", 1750}, {"d", 1750}, {"c", 2000}};
+        QCOMPARE(barra, esperada);
+        ui::Etapas sinAvance;
+        sinAvance.etapa(0, 5);
+        sinAvance.avisa(QStringLiteral("x"), 1);
+        QVERIFY(!sinAvance.tramo());
+    }
+
+    // The end of a long work hands back the pages SQLite kept cached for the
+    // connection while the work read a large table.
+    void alTerminarSueltaLaCacheDeLaBase()
+    {
+        test::Fixture f;
+        f.db().exec(QStringLiteral("CREATE TABLE Grande (x TEXT)"));
+        f.db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                   "INSERT INTO Grande SELECT printf('%0100d', i) FROM n"));
+        auto cache = [&] {
+            int actual = 0, maximo = 0;
+            sqlite3_db_status(f.db().handle(), SQLITE_DBSTATUS_CACHE_USED, &actual, &maximo, 0);
+            return actual;
+        };
+        int durante = 0;
+        {
+            ui::TrabajoLargo t(f.estado(), QStringLiteral("Leyendo"));
+            QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(DISTINCT x) FROM Grande")).toInt(), 20000);
+            durante = cache();
+        }
+        QVERIFY2(durante > 1000000, qPrintable(QString::number(durante)));
+        QVERIFY2(cache() < durante / 10, qPrintable(QStringLiteral("%1 -> %2").arg(durante).arg(cache())));
     }
 };
 
