@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "ventana_catalogo.h"
 
 #include "catalogs/abridores.h"
 #include "catalogs/frm_cat_gpo_edad.h"
@@ -308,18 +309,8 @@ private Q_SLOTS:
         test::Fixture fx;
         test::PrompterConVentana p;
         std::unique_ptr<shell::MdiPrincipal> mdi;
-        FrmCatGpoEdad* frm = nullptr;
-        if (barra) {
-            mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
-            shell::enlazaSubsistemas(*mdi);
-            mdi->resize(1366, 738);
-            mdi->show();
-            QVERIFY(QTest::qWaitForWindowActive(mdi.get()));
-            mdi->entrada(QStringLiteral("mnuCat_11"))->trigger();
-            frm = qobject_cast<FrmCatGpoEdad*>(mdi->ventanaUnica(QStringLiteral("frmCatGpoEdad")));
-        } else {
-            frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
-        }
+        auto* frm = test::abreCatalogo<FrmCatGpoEdad>(fx, p, barra, QStringLiteral("mnuCat_11"), QStringLiteral("frmCatGpoEdad"),
+                                                catalogs::MuestraCatGpoEdad, mdi);
         QVERIFY(frm);
         const auto cierra = qScopeGuard([frm, barra] {
             if (!barra)

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "ventana_catalogo.h"
 
 #include "catalogs/abridores.h"
 #include "catalogs/frm_medicos.h"
@@ -217,18 +218,8 @@ private Q_SLOTS:
         test::Fixture fx;
         test::PrompterConVentana p;
         std::unique_ptr<shell::MdiPrincipal> mdi;
-        FrmMedicos* frm = nullptr;
-        if (barra) {
-            mdi = std::make_unique<shell::MdiPrincipal>(fx.estado(), p);
-            shell::enlazaSubsistemas(*mdi);
-            mdi->resize(1366, 738);
-            mdi->show();
-            QVERIFY(QTest::qWaitForWindowActive(mdi.get()));
-            mdi->entrada(QStringLiteral("mnuCat_21"))->trigger();
-            frm = qobject_cast<FrmMedicos*>(mdi->ventanaUnica(QStringLiteral("frmMedicos")));
-        } else {
-            frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
-        }
+        auto* frm = test::abreCatalogo<FrmMedicos>(fx, p, barra, QStringLiteral("mnuCat_21"), QStringLiteral("frmMedicos"),
+                                                catalogs::MuestraCatMedicos, mdi);
         QVERIFY(frm);
         const auto cierra = qScopeGuard([frm, barra] {
             if (!barra)

@@ -267,13 +267,7 @@ private Q_SLOTS:
         report::ReportJob job = test::trabajoListado(c, 3000);
         ui::TrabajoLargo::ponDemoraVentana(0);
         test::RegistroAvance registro;
-        bool ventanaVista = false;
-        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64 hecho, qint64 total) {
-            registro.registra(t, hecho, total);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                ventanaVista = ventanaVista || (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible());
-            return false;
-        });
+        registro.escuchaTrabajos();
         int abiertos = 0;
         QStringList alAbrir;
         report::setPreviewOpener([&](const report::ReportJob&, std::shared_ptr<const report::Documento>) {
@@ -292,7 +286,7 @@ private Q_SLOTS:
                                   : report::ejecutaReporte(job, trabajo, prompter, QStringLiteral("Reporte"));
         QVERIFY(abrio);
         QCOMPARE(abiertos, 1);
-        QVERIFY(ventanaVista);
+        QVERIFY(registro.ventanaVista());
         QCOMPARE(alAbrir, QStringList());
         QVERIFY(!trabajo);
         QVERIFY(registro.pasos().size() > 10);

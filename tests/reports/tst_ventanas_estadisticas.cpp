@@ -236,20 +236,14 @@ private Q_SLOTS:
         const std::unique_ptr<FrmReporte> frm = ventana(v, folios, fx.estado(), p);
         ui::TrabajoLargo::ponDemoraVentana(0);
         test::RegistroAvance registro;
-        bool ventanaVista = false;
-        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64 hecho, qint64 total) {
-            registro.registra(t, hecho, total);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                ventanaVista = ventanaVista || (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible());
-            return false;
-        });
+        registro.escuchaTrabajos();
         const bool abrio = frm->cmdImprimir_Click();
         ui::TrabajoLargo::ponGuion({});
         ui::TrabajoLargo::ponDemoraVentana(2000);
         QCOMPARE(p.textos(), QStringList());
         QVERIFY(abrio);
         QCOMPARE(cap.veces, 1);
-        QVERIFY(ventanaVista);
+        QVERIFY(registro.ventanaVista());
         QCOMPARE(cap.alAbrir, QStringList());
         QVERIFY(!registro.pasos().empty());
         QCOMPARE(registro.problema(), QString());

@@ -1,12 +1,24 @@
 #include "registro_avance.h"
 
+#include <QApplication>
 #include <QRegularExpression>
+#include <QWidget>
 
 namespace vel::test {
 
 ui::Avance RegistroAvance::avance()
 {
     return [this](const QString& texto, qint64 hecho, qint64 total) { registra(texto, hecho, total); };
+}
+
+void RegistroAvance::escuchaTrabajos()
+{
+    ui::TrabajoLargo::ponGuion([this](const QString& t, qint64 hecho, qint64 total) {
+        registra(t, hecho, total);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            ventanaVista_ = ventanaVista_ || (w->objectName() == QLatin1String("dlgTrabajoLargo") && w->isVisible());
+        return false;
+    });
 }
 
 void RegistroAvance::registra(const QString& texto, qint64 hecho, qint64 total)

@@ -28,6 +28,10 @@ public:
     // is recorded, and whatever it throws stops the work.
     ui::Avance avance();
     void registra(const QString& texto, qint64 hecho, qint64 total);
+    // Records every step of the long works that follow, as their guards
+    // report them, noting whether their progress window was on screen.
+    void escuchaTrabajos();
+    bool ventanaVista() const { return ventanaVista_; }
     std::function<void(const Paso&)> alPaso;
 
     const std::vector<Paso>& pasos() const { return pasos_; }
@@ -42,6 +46,7 @@ public:
 
 private:
     std::vector<Paso> pasos_;
+    bool ventanaVista_ = false;
 };
 
 } // namespace vel::test
