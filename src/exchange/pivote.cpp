@@ -599,11 +599,11 @@ void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& piv
 }
 
 void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& lineaCreacion,
-                         const std::function<void(qint64)>& vigia)
+                         const std::function<void(qint64)>& vigia, const std::function<void()>& etapaEmpaque,
+                         const std::function<void()>& esperaEmpaque)
 {
     const QVector<Fuente> fs = fuentes();
     QVector<DefinicionPivote> pivotes;
-    qint64 renglones = 0;
     {
         LibroXlsx libro(ruta);
         libro.setVigia(vigia);
@@ -631,14 +631,10 @@ void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& li
             libro.combina(h, 1, 1, 1, 5, lineaCreacion, false, 8);
             escribeValores(libro, h, conteos, p);
             pivotes << p;
-            renglones += p.renglones;
         }
-        libro.cierra();
+        libro.setEmpaque(etapaEmpaque, esperaEmpaque);
+        libro.cierra([&] { agregaPivotes(ruta, pivotes); });
     }
-    if (vigia)
-        enHilo([&] { agregaPivotes(ruta, pivotes); }, [&] { vigia(renglones); });
-    else
-        agregaPivotes(ruta, pivotes);
 }
 
 } // namespace vel::exchange

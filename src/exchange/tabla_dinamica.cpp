@@ -22,6 +22,8 @@ namespace vel::exchange {
 namespace {
 
 const QString kTitulo = QStringLiteral("Herramientas Velmorias");
+const QString kArchivoTrabajo = QStringLiteral("DinamicaVelmorias.db");
+const QString kArchivoLibro = QStringLiteral("TablaDinamicaVelmorias.xlsx");
 
 // Catalogue copies of the work database, in the order they are made.
 const QStringList& catalogosCopiados()
@@ -192,12 +194,20 @@ TablaDinamica::TablaDinamica(db::ProgramState& estado, ui::Prompter& prompter)
 
 QString TablaDinamica::rutaTrabajo() const
 {
-    return QDir(estado_.RutaDatos()).filePath(QStringLiteral("DinamicaVelmorias.db"));
+    return QDir(estado_.RutaDatos()).filePath(kArchivoTrabajo);
 }
 
 QString TablaDinamica::rutaLibro() const
 {
-    return QDir(estado_.raiz()).filePath(QStringLiteral("TablaDinamicaVelmorias.xlsx"));
+    return QDir(estado_.raiz()).filePath(kArchivoLibro);
+}
+
+QStringList TablaDinamica::patrones()
+{
+    QStringList l;
+    for (const QString& archivo : {kArchivoTrabajo, kArchivoLibro})
+        l << patronConCompaneros(db::patronTemporal(QRegularExpression::escape(archivo)));
+    return l;
 }
 
 void TablaDinamica::avisa(const QString& texto)
@@ -320,9 +330,15 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
     w.scalar(QStringLiteral("PRAGMA mmap_size = 268435456"));
     w.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
     std::function<void(qint64)> vigia;
-    if (trabajo_)
+    std::function<void()> etapa;
+    std::function<void()> espera;
+    if (trabajo_) {
         vigia = [this](qint64 renglones) { trabajo_->revisa(renglones, renglonesLibro_); };
-    escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia);
+        etapa = [this] { trabajo_->texto(QStringLiteral("COMPRIMIENDO TABLA DINAMICA DE VELMORIAS.............")); };
+        espera = [this] { trabajo_->revisa(0, 0); };
+    }
+    escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia,
+                        etapa, espera);
     w.close();
 }
 
@@ -332,8 +348,8 @@ bool TablaDinamica::GeneraTablaDinamica()
         estado_, QStringLiteral("Preparando información para la generación de la tabla dinámica de Velmorias............."),
         trabajo_, [this] {
             // A run killed before its end left its work files.
-            limpiaTemporales(estado_.RutaDatos(), patronesTablaDinamica());
-            limpiaTemporales(estado_.raiz(), patronesTablaDinamica());
+            limpiaTemporales(estado_.RutaDatos(), patrones());
+            limpiaTemporales(estado_.raiz(), patrones());
             revisaLimites();
             // Both files are made under temporary names; the old ones are
             // replaced only once both are complete.
