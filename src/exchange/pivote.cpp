@@ -8,6 +8,7 @@
 #include <QMap>
 #include <algorithm>
 #include <tuple>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QXmlStreamWriter>
@@ -234,6 +235,10 @@ Conteos cuentaPivote(db::Database& w, const Fuente& f, DefinicionPivote& p)
                 ordenColumna[kc] = orden;
         }
     }
+    // A statement stopped on the way (a cancel, a read error) ends the rows
+    // early: its counts would be short.
+    if (q.lastError().isValid())
+        throw ErrorXlsx(QStringLiteral("No se pudieron contar los renglones de %1: %2").arg(p.nombre, q.lastError().text()));
     for (const QVariant& v : filas)
         p.itemsFila << v;
     if (conColumna) {

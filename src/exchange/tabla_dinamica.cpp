@@ -332,13 +332,22 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
     std::function<void(qint64)> vigia;
     std::function<void()> etapa;
     std::function<void()> espera;
+    qint64 hechos = 0;
+    std::optional<db::VigilaSentencias> vigilaTrabajo;
     if (trabajo_) {
-        vigia = [this](qint64 renglones) { trabajo_->revisa(renglones, renglonesLibro_); };
+        vigia = [this, &hechos](qint64 renglones) {
+            hechos = renglones;
+            trabajo_->revisa(renglones, renglonesLibro_);
+        };
         etapa = [this] { trabajo_->texto(QStringLiteral("COMPRIMIENDO TABLA DINAMICA DE VELMORIAS.............")); };
         espera = [this] { trabajo_->revisa(0, 0); };
+        // Each pivot's counts are one long statement on the work file: it
+        // keeps the screen painted and stops at "Cancelar" too.
+        vigilaTrabajo.emplace(w, [this, &hechos] { return !trabajo_->avanza(hechos, renglonesLibro_); });
     }
     escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia,
                         etapa, espera);
+    vigilaTrabajo.reset();
     w.close();
 }
 
