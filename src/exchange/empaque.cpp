@@ -1,11 +1,15 @@
 #include "exchange/empaque.h"
 
+#include "db/reemplazo.h"
 #include "exchange/xlsx_libro.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -65,6 +69,52 @@ void esperaHijo(pid_t pid)
     int estado = 0;
     while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
     }
+}
+
+// Whether a process has entered its end (the kernel's PF_EXITING), from
+// which it never runs another instruction of its own; gone counts too.
+bool terminando(pid_t pid)
+{
+    char ruta[64];
+    std::snprintf(ruta, sizeof ruta, "/proc/%d/stat", int(pid));
+    std::FILE* f = std::fopen(ruta, "re");
+    if (!f)
+        return true;
+    char linea[1024];
+    const bool leida = std::fgets(linea, sizeof linea, f) != nullptr;
+    std::fclose(f);
+    const char* fin = leida ? std::strrchr(linea, ')') : nullptr;
+    if (!fin)
+        return true;
+    // After the name: state, ppid, pgrp, session, tty, tpgid, flags.
+    char estado = 0;
+    unsigned flags = 0;
+    if (std::sscanf(fin + 1, " %c %*d %*d %*d %*d %*d %u", &estado, &flags) != 2)
+        return true;
+    constexpr unsigned kSaliendo = 0x4;
+    return estado == 'Z' || estado == 'X' || (flags & kSaliendo) != 0;
+}
+
+// A child that can run no more of its own: the rest of its end (the kernel
+// giving back its memory and its work files, which takes a while after a
+// large packing) is waited for on a worker thread, which does nothing else.
+void sueltaHijo(pid_t pid)
+{
+    try {
+        std::thread([pid] { esperaHijo(pid); }).detach();
+    } catch (const std::system_error&) {
+        esperaHijo(pid);
+    }
+}
+
+// Stops the child at once. Once it has entered its end it can make no file,
+// so the caller may remove what it wrote.
+void detieneHijo(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    for (int i = 0; i < 2000 && !terminando(pid); ++i)
+        ::usleep(1000);
+    sueltaHijo(pid);
 }
 
 } // namespace
@@ -127,8 +177,7 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
             if (mientras)
                 mientras();
         } catch (...) {
-            ::kill(pid, SIGKILL);
-            esperaHijo(pid);
+            detieneHijo(pid);
             ::close(tubo[0]);
             throw;
         }
@@ -136,8 +185,11 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
         pollfd p{tubo[0], POLLIN, 0};
         const int listos = ::poll(&p, 1, kIntervaloMs);
         if (listos < 0 && errno != EINTR) {
-            ::kill(pid, SIGKILL);
-            break;
+            const int numero = errno;
+            ::close(tubo[0]);
+            detieneHijo(pid);
+            throw ErrorXlsx(
+                QStringLiteral("No se pudo seguir el empaquetado del archivo: %1").arg(db::textoSistema(numero)));
         }
         if (listos <= 0)
             continue;
@@ -146,11 +198,11 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;   // the child has ended
+            break;   // the child has ended: its verdict is all here
         veredicto.append(b, n);
     }
     ::close(tubo[0]);
-    esperaHijo(pid);
+    sueltaHijo(pid);
     if (veredicto == "K")
         return;
     if (veredicto.startsWith('E'))

@@ -7,10 +7,12 @@ namespace vel::exchange {
 // Runs `trabajo` (a library's packing of a file, which cannot be stopped from
 // inside) in a child process and `mientras` here every few tens of
 // milliseconds until it is over, so that the screen stays painted and
-// "Cancelar" answers at once: whatever `mientras` throws ends the child on
+// "Cancelar" answers at once: whatever `mientras` throws stops the child on
 // the spot and is thrown on, the half-written file left for the caller to
-// throw away. Nothing of the packing outlives the call, not even when the
-// program itself is killed meanwhile (the child goes with it).
+// throw away. When the call returns the child runs no more and can make no
+// file (the system's release of its memory and work files may still go on
+// behind, waited for on a worker thread); a program killed meanwhile takes
+// the child with it.
 //
 // `trabajo` runs in a copy of the program that has only this thread: it must
 // touch neither the database nor any window, only its own files and memory.

@@ -69,7 +69,8 @@ private:
     int tubo_[2] = {-1, -1};
 };
 
-// No child process of this one is left, running or waiting to be reaped.
+// No child process of this one is left, running or waiting to be reaped (a
+// stopped packing is reaped on a worker thread: wait for it with QTRY_).
 bool sinProcesosHijos();
 
 } // namespace vel::test::intercambio

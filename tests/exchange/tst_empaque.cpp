@@ -46,7 +46,7 @@ private Q_SLOTS:
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("hecho"));
-        QVERIFY(sinHijos());
+        QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
     }
 
     void fallaConSuTexto()
@@ -58,7 +58,7 @@ private Q_SLOTS:
             texto = e.mensaje();
         }
         QCOMPARE(texto, QStringLiteral("disco lleno en la parte 3"));
-        QVERIFY(sinHijos());
+        QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
     }
 
     // A packing that would not end by itself stops as soon as the wait throws.
@@ -80,7 +80,7 @@ private Q_SLOTS:
         exchange::ponGanchoEmpaque({});
         QVERIFY(detenido);
         QVERIFY2(reloj.elapsed() < test::intercambio::Retencion::kMaximoMs / 2, qPrintable(QString::number(reloj.elapsed())));
-        QVERIFY(sinHijos());
+        QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
     }
 
     // A program killed while it packs takes its packing with it: no process

@@ -416,7 +416,7 @@ private Q_SLOTS:
                  QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));
         QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
-        QVERIFY(test::intercambio::sinProcesosHijos());
+        QTRY_VERIFY_WITH_TIMEOUT(test::intercambio::sinProcesosHijos(), 10000);
 
         ui::ScriptedPrompter otra;
         TablaCompleta segunda(fx.estado(), otra);

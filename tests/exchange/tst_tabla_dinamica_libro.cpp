@@ -338,7 +338,7 @@ private Q_SLOTS:
         retencion.suelta();
         QVERIFY(visto);
         QVERIFY2(tardanza < test::intercambio::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));
-        QVERIFY(test::intercambio::sinProcesosHijos());
+        QTRY_VERIFY_WITH_TIMEOUT(test::intercambio::sinProcesosHijos(), 10000);
         QCOMPARE(p.textos(), QStringList{});
         QCOMPARE(fx.estado().mensaje(), QStringLiteral("Tabla dinámica cancelada....."));
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
