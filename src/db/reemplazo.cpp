@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <unistd.h>
 #include <zip.h>
@@ -80,7 +82,7 @@ ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
 ReemplazoSeguro::~ReemplazoSeguro()
 {
     if (!hecho_ && !temporal_.isEmpty())
-        QFile::remove(temporal_);
+        borraArchivo(temporal_);
 }
 
 void ReemplazoSeguro::confirma()
@@ -92,6 +94,39 @@ void ReemplazoSeguro::confirma()
                                .arg(QDir::toNativeSeparators(destino_), textoErrno()));
     hecho_ = true;
     sincronizaRuta(QFileInfo(destino_).absolutePath(), true);
+}
+
+bool borraArchivo(const QString& ruta)
+{
+    const QByteArray nativa = QFile::encodeName(ruta);
+    const int fd = ::open(nativa.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const bool borrado = ::unlink(nativa.constData()) == 0;
+    if (fd >= 0) {
+        if (borrado)
+            cierraEnSegundoPlano(fd);
+        else
+            ::close(fd);
+    }
+    return borrado;
+}
+
+void cierraEnSegundoPlano(int fd)
+{
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
+QString plantillaTemporal(const QString& ruta)
+{
+    return ruta + QStringLiteral(".XXXXXX.tmp");
+}
+
+QString patronTemporal(const QString& patronNombre)
+{
+    return patronNombre + QStringLiteral("\\.[A-Za-z0-9]{6}\\.tmp");
 }
 
 QString textoSistema(int numero)
@@ -176,7 +211,7 @@ QString textoFallaArchivo(const QFileDevice& archivo)
 
 QString reservaTemporal(const QString& base)
 {
-    const QString plantilla = base + QStringLiteral(".XXXXXX.tmp");
+    const QString plantilla = plantillaTemporal(base);
     QByteArray nombre = QFile::encodeName(plantilla);
     const int fd = ::mkostemps(nombre.data(), 4, O_CLOEXEC);
     if (fd < 0) {

@@ -48,6 +48,23 @@ private:
     bool hecho_ = false;
 };
 
+// The temporary file beside `ruta` that the program writes before renaming
+// or throwing it away: <ruta>.XXXXXX.tmp, the X six letters or digits.
+QString plantillaTemporal(const QString& ruta);
+// The names plantillaTemporal gives, as a regular expression, for a file
+// whose name matches `patronNombre` (the leftovers of a killed run).
+QString patronTemporal(const QString& patronNombre);
+
+// Removes a file whose space may take a while to give back (a large work
+// file on a cancel): the name goes at once, so nothing is left under it, and
+// the last descriptor is closed on a worker thread, which returns the blocks
+// to the disk while the window answers. False when the file could not be
+// removed (a missing file included).
+bool borraArchivo(const QString& ruta);
+// Closes a descriptor on a worker thread (for the last one of a removed
+// file). The thread does nothing else, so the program may end meanwhile.
+void cierraEnSegundoPlano(int fd);
+
 // The system's reason for an errno value in Spanish. A value without its own
 // words says so in Spanish and keeps the system's text as a detail.
 QString textoSistema(int numero);

@@ -21,9 +21,23 @@
 
 namespace vel::exchange {
 
+namespace {
+
+QString nombreCompactada(const QString& clave)
+{
+    return QStringLiteral("RDO") + clave + QStringLiteral(".db");
+}
+
+} // namespace
+
 QString rutaCompactada(const db::ProgramState& estado)
 {
-    return QDir(estado.RutaDatos()).filePath(QStringLiteral("RDO") + yyee(estado) + QStringLiteral(".db"));
+    return QDir(estado.RutaDatos()).filePath(nombreCompactada(yyee(estado)));
+}
+
+QStringList patronesCompacta()
+{
+    return {patronConCompaneros(patronDeNombre(nombreCompactada(kMarcaClave)))};
 }
 
 QString uriSoloLectura(const QString& ruta, bool inmutable)
@@ -116,7 +130,7 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
             throw ErrorIntercambio(r.detail);
     } catch (...) {
         if (!renombrado)
-            QFile::remove(rdo);
+            db::borraArchivo(rdo);
         if (!estado.cnBase.isOpen())
             estado.abreBase();
         throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,9 @@ namespace vel::exchange {
 
 // Path of the compacted copy: Datos/RDO<yy><ee>.db.
 QString rutaCompactada(const db::ProgramState& estado);
+// What a killed compaction leaves in Datos: the copy of any year and state,
+// with its companions.
+QStringList patronesCompacta();
 
 // Compacts the open year database in place: a compacted copy is written to
 // the RDO file (a stale one and its companions removed first), checked and

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace vel::exchange {
 
@@ -26,15 +27,37 @@ const QStringList kHijas = {QStringLiteral("INTERCONSULTAS"), QStringLiteral("PR
 
 } // namespace
 
+namespace {
+
+QString nombreEnvio(const QString& clave, const QString& fecha)
+{
+    return QStringLiteral("ENVIO") + clave + QLatin1Char('_') + fecha + QStringLiteral("VEL.ZIP");
+}
+
+} // namespace
+
 QString nombreEnvio(const db::ProgramState& estado, const QDate& hoy)
 {
-    return QStringLiteral("ENVIO") + yyee(estado) + QLatin1Char('_') + hoy.toString(QStringLiteral("ddMMyy")) +
-           QStringLiteral("VEL.ZIP");
+    return nombreEnvio(yyee(estado), hoy.toString(QStringLiteral("ddMMyy")));
 }
 
 QString entradaEnvio(const QString& yyee)
 {
     return QStringLiteral("ENV") + yyee + QStringLiteral(".db");
+}
+
+QStringList patronesEnvioDatos()
+{
+    // The package is built in an ArchivoTrabajo, journal DELETE.
+    return {patronConCompaneros(db::patronTemporal(patronDeNombre(entradaEnvio(kMarcaClave))))};
+}
+
+QStringList patronesEnvio(const QString& nombreArchivo)
+{
+    QStringList l{patronTemporalesZip(patronDeNombre(nombreEnvio(kMarcaClave, kMarcaFecha)))};
+    if (!nombreArchivo.isEmpty())
+        l << patronTemporalesZip(QRegularExpression::escape(nombreArchivo));
+    return l;
 }
 
 QStringList catalogosDeBase(db::Database& db)

@@ -24,6 +24,13 @@ QString nombreEnvio(const db::ProgramState& estado, const QDate& hoy);
 // The package's one entry: ENV<yy><ee>.db.
 QString entradaEnvio(const QString& yyee);
 
+// What a killed send leaves: in Datos, the package being built
+// (ENV<yyee>.db's temporary and its -journal); in the destination's folder,
+// the archive's temporaries (patronTemporalesZip) for a package of any day,
+// and for `nombreArchivo` when given.
+QStringList patronesEnvioDatos();
+QStringList patronesEnvio(const QString& nombreArchivo);
+
 // The sendable catalogues the year database holds, upper-cased and sorted;
 // names are compared whole, letter case ignored.
 QStringList catalogosDeBase(db::Database& db);

@@ -92,64 +92,19 @@ ErrorIntercambio::ErrorIntercambio(const QString& mensaje)
 {
 }
 
-namespace {
-
-const QString kSeis = QStringLiteral("[A-Za-z0-9]{6}");
-
-// An archive's temporaries: ours beside it and the zip library's beside ours,
-// for the names `patronNombres` matches and for `nombreArchivo` itself.
-QStringList patronesArchivoZip(const QString& nombreArchivo, const QString& patronNombres)
+QString patronDeNombre(const QString& nombre)
 {
-    QStringList l;
-    for (const QString& nombre : {patronNombres, QRegularExpression::escape(nombreArchivo)})
-        if (!nombre.isEmpty())
-            l << QStringLiteral("%1\\.%2\\.tmp(\\.%2)?").arg(nombre, kSeis);
-    return l;
+    return QRegularExpression::escape(nombre)
+        .replace(QRegularExpression::escape(kMarcaClave), QStringLiteral("[0-9]{4}"))
+        .replace(QRegularExpression::escape(kMarcaFecha), QStringLiteral("[0-9]{6}"));
 }
 
-} // namespace
-
-QStringList patronesRecepcion()
+QString patronConCompaneros(const QString& patron)
 {
-    return {QStringLiteral("ENV[0-9]{4}\\.db"), QStringLiteral("ENV[0-9]{4}\\.db-(wal|shm|journal)"),
-            QStringLiteral("ENV[0-9]{4}\\.db\\.%1\\.tmp").arg(kSeis)};
-}
-
-QStringList patronesEnvioDatos()
-{
-    return {QStringLiteral("ENV[0-9]{4}\\.db\\.%1\\.tmp(-journal)?").arg(kSeis)};
-}
-
-QStringList patronesRespaldo(const QString& nombreArchivo)
-{
-    return patronesArchivoZip(nombreArchivo, QStringLiteral("VELMORIAS[0-9]{4}_[0-9]{6}\\.ZIP"));
-}
-
-QStringList patronesEnvio(const QString& nombreArchivo)
-{
-    return patronesArchivoZip(nombreArchivo, QStringLiteral("ENVIO[0-9]{4}_[0-9]{6}VEL\\.ZIP"));
-}
-
-namespace {
-
-QStringList patronesExportacion(std::initializer_list<const char*> archivos)
-{
-    QStringList l;
-    for (const char* a : archivos)
-        l << QStringLiteral("%1\\.%2\\.tmp(-journal)?").arg(QRegularExpression::escape(QString::fromLatin1(a)), kSeis);
-    return l;
-}
-
-} // namespace
-
-QStringList patronesTablaCompleta()
-{
-    return patronesExportacion({"TablaCompletaVELMORIAS.db", "Tabla_CompletaVELMORIAS.xlsx"});
-}
-
-QStringList patronesTablaDinamica()
-{
-    return patronesExportacion({"DinamicaVelmorias.db", "TablaDinamicaVelmorias.xlsx"});
+    QStringList sufijos;
+    for (const QString& s : archivosBase(QString()))
+        sufijos << QRegularExpression::escape(s);
+    return patron + QStringLiteral("(") + sufijos.join(QLatin1Char('|')) + QStringLiteral(")");
 }
 
 QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones)
@@ -164,7 +119,7 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
             continue;
         for (const QRegularExpression& re : std::as_const(res)) {
             if (re.match(f.fileName()).hasMatch()) {
-                if (QFile::remove(f.absoluteFilePath()))
+                if (db::borraArchivo(f.absoluteFilePath()))
                     borrados << f.fileName();
                 break;
             }
@@ -181,7 +136,7 @@ ArchivoTrabajo::ArchivoTrabajo(const QString& ruta)
 ArchivoTrabajo::~ArchivoTrabajo()
 {
     for (const QString& archivo : archivosBase(ruta_))
-        QFile::remove(archivo);
+        db::borraArchivo(archivo);
 }
 
 QStringList archivosBase(const QString& ruta)

@@ -57,26 +57,21 @@ private:
     QString mensaje_;
 };
 
-// What a killed run of the program leaves in a folder, by exact name: a
-// file name matches one of these whole (case as the program writes it).
-// XXXXXX stands for the six letters or digits a temporary name gets.
-//  - receipt, in Datos: the unpacked package ENV<yyee>.db and its -wal, -shm
-//    and -journal companions, and its temporary ENV<yyee>.db.XXXXXX.tmp;
-//  - send, in Datos: the package being built ENV<yyee>.db.XXXXXX.tmp and its
-//    -journal; in the destination: <package name>.XXXXXX.tmp and the zip
-//    library's <package name>.XXXXXX.tmp.XXXXXX;
-//  - backup, in Datos and in the destination: <archive>.XXXXXX.tmp and
-//    <archive>.XXXXXX.tmp.XXXXXX, where <archive> is VELMORIAS<yyee>_<ddmmyy>.ZIP
-//    of any day or the archive name being written now.
-QStringList patronesRecepcion();
-QStringList patronesEnvioDatos();
-QStringList patronesRespaldo(const QString& nombreArchivo);
-QStringList patronesEnvio(const QString& nombreArchivo);
-// The year exports, in the data root and in Datos: <file>.XXXXXX.tmp and its
-// -journal for TablaCompletaVELMORIAS.db, Tabla_CompletaVELMORIAS.xlsx,
-// DinamicaVelmorias.db and TablaDinamicaVelmorias.xlsx.
-QStringList patronesTablaCompleta();
-QStringList patronesTablaDinamica();
+// What a killed run of the program leaves behind is found by exact name:
+// each maker of a temporary gives the patterns of its names beside the code
+// that names them (patronesRecepcion, patronesEnvio, patronesRespaldo,
+// patronesCompacta, TablaCompleta::patrones, TablaDinamica::patrones), and
+// sobrantesDelPrograma gathers them for the start of the program.
+//
+// Stand-ins for the variable parts of a name: a name built with them becomes,
+// through patronDeNombre, the pattern of that name for every year and state
+// (four digits) and every day (six digits).
+inline const QString kMarcaClave = QStringLiteral("{yyee}");
+inline const QString kMarcaFecha = QStringLiteral("{ddmmyy}");
+QString patronDeNombre(const QString& nombre);
+// A database file's name pattern, with its -journal, -wal and -shm companions
+// (archivosBase).
+QString patronConCompaneros(const QString& patron);
 // Removes the files of `carpeta` whose names match a pattern; never a
 // folder, never any other file. Returns the names removed.
 QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones);

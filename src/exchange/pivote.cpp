@@ -9,6 +9,7 @@
 #include <QMap>
 #include <algorithm>
 #include <tuple>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QXmlStreamWriter>
@@ -235,6 +236,10 @@ Conteos cuentaPivote(db::Database& w, const Fuente& f, DefinicionPivote& p)
                 ordenColumna[kc] = orden;
         }
     }
+    // A statement stopped on the way (a cancel, a read error) ends the rows
+    // early: its counts would be short.
+    if (q.lastError().isValid())
+        throw ErrorXlsx(QStringLiteral("No se pudieron contar los renglones de %1: %2").arg(p.nombre, q.lastError().text()));
     for (const QVariant& v : filas)
         p.itemsFila << v;
     if (conColumna) {
@@ -600,11 +605,11 @@ void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& piv
 }
 
 void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& lineaCreacion,
-                         const std::function<void(qint64)>& vigia)
+                         const std::function<void(qint64)>& vigia, const std::function<void()>& etapaEmpaque,
+                         const std::function<void()>& esperaEmpaque)
 {
     const QVector<Fuente> fs = fuentes();
     QVector<DefinicionPivote> pivotes;
-    qint64 renglones = 0;
     {
         LibroXlsx libro(ruta);
         libro.setVigia(vigia);
@@ -632,14 +637,10 @@ void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& li
             libro.combina(h, 1, 1, 1, 5, lineaCreacion, false, 8);
             escribeValores(libro, h, conteos, p);
             pivotes << p;
-            renglones += p.renglones;
         }
-        libro.cierra();
+        libro.setEmpaque(etapaEmpaque, esperaEmpaque);
+        libro.cierra([&] { agregaPivotes(ruta, pivotes); });
     }
-    if (vigia)
-        enHilo([&] { agregaPivotes(ruta, pivotes); }, [&] { vigia(renglones); });
-    else
-        agregaPivotes(ruta, pivotes);
 }
 
 } // namespace vel::exchange

@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
+#include "db/reemplazo.h"
 #include "exchange/bitacora.h"
 #include "exchange/compacta.h"
 #include "exchange/envio.h"
@@ -201,6 +202,12 @@ QString textoResumenRecepcion(const ResumenRecepcion& r)
            QString::number(r.catalogos);
 }
 
+QStringList patronesRecepcion()
+{
+    const QString entrada = patronDeNombre(entradaEnvio(kMarcaClave));
+    return {patronConCompaneros(entrada), db::patronTemporal(entrada)};
+}
+
 PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, const LimitesZip& limites,
                                  const std::function<void(qint64, qint64)>& avance)
     : estado_(estado), rutaZip_(QFileInfo(rutaZip).absoluteFilePath())
@@ -238,7 +245,7 @@ void PaqueteRecibido::borraDesempacado()
     if (rutaBase_.isEmpty())
         return;
     for (const QString& archivo : archivosBase(rutaBase_))
-        QFile::remove(archivo);
+        db::borraArchivo(archivo);
 }
 
 void PaqueteRecibido::revisa(const std::function<void(qint64, qint64)>& avance)

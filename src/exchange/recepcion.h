@@ -40,6 +40,10 @@ struct ResumenRecepcion {
 };
 QString textoResumenRecepcion(const ResumenRecepcion& r);
 
+// What a killed receipt leaves in Datos: the unpacked ENV<yyee>.db with its
+// companions, and the temporary it is unpacked into.
+QStringList patronesRecepcion();
+
 // A chosen package, unpacked into Datos as ENV<yy><ee>.db and checked: the
 // file is sound, holds only sendable catalogues and the record tables, no
 // view or trigger, and every table carries the local table's columns. The

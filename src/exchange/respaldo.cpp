@@ -11,13 +11,30 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace vel::exchange {
 
+namespace {
+
+QString nombreRespaldo(const QString& clave, const QString& fecha)
+{
+    return QStringLiteral("VELMORIAS") + clave + QLatin1Char('_') + fecha + QStringLiteral(".ZIP");
+}
+
+} // namespace
+
 QString nombreRespaldo(const db::ProgramState& estado, const QDate& hoy)
 {
-    return QStringLiteral("VELMORIAS") + yyee(estado) + QLatin1Char('_') + hoy.toString(QStringLiteral("ddMMyy")) +
-           QStringLiteral(".ZIP");
+    return nombreRespaldo(yyee(estado), hoy.toString(QStringLiteral("ddMMyy")));
+}
+
+QStringList patronesRespaldo(const QString& nombreArchivo)
+{
+    QStringList l{patronTemporalesZip(patronDeNombre(nombreRespaldo(kMarcaClave, kMarcaFecha)))};
+    if (!nombreArchivo.isEmpty())
+        l << patronTemporalesZip(QRegularExpression::escape(nombreArchivo));
+    return l;
 }
 
 QString entradaRespaldo(const db::ProgramState& estado)

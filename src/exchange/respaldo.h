@@ -21,6 +21,11 @@ QString nombreRespaldo(const db::ProgramState& estado, const QDate& hoy);
 // The archive's one entry: BKUP<yy><ee>.db.
 QString entradaRespaldo(const db::ProgramState& estado);
 
+// What a killed backup leaves beside its archive (patronTemporalesZip), for
+// the proposed name of any year, state and day, and for `nombreArchivo` when
+// given.
+QStringList patronesRespaldo(const QString& nombreArchivo);
+
 // Writes the archive `destino` holding the year file as BKUP<yy><ee>.db.
 // The connection is closed while the file is read, so the archive holds a
 // consistent image, and opened again on every way out. The archive is made

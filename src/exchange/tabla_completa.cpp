@@ -10,50 +10,60 @@
 #include "ui/trabajo.h"
 
 #include <QDir>
-#include <QPair>
+#include <QRegularExpression>
 #include <QVector>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vel::exchange {
 
 namespace {
 
 const QString kTitulo = QStringLiteral("VELMORIAS");
+const QString kArchivoBase = QStringLiteral("TablaCompletaVELMORIAS.db");
+const QString kArchivoLibro = QStringLiteral("Tabla_CompletaVELMORIAS.xlsx");
 const QString kCuatro = QStringLiteral("'    '");
 
-using Columna = QPair<QString, QString>;   // name, declared type
+// A column of the table: its name, its declared type and, for text, the
+// length of the field it comes from (what the capture and the catalogues
+// admit), by which the workbook sizes it without reading its values.
+struct Columna {
+    QString nombre;
+    QString tipo;
+    int largo = 0;
+};
+
+Columna texto(const char* nombre, int largo)
+{
+    return {QString::fromLatin1(nombre), QStringLiteral("TEXT"), largo};
+}
+
+Columna otra(const char* nombre, const char* tipo)
+{
+    return {QString::fromLatin1(nombre), QString::fromLatin1(tipo), 0};
+}
 
 QVector<Columna> columnasIniciales()
 {
-    const QString t = QStringLiteral("TEXT");
-    QVector<Columna> c;
-    for (const char* n : {"CEDOCVE", "CJURCVE", "CMPOCVE", "CLOCCVE", "CTUNCVE", "NOVEK", "FOLIO"})
-        c << Columna{QString::fromLatin1(n), t};
-    c << Columna{QStringLiteral("FECHAALTA"), QStringLiteral("DATE")};
-    for (const char* n : {"CEDULARESP", "PATERNO", "MATERNO", "NOMBRE", "CURP"})
-        c << Columna{QString::fromLatin1(n), t};
-    c << Columna{QStringLiteral("EDAD"), QStringLiteral("INTEGER")};
-    for (const char* n : {"CVEEDAD", "SEXO", "ENTRESIDENCIA", "MUNRESIDENCIA", "DERHAB", "ZAFI", "ZAFI_DV",
-                          "TIPOVELMORIA", "MOTATE", "TIPOCAMA", "ENVIADOA", "MP", "CERTIFICADO", "AFECPRIN", "IRA",
-                          "PLANEDA"})
-        c << Columna{QString::fromLatin1(n), t};
-    c << Columna{QStringLiteral("SOBRESEDA"), QStringLiteral("INTEGER")};
-    return c;
+    return {texto("CEDOCVE", 2),       texto("CJURCVE", 2),       texto("CMPOCVE", 3),
+            texto("CLOCCVE", 4),       texto("CTUNCVE", 1),       texto("NOVEK", 11),
+            texto("FOLIO", 8),         otra("FECHAALTA", "DATE"), texto("CEDULARESP", 15),
+            texto("PATERNO", 15),      texto("MATERNO", 15),      texto("NOMBRE", 25),
+            texto("CURP", 18),         otra("EDAD", "INTEGER"),   texto("CVEEDAD", 1),
+            texto("SEXO", 1),          texto("ENTRESIDENCIA", 2), texto("MUNRESIDENCIA", 3),
+            texto("DERHAB", 1),        texto("ZAFI", 10),         texto("ZAFI_DV", 2),
+            texto("TIPOVELMORIA", 1),  texto("MOTATE", 1),        texto("TIPOCAMA", 1),
+            texto("ENVIADOA", 1),      texto("MP", 1),            texto("CERTIFICADO", 9),
+            texto("AFECPRIN", 4),      texto("IRA", 1),           texto("PLANEDA", 1),
+            otra("SOBRESEDA", "INTEGER")};
 }
 
 QVector<Columna> columnasFinales()
 {
-    const QString t = QStringLiteral("TEXT");
-    return {{QStringLiteral("FECHAINGRESO"), QStringLiteral("DATE")},
-            {QStringLiteral("HORASESTANCIA"), QStringLiteral("INTEGER")},
-            {QStringLiteral("MES_ESTADISTICO"), QStringLiteral("INTEGER")},
-            {QStringLiteral("MES_NOMBRE"), t},
-            {QStringLiteral("HORAINIATE"), t},
-            {QStringLiteral("MININIATE"), t},
-            {QStringLiteral("HORATERATE"), t},
-            {QStringLiteral("MINTERATE"), t},
-            {QStringLiteral("MORVEL"), t}};
+    return {otra("FECHAINGRESO", "DATE"),  otra("HORASESTANCIA", "INTEGER"), otra("MES_ESTADISTICO", "INTEGER"),
+            texto("MES_NOMBRE", 11),       texto("HORAINIATE", 2),           texto("MININIATE", 2),
+            texto("HORATERATE", 2),        texto("MINTERATE", 2),            texto("MORVEL", 2)};
 }
 
 // The "0" belongs to the prefix: Afec01 .. Afec09, Afec010, Afec011 ...
@@ -68,12 +78,15 @@ QStringList nombresGrupo(const QString& prefijo, int n)
 QVector<Columna> todas(const TablaCompleta::Grupos& g)
 {
     QVector<Columna> c = columnasIniciales();
-    const QString t = QStringLiteral("TEXT");
-    for (const QString& n : nombresGrupo(QStringLiteral("Afec0"), g.afecciones)
-                                + nombresGrupo(QStringLiteral("promed0"), g.procedimientos)
-                                + nombresGrupo(QStringLiteral("medicapre0"), g.medicamentos)
-                                + nombresGrupo(QStringLiteral("CEDULA0"), g.interconsultas))
-        c << Columna{n, t};
+    // Condition and procedure codes, medicine keys, licence numbers.
+    const std::pair<QStringList, int> grupos[] = {
+        {nombresGrupo(QStringLiteral("Afec0"), g.afecciones), 4},
+        {nombresGrupo(QStringLiteral("promed0"), g.procedimientos), 4},
+        {nombresGrupo(QStringLiteral("medicapre0"), g.medicamentos), 5},
+        {nombresGrupo(QStringLiteral("CEDULA0"), g.interconsultas), 15}};
+    for (const auto& [nombres, largo] : grupos)
+        for (const QString& n : nombres)
+            c << Columna{n, QStringLiteral("TEXT"), largo};
     c += columnasFinales();
     return c;
 }
@@ -82,7 +95,7 @@ QString definiciones(const QVector<Columna>& c)
 {
     QStringList l;
     for (const Columna& x : c)
-        l << db::quoteIdentifier(x.first) + QLatin1Char(' ') + x.second;
+        l << db::quoteIdentifier(x.nombre) + QLatin1Char(' ') + x.tipo;
     return l.join(QStringLiteral(", "));
 }
 
@@ -191,12 +204,20 @@ TablaCompleta::TablaCompleta(db::ProgramState& estado, ui::Prompter& prompter)
 
 QString TablaCompleta::rutaBase() const
 {
-    return QDir(estado_.raiz()).filePath(QStringLiteral("TablaCompletaVELMORIAS.db"));
+    return QDir(estado_.raiz()).filePath(kArchivoBase);
 }
 
 QString TablaCompleta::rutaLibro() const
 {
-    return QDir(estado_.raiz()).filePath(QStringLiteral("Tabla_CompletaVELMORIAS.xlsx"));
+    return QDir(estado_.raiz()).filePath(kArchivoLibro);
+}
+
+QStringList TablaCompleta::patrones()
+{
+    QStringList l;
+    for (const QString& archivo : {kArchivoBase, kArchivoLibro})
+        l << patronConCompaneros(db::patronTemporal(QRegularExpression::escape(archivo)));
+    return l;
 }
 
 TablaCompleta::Grupos TablaCompleta::cuentaGrupos()
@@ -222,7 +243,7 @@ QStringList TablaCompleta::columnas(const Grupos& g)
 {
     QStringList l;
     for (const Columna& c : todas(g))
-        l << c.first;
+        l << c.nombre;
     return l;
 }
 
@@ -235,7 +256,7 @@ QString TablaCompleta::consulta(const Grupos& g)
         select << QStringLiteral("C.") + QString::fromLatin1(c);
     const QVector<Columna> iniciales = columnasIniciales();
     for (int i = 5; i < iniciales.size(); ++i)
-        select << QStringLiteral("U.") + iniciales[i].first;
+        select << QStringLiteral("U.") + iniciales[i].nombre;
 
     QVector<Grupo> grupos;
     for (const std::optional<Grupo>& x :
@@ -284,7 +305,7 @@ QString TablaCompleta::consulta(const Grupos& g)
     const QVector<Columna> cols = todas(g);
     Q_ASSERT(cols.size() == select.size());
     for (int i = 0; i < select.size(); ++i)
-        select[i] += QStringLiteral(" AS ") + db::quoteIdentifier(cols[i].first);
+        select[i] += QStringLiteral(" AS ") + db::quoteIdentifier(cols[i].nombre);
     return QStringLiteral("SELECT %1 FROM main.VELMORIAS AS U LEFT JOIN main.CATNOVEK AS C ON U.NOVEK = C.NOVEK%2")
         .arg(select.join(QStringLiteral(", ")), uniones);
 }
@@ -334,12 +355,19 @@ void TablaCompleta::exportaLibro(const Grupos& g, qint64 renglones)
         const QString sql = consulta(g) + QStringLiteral(" ORDER BY U.rowid");
         if (trabajo_)
             trabajo_->texto(QStringLiteral("Escribiendo Tabla Completa............"));
-        // The cells keep the kinds the table's declared types give them.
+        // The cells keep the kinds the table's declared types give them, and
+        // the text columns the widths of their fields.
         QStringList declaraciones;
         for (const Columna& c : todas(g))
-            declaraciones << c.second;
+            declaraciones << (c.largo > 0 ? QStringLiteral("%1(%2)").arg(c.tipo).arg(c.largo) : c.tipo);
         LibroXlsx libro(destino.rutaTemporal());
         libro.setVigia([this, renglones](qint64 hechos) { avanza(hechos, renglones); });
+        libro.setEmpaque(
+            [this] {
+                if (trabajo_)
+                    trabajo_->texto(QStringLiteral("Comprimiendo Tabla Completa............"));
+            },
+            [this] { avanza(0, 0); });
         lxw_worksheet* hoja = libro.agregaHoja(QStringLiteral("TablaCompletaVELMORIAS"));
         avanza(libro.escribeTabla(hoja, db, sql, 0, nullptr, nullptr, nullptr, &declaraciones), renglones);
         libro.cierra();
@@ -353,7 +381,7 @@ bool TablaCompleta::GeneraTablaCompleta()
     const bool base = estado_.bTablaAccess;
     const Desenlace d = correExportacion(estado_, QStringLiteral("Generando Tabla Completa............"), trabajo_, [&] {
         // An export killed before its end left its work files.
-        limpiaTemporales(estado_.raiz(), patronesTablaCompleta());
+        limpiaTemporales(estado_.raiz(), patrones());
         if (base) {
             exportaBase(cuentaGrupos());
             return;

@@ -41,12 +41,15 @@ public:
     // error (title "VELMORIAS") and leaves the earlier file as it was; a
     // cancel does the same without a box. The closing message comes only
     // once the new file is in place. Work files are removed on every way
-    // out, and those a killed export left first (patronesTablaCompleta).
+    // out, and those a killed export left first (patrones()).
     // True when done.
     bool GeneraTablaCompleta();
 
     QString rutaBase() const;    // <raiz>/TablaCompletaVELMORIAS.db
     QString rutaLibro() const;   // <raiz>/Tabla_CompletaVELMORIAS.xlsx
+    // What a killed export leaves in the data root: each file's temporaries
+    // (the new file and the work database) and their -journal.
+    static QStringList patrones();
 
     Grupos cuentaGrupos();
     // Names of the table's columns in order for the given groups.

@@ -23,6 +23,8 @@ namespace vel::exchange {
 namespace {
 
 const QString kTitulo = QStringLiteral("Herramientas Velmorias");
+const QString kArchivoTrabajo = QStringLiteral("DinamicaVelmorias.db");
+const QString kArchivoLibro = QStringLiteral("TablaDinamicaVelmorias.xlsx");
 
 // Catalogue copies of the work database, in the order they are made.
 const QStringList& catalogosCopiados()
@@ -193,12 +195,20 @@ TablaDinamica::TablaDinamica(db::ProgramState& estado, ui::Prompter& prompter)
 
 QString TablaDinamica::rutaTrabajo() const
 {
-    return QDir(estado_.RutaDatos()).filePath(QStringLiteral("DinamicaVelmorias.db"));
+    return QDir(estado_.RutaDatos()).filePath(kArchivoTrabajo);
 }
 
 QString TablaDinamica::rutaLibro() const
 {
-    return QDir(estado_.raiz()).filePath(QStringLiteral("TablaDinamicaVelmorias.xlsx"));
+    return QDir(estado_.raiz()).filePath(kArchivoLibro);
+}
+
+QStringList TablaDinamica::patrones()
+{
+    QStringList l;
+    for (const QString& archivo : {kArchivoTrabajo, kArchivoLibro})
+        l << patronConCompaneros(db::patronTemporal(QRegularExpression::escape(archivo)));
+    return l;
 }
 
 void TablaDinamica::avisa(const QString& texto)
@@ -322,9 +332,24 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
     w.scalar(QStringLiteral("PRAGMA mmap_size = 268435456"));
     w.scalar(QStringLiteral("PRAGMA cache_size = -65536"));
     std::function<void(qint64)> vigia;
-    if (trabajo_)
-        vigia = [this](qint64 renglones) { trabajo_->revisa(renglones, renglonesLibro_); };
-    escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia);
+    std::function<void()> etapa;
+    std::function<void()> espera;
+    qint64 hechos = 0;
+    std::optional<db::VigilaSentencias> vigilaTrabajo;
+    if (trabajo_) {
+        vigia = [this, &hechos](qint64 renglones) {
+            hechos = renglones;
+            trabajo_->revisa(renglones, renglonesLibro_);
+        };
+        etapa = [this] { trabajo_->texto(QStringLiteral("COMPRIMIENDO TABLA DINAMICA DE VELMORIAS.............")); };
+        espera = [this] { trabajo_->revisa(0, 0); };
+        // Each pivot's counts are one long statement on the work file: it
+        // keeps the screen painted and stops at "Cancelar" too.
+        vigilaTrabajo.emplace(w, [this, &hechos] { return !trabajo_->avanza(hechos, renglonesLibro_); });
+    }
+    escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia,
+                        etapa, espera);
+    vigilaTrabajo.reset();
     w.close();
 }
 
@@ -334,8 +359,8 @@ bool TablaDinamica::GeneraTablaDinamica()
         estado_, QStringLiteral("Preparando información para la generación de la tabla dinámica de Velmorias............."),
         trabajo_, [this] {
             // A run killed before its end left its work files.
-            limpiaTemporales(estado_.RutaDatos(), patronesTablaDinamica());
-            limpiaTemporales(estado_.raiz(), patronesTablaDinamica());
+            limpiaTemporales(estado_.RutaDatos(), patrones());
+            limpiaTemporales(estado_.raiz(), patrones());
             revisaLimites();
             // Both files are made under temporary names; the old ones are
             // replaced only once both are complete.

@@ -78,6 +78,9 @@ public:
 
     QString rutaTrabajo() const;   // <raiz>/Datos/DinamicaVelmorias.db
     QString rutaLibro() const;     // <raiz>/TablaDinamicaVelmorias.xlsx
+    // What a killed export leaves in Datos and in the data root: the two
+    // files' temporaries and their companions.
+    static QStringList patrones();
 
     // The steps alone (they throw); GeneraTablaDinamica runs them in order.
     void revisaLimites();

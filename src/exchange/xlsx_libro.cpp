@@ -5,8 +5,12 @@
 #include "db/falla_libro.h"
 #include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
+#include "exchange/empaque.h"
+#include "exchange/intercambio.h"
+#include "exchange/zip_archivo.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -67,7 +71,7 @@ LibroXlsx::LibroXlsx(const QString& ruta) : ruta_(ruta)
 LibroXlsx::~LibroXlsx()
 {
     // A workbook never closed (a failure on the way) is freed without writing.
-    db::abandonaLibro(libro_);
+    db::abandonaLibro(libro_, true);
 }
 
 lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)
@@ -148,12 +152,12 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
         campos << QString::fromUtf8(sqlite3_column_name(st, c));
         const QString d = declaraciones ? declaraciones->value(c) : QString::fromUtf8(sqlite3_column_decltype(st, c));
         tipos[c] = tipoPorDeclaracion(d);
-        // Readable columns, as wide as their declared text length allows.
-        int ancho = tipos[c] == TipoCelda::Texto ? 14 : 11;
-        static const QRegularExpression largo(QStringLiteral("char\\((\\d+)\\)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+        // Sized before any row is read: a text as long as its declared field
+        // (char(15), TEXT(15)), a date or number as dd/mm/yyyy.
+        int ancho = tipos[c] == TipoCelda::Texto ? 13 : 10;
+        static const QRegularExpression largo(QStringLiteral("^\\s*\\w+\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"));
         const QRegularExpressionMatch m = largo.match(d);
-        if (m.hasMatch())
+        if (tipos[c] == TipoCelda::Texto && m.hasMatch())
             ancho = m.captured(1).toInt();
         anchoColumnas(hoja, c, c, db::anchoColumnaHoja(ancho, campos.last()));
     }
@@ -284,20 +288,53 @@ void enHilo(const std::function<void()>& trabajo, const std::function<void()>& m
         std::rethrow_exception(errorAqui);
 }
 
-void LibroXlsx::cierra()
+void LibroXlsx::cierra(const std::function<void()>& despues)
 {
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    lxw_error e = LXW_NO_ERROR;
-    if (vigia_)
-        enHilo([&] { e = workbook_close(l); }, [this] { vigia_(renglones_); });
-    else
-        e = workbook_close(l);
-    if (e != LXW_NO_ERROR)
-        throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, db::textoLibro(e)));
-    if (!db::libroCompleto(ruta_))
-        throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
-                            .arg(ruta_));
+    // Packed apart, the workbook stays ours here until the packing is over
+    // and is then let go unwritten; packed in this process, it is gone once
+    // the library has closed it, whatever the outcome.
+    bool cerrado = false;
+    struct Suelta {
+        lxw_workbook* l;
+        const bool& cerrado;
+        ~Suelta()
+        {
+            if (!cerrado)
+                db::abandonaLibro(l, true);
+        }
+    } suelta{l, cerrado};
+    const QString ruta = ruta_;
+    const auto empaca = [l, &cerrado, &ruta, &despues] {
+        cerrado = true;
+        const lxw_error e = workbook_close(l);
+        if (e != LXW_NO_ERROR)
+            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta, db::textoLibro(e)));
+        if (!db::libroCompleto(ruta))
+            throw ErrorXlsx(
+                QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
+                    .arg(ruta));
+        if (despues)
+            despues();
+    };
+    if (etapa_)
+        etapa_();
+    std::function<void()> mientras = espera_;
+    if (!mientras && vigia_)
+        mientras = [this] { vigia_(renglones_); };
+    try {
+        if (mientras)
+            empacaAparte(empaca, mientras);
+        else
+            empaca();
+    } catch (...) {
+        // Stopped while the pivot parts were added: the zip library's own
+        // temporary beside the file is ours to remove too.
+        const QFileInfo info(ruta);
+        limpiaTemporales(info.absolutePath(), {patronTemporalLibzip(QRegularExpression::escape(info.fileName()))});
+        throw;
+    }
 }
 
 } // namespace vel::exchange

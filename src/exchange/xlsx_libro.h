@@ -81,14 +81,28 @@ public:
     void anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, double ancho);
 
     // Called with the data rows written so far in the whole workbook, every
-    // few thousand rows and, while the file is written, every few tens of
-    // milliseconds (the file is then written on a worker thread, so the
-    // caller's thread can keep the screen painted). It may throw to stop;
-    // the half-written file is then the caller's to throw away.
+    // few thousand rows and, while the file is packed (apart, so that the
+    // caller's thread keeps the screen painted) and no `espera` is set, every
+    // few tens of milliseconds. It may throw to stop; the half-written file
+    // is then the caller's to throw away.
     void setVigia(std::function<void(qint64 renglones)> vigia) { vigia_ = std::move(vigia); }
 
-    // Writes the file; the workbook can take nothing more. Throws ErrorXlsx.
-    void cierra();
+    // The packing of the file, its last and longest step, has no count of its
+    // own: `etapa` is called as it starts (a stage of its own for the clerk)
+    // and `espera` every few tens of milliseconds while it runs, in place of
+    // the vigía. Whatever `espera` throws stops the packing at once and is
+    // thrown on; the half-written file is then the caller's to throw away.
+    void setEmpaque(std::function<void()> etapa, std::function<void()> espera)
+    {
+        etapa_ = std::move(etapa);
+        espera_ = std::move(espera);
+    }
+
+    // Writes the file and checks it is whole; the workbook can take nothing
+    // more. With a vigía or an `espera` it is packed apart (empacaAparte),
+    // and `despues`, when given, finishes the file there: it must touch
+    // neither the database nor any window. Throws ErrorXlsx.
+    void cierra(const std::function<void()>& despues = {});
 
 private:
     lxw_format* formato(bool negrita, double tamano);
@@ -99,6 +113,8 @@ private:
     QVector<QPair<QPair<bool, double>, lxw_format*>> formatos_;
     QString ruta_;
     std::function<void(qint64)> vigia_;
+    std::function<void()> etapa_;
+    std::function<void()> espera_;
     qint64 renglones_ = 0;
 };
 

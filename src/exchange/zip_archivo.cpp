@@ -228,6 +228,17 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
     }
 }
 
+QString patronTemporalLibzip(const QString& patronArchivo)
+{
+    return patronArchivo + QStringLiteral("\\.[A-Za-z0-9]{6}");
+}
+
+QString patronTemporalesZip(const QString& patronArchivo)
+{
+    const QString propio = db::patronTemporal(patronArchivo);
+    return QStringLiteral("(%1|%2)").arg(propio, patronTemporalLibzip(propio));
+}
+
 std::int64_t LimitesZip::permitidos(std::int64_t empacados) const
 {
     const std::int64_t porRazon = empacados <= 0 ? 0

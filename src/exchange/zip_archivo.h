@@ -54,6 +54,14 @@ std::int64_t espacioLibreEn(const QString& carpeta);
 void escribeZip(const QString& archivo, const QString& origen, const QString& nombreEntrada,
                 const std::function<void(double hecho)>& avance = {});
 
+// The zip library's temporary beside an archive it writes or rewrites
+// (<archive>.XXXXXX), for an archive whose name matches `patronArchivo`.
+QString patronTemporalLibzip(const QString& patronArchivo);
+// The temporaries escribeZip leaves when killed, for an archive whose name
+// matches `patronArchivo`: its own (db::patronTemporal) and, beside that one,
+// the zip library's.
+QString patronTemporalesZip(const QString& patronArchivo);
+
 // Takes one entry out of `archivo`: the entry named `nombreEsperado` (letter
 // case ignored) is unpacked beside `destino` under a temporary name and renamed
 // to `destino` when complete. Refused with ErrorZip, leaving nothing behind:

@@ -92,7 +92,7 @@ void EscritorXlsx::cierra()
     const int columnas = int(std::max(nombres_.size(), largos_.size()));
     for (int c = 0; c < columnas; ++c)
         worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c),
-                             db::anchoColumnaHoja(largos_.value(c) + 1, nombres_.value(c)), nullptr);
+                             db::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
     lxw_workbook* l = libro_;
     libro_ = nullptr;
     const lxw_error e = workbook_close(l);

@@ -10,6 +10,10 @@
 #include "ui/espera.h"
 #include "ui/prompter.h"
 
+#ifdef VELMORIAS_CON_EXCHANGE
+#include "exchange/sobrantes.h"
+#endif
+
 #include <optional>
 
 namespace vel::shell {
@@ -26,6 +30,11 @@ Arranque::Fin Arranque::ejecuta()
         prompter_.informa(QStringLiteral("La aplicacion VELMORIAS ya se encuentra activa"), QStringLiteral("VELMORIAS"));
         return Fin::Terminado;
     }
+#ifdef VELMORIAS_CON_EXCHANGE
+    // A run killed in the middle of its work left its temporaries; now no
+    // other run can be making them.
+    exchange::limpiaSobrantes(estado_);
+#endif
     try {
         return pasos();
     } catch (const db::DbError& e) {

@@ -1,15 +1,20 @@
 #include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
+#include "exchange/empaque.h"
 #include "exchange/tabla_completa.h"
+#include "exchange/xlsx_libro.h"
 #include "fixture.h"
+#include "support_intercambio.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
 #include "xlsx_lectura.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <optional>
 
@@ -368,6 +373,121 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name NOT IN "
                                                "('main', 'temp')")).toInt(),
                  0);
+    }
+
+    // The workbook's packing is a stage of its own, and "Cancelar" there
+    // answers at once, however long the packing would still take: the
+    // earlier workbook as it was, no temporary, nothing left running. A new
+    // export right after finds nothing of the first in its way.
+    void canceladaAlComprimir()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = false;
+        escribe(t.rutaLibro(), "anterior");
+        test::intercambio::Retencion retencion;
+        exchange::ponGanchoEmpaque([&retencion] { retencion.espera(); });
+        QStringList etapas;
+        QString textoAlCancelar;
+        QElapsedTimer reloj;
+        ui::TrabajoLargo::ponGuion([&](const QString& texto, qint64, qint64) {
+            if (etapas.isEmpty() || etapas.last() != texto)
+                etapas << texto;
+            if (!texto.startsWith(QLatin1String("Comprimiendo")))
+                return false;
+            textoAlCancelar = texto;
+            reloj.start();
+            return true;
+        });
+        QVERIFY(!t.GeneraTablaCompleta());
+        const qint64 tardanza = reloj.elapsed();
+        ui::TrabajoLargo::ponGuion({});
+        exchange::ponGanchoEmpaque({});
+        retencion.suelta();
+        QCOMPARE(textoAlCancelar, QStringLiteral("Comprimiendo Tabla Completa............"));
+        QVERIFY2(etapas.indexOf(QStringLiteral("Escribiendo Tabla Completa............"))
+                     < etapas.indexOf(textoAlCancelar),
+                 qPrintable(etapas.join(QStringLiteral(" | "))));
+        QVERIFY2(tardanza < test::intercambio::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));
+        QCOMPARE(p.textos(), QStringList{});
+        QCOMPARE(fx.estado().mensaje(),
+                 QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));
+        QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
+        QTRY_VERIFY_WITH_TIMEOUT(test::intercambio::sinProcesosHijos(), 10000);
+
+        ui::ScriptedPrompter otra;
+        TablaCompleta segunda(fx.estado(), otra);
+        QVERIFY2(segunda.GeneraTablaCompleta(), qPrintable(otra.ultimoTexto()));
+        const QByteArray h = test::parteXlsx(t.rutaLibro(), QStringLiteral("xl/worksheets/sheet1.xml"));
+        QCOMPARE(test::cuenta(h, QStringLiteral("row")), 4);
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
+    }
+
+    // A failure of the packing is the export's failure, in its own words.
+    void fallaAlComprimir()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = false;
+        escribe(t.rutaLibro(), "anterior");
+        exchange::ponGanchoEmpaque([] { throw exchange::ErrorXlsx(QStringLiteral("falla de prueba al comprimir")); });
+        QVERIFY(!t.GeneraTablaCompleta());
+        exchange::ponGanchoEmpaque({});
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
+        QVERIFY2(p.mensajes()[0].texto.contains(QStringLiteral("falla de prueba al comprimir")),
+                 qPrintable(p.mensajes()[0].texto));
+        QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
+    }
+
+    // Each column as wide as its field's length and its name allow, before
+    // a value is read: a licence number whole, a date as dd/mm/yyyy.
+    void anchos_data()
+    {
+        QTest::addColumn<QString>("columna");
+        QTest::addColumn<double>("ancho");   // as the spreadsheet shows it
+        QTest::addRow("licence") << "CEDULARESP" << 16.71;
+        QTest::addRow("consulting licence") << "CEDULA01" << 16.71;
+        QTest::addRow("date") << "FECHAALTA" << 11.71;
+        QTest::addRow("unit key") << "NOVEK" << 12.71;
+        QTest::addRow("one-letter code") << "SEXO" << 10.71;
+        QTest::addRow("condition code") << "Afec012" << 10.71;
+        QTest::addRow("given names") << "NOMBRE" << 26.71;
+        QTest::addRow("long caption") << "MES_ESTADISTICO" << 17.71;
+        QTest::addRow("month name") << "MES_NOMBRE" << 12.71;
+    }
+
+    void anchos()
+    {
+        QFETCH(QString, columna);
+        QFETCH(double, ancho);
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = false;
+        QVERIFY2(t.GeneraTablaCompleta(), qPrintable(p.ultimoTexto()));
+        const QByteArray h = test::parteXlsx(t.rutaLibro(), QStringLiteral("xl/worksheets/sheet1.xml"));
+        const QStringList nombres = TablaCompleta::columnas(t.cuentaGrupos());
+        const int indice = static_cast<int>(nombres.indexOf(columna));
+        QVERIFY(indice >= 0);
+        QMap<int, double> anchos;   // 1-based column -> width
+        QXmlStreamReader xml(h);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("col")) {
+                const auto a = xml.attributes();
+                for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
+                    anchos[c] = a.value(QLatin1String("width")).toDouble();
+            }
+        }
+        QVERIFY2(anchos.contains(indice + 1), qPrintable(columna));
+        QVERIFY2(qAbs(anchos.value(indice + 1) - ancho) < 0.01, qPrintable(QString::number(anchos.value(indice + 1))));
     }
 
     // The database file has no worksheet's row limit.

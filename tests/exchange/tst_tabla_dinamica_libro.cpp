@@ -1,15 +1,18 @@
 #include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
+#include "exchange/empaque.h"
 #include "exchange/pivote.h"
 #include "exchange/tabla_dinamica.h"
 #include "sintetico.h"
 #include "fixture.h"
+#include "support_intercambio.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
 #include "xlsx_lectura.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -287,13 +290,16 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'din'")).toInt(), 0);
     }
 
-    // "Cancelar" while the work database or the workbook is made: both
-    // earlier files as they were, no work file, no box.
+    // "Cancelar" while the work database or the workbook is made, or while
+    // the workbook is packed (held here until the test lets it go): at once,
+    // both earlier files as they were, no work file, no box, nothing left
+    // running.
     void cancelada_data()
     {
         QTest::addColumn<QString>("texto");
         QTest::addRow("work database") << "GENERANDO TABLA DINAMICA DE VELMORIAS";
         QTest::addRow("workbook") << "GENERANDO TABLA DINAMICA DE VELMORIAS.............";
+        QTest::addRow("packing") << "COMPRIMIENDO TABLA DINAMICA DE VELMORIAS.............";
     }
 
     void cancelada()
@@ -307,11 +313,33 @@ private Q_SLOTS:
         escribe(t.rutaTrabajo(), "base anterior");
         escribe(t.rutaLibro(), "libro anterior");
         escribe(t.rutaTrabajo() + QStringLiteral(".AbCdEf.tmp"), "de una corrida muerta");
+        test::intercambio::Retencion retencion;
+        const QString raiz = fx.raiz();
+        exchange::ponGanchoEmpaque([&retencion, raiz] {
+            // As if stopped while the zip library rewrote the workbook.
+            const QDir d(raiz);
+            for (const QString& n : d.entryList({QStringLiteral("TablaDinamicaVelmorias.xlsx.*.tmp")}, QDir::Files)) {
+                QFile f(d.filePath(n + QStringLiteral(".Zx9Yw8")));
+                if (!f.open(QIODevice::WriteOnly))
+                    return;
+            }
+            retencion.espera();
+        });
         bool visto = false;
-        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) { return visto = visto || t == texto; });
+        QElapsedTimer reloj;
+        ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) {
+            if (!visto && t == texto)
+                reloj.start();
+            return visto = visto || t == texto;
+        });
         QVERIFY(!t.GeneraTablaDinamica());
+        const qint64 tardanza = reloj.elapsed();
         ui::TrabajoLargo::ponGuion({});
+        exchange::ponGanchoEmpaque({});
+        retencion.suelta();
         QVERIFY(visto);
+        QVERIFY2(tardanza < test::intercambio::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));
+        QTRY_VERIFY_WITH_TIMEOUT(test::intercambio::sinProcesosHijos(), 10000);
         QCOMPARE(p.textos(), QStringList{});
         QCOMPARE(fx.estado().mensaje(), QStringLiteral("Tabla dinámica cancelada....."));
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));

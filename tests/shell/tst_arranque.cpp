@@ -214,6 +214,45 @@ private Q_SLOTS:
         QVERIFY(tercera.adquiere());
     }
 
+    // What a killed run left goes at start, once the lock is ours: never
+    // while another run holds it (they may be its own), never a file of the
+    // clerk's that only looks like one.
+    void leftoversGoOnceTheLockIsHeld()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
+        const QDir datos(fx.estado().RutaDatos());
+        const QDir raiz(fx.raiz());
+        const QStringList sobrantes = {datos.filePath(QStringLiteral("RDO0436.db")),
+                                       datos.filePath(QStringLiteral("ENV0436.db.q1W2e3.tmp")),
+                                       raiz.filePath(QStringLiteral("Tabla_CompletaVELMORIAS.xlsx.AbC123.tmp"))};
+        const QStringList ajenos = {datos.filePath(QStringLiteral("RDO0436.db.bak")),
+                                    raiz.filePath(QStringLiteral("Tabla_CompletaVELMORIAS.xlsx"))};
+        for (const QString& r : sobrantes + ajenos) {
+            QFile f(r);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        {
+            shell::InstanciaUnica otra(fx.raiz());
+            QVERIFY(otra.adquiere());
+            ui::ScriptedPrompter p;
+            VentanasFalsas v;
+            shell::InstanciaUnica segunda(fx.raiz());
+            QCOMPARE(shell::Arranque(fx.estado(), p, v, segunda, QSize(800, 600)).ejecuta(),
+                     shell::Arranque::Fin::Terminado);
+            for (const QString& r : sobrantes + ajenos)
+                QVERIFY2(QFileInfo::exists(r), qPrintable(r));
+        }
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        shell::InstanciaUnica inst(fx.raiz());
+        QCOMPARE(shell::Arranque(fx.estado(), p, v, inst, QSize(800, 600)).ejecuta(), shell::Arranque::Fin::Principal);
+        for (const QString& r : sobrantes)
+            QVERIFY2(!QFileInfo::exists(r), qPrintable(r));
+        for (const QString& r : ajenos)
+            QVERIFY2(QFileInfo::exists(r), qPrintable(r));
+    }
+
 #ifdef Q_OS_UNIX
     void lockOfDeadProgramIsTakenOver()
     {
