@@ -99,6 +99,14 @@ QString patronDeNombre(const QString& nombre)
         .replace(QRegularExpression::escape(kMarcaFecha), QStringLiteral("[0-9]{6}"));
 }
 
+QStringList patronesTemporalesDe(std::initializer_list<QString> archivos)
+{
+    QStringList l;
+    for (const QString& archivo : archivos)
+        l << patronConCompaneros(db::patronTemporal(QRegularExpression::escape(archivo)));
+    return l;
+}
+
 QString patronConCompaneros(const QString& patron)
 {
     QStringList sufijos;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace vel::db {
@@ -72,6 +73,9 @@ QString patronDeNombre(const QString& nombre);
 // A database file's name pattern, with its -journal, -wal and -shm companions
 // (archivosBase).
 QString patronConCompaneros(const QString& patron);
+// The work files written beside each of `archivos` (fixed names) before they
+// are renamed into place, companions included: what a killed export leaves.
+QStringList patronesTemporalesDe(std::initializer_list<QString> archivos);
 // Removes the files of `carpeta` whose names match a pattern; never a
 // folder, never any other file. Returns the names removed.
 QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones);

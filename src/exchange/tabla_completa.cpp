@@ -214,10 +214,7 @@ QString TablaCompleta::rutaLibro() const
 
 QStringList TablaCompleta::patrones()
 {
-    QStringList l;
-    for (const QString& archivo : {kArchivoBase, kArchivoLibro})
-        l << patronConCompaneros(db::patronTemporal(QRegularExpression::escape(archivo)));
-    return l;
+    return patronesTemporalesDe({kArchivoBase, kArchivoLibro});
 }
 
 TablaCompleta::Grupos TablaCompleta::cuentaGrupos()

@@ -205,10 +205,7 @@ QString TablaDinamica::rutaLibro() const
 
 QStringList TablaDinamica::patrones()
 {
-    QStringList l;
-    for (const QString& archivo : {kArchivoTrabajo, kArchivoLibro})
-        l << patronConCompaneros(db::patronTemporal(QRegularExpression::escape(archivo)));
-    return l;
+    return patronesTemporalesDe({kArchivoTrabajo, kArchivoLibro});
 }
 
 void TablaDinamica::avisa(const QString& texto)
