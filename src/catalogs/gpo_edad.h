@@ -35,11 +35,11 @@ struct RechazoGpoEdad {
 std::optional<QString> rangoEdad(const QString& unidad, const QString& edad);
 
 // The checks before a save, in order: no blank box (initial unit, initial age,
-// final age, name, final unit); units in CatTipoEdad; ages within their units; no other group with the same
-// four bounds, nor with the same name; final unit not below the initial, and
-// with equal units final age not below the initial. `nombreOriginal` is the
-// group being changed (empty on an add); it is not compared with itself. A
-// lookup that fails refuses.
+// final age, name, final unit); units in CatTipoEdad; ages within their
+// units; no other group with the same four bounds, nor with the same name;
+// final unit not below the initial, and with equal units final age not below
+// the initial. `nombreOriginal` is the group being changed (empty on an add);
+// it is not compared with itself. A lookup that fails refuses.
 std::optional<RechazoGpoEdad> ValidaGpoEdad(db::Database& db, const GrupoEdad& g, const QString& nombreOriginal);
 
 // Stores an add (empty `nombreOriginal`) or the change of the group of that

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 
 class QFileDevice;
-#include <stdexcept>
 
 namespace vel::db {
 

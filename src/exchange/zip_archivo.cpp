@@ -258,7 +258,7 @@ std::int64_t espacioLibreEn(const QString& carpeta)
 namespace {
 
 // In the program's own (Spanish) number style, in the unit that suits the size.
-QString megas(std::int64_t bytes)
+QString tamanoLegible(std::int64_t bytes)
 {
     return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
@@ -345,7 +345,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
     const std::int64_t limite = limites.permitidos(empacados);
     const auto excede = [&] {
         return ErrorZip(QStringLiteral("la entrada \"%1\" excede el tamaño permitido para un paquete de %2")
-                            .arg(nombreEsperado, megas(empacados)));
+                            .arg(nombreEsperado, tamanoLegible(empacados)));
     };
     if ((datos.valid & ZIP_STAT_SIZE) && datos.size > zip_uint64_t(limite))
         throw excede();
@@ -355,7 +355,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
         if (libre >= 0 && std::int64_t(datos.size) > libre)
             throw ErrorZip(QStringLiteral("no hay espacio en el disco para la entrada \"%1\": necesita %2 y la "
                                           "carpeta %3 tiene %4 libres")
-                               .arg(nombreEsperado, megas(std::int64_t(datos.size)), nativa(carpeta), megas(libre)));
+                               .arg(nombreEsperado, tamanoLegible(std::int64_t(datos.size)), nativa(carpeta), tamanoLegible(libre)));
     }
 
     zip_file_t* f = zip_fopen_index(z, zip_uint64_t(elegida), 0);

@@ -130,13 +130,13 @@ qint64 ExportadorConsulta::cuentaFilas()
     return db_.scalar(QStringLiteral("SELECT COUNT(*) FROM temp.GENCONSUL")).toLongLong();
 }
 
-void ExportadorConsulta::cuenta(const QString& texto, qint64 hecho, qint64 total)
+void ExportadorConsulta::cuenta(const QString& texto, qint64 hecho, qint64 total, ui::Etapas* etapas)
 {
     // A text per row would cost more than the row.
     if (!avance_ || (hecho % 256 != 0 && hecho != total))
         return;
-    if (etapas_)
-        etapas_->avisa(texto.arg(hecho).arg(total), hecho);
+    if (etapas)
+        etapas->avisa(texto.arg(hecho).arg(total), hecho);
     else
         avance_(texto.arg(hecho).arg(total), hecho, total);
 }
@@ -297,18 +297,13 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     const qint64 total = avance_ ? cuentaFilas() : 0;
     // Checking and writing the rows are two passes on one bar.
     ui::Etapas etapas(avance_, 2);
-    etapas_ = &etapas;
-    struct Pasadas {
-        ui::Etapas*& actual;
-        ~Pasadas() { actual = nullptr; }
-    } pasadas{etapas_};
     etapas.etapa(0, total);
     {
         QSqlQuery q = db_.query(seleccionGenConsul(cols));
         qint64 fila = 0;
         while (q.next()) {
             ++fila;
-            cuenta(QStringLiteral("Renglones revisados: %1 de %2"), fila, total);
+            cuenta(QStringLiteral("Renglones revisados: %1 de %2"), fila, total, &etapas);
             for (int i = 0; i < nc; ++i) {
                 const QVariant v = q.value(i);
                 if (v.isNull())
@@ -401,7 +396,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
                 throw db::ErrorArchivo(QStringLiteral("No se pudo escribir el registro %1 en %2").arg(fila + 1).arg(nombreDestino));
         }
         ++fila;
-        cuenta(QStringLiteral("Renglones escritos: %1 de %2"), fila, total);
+        cuenta(QStringLiteral("Renglones escritos: %1 de %2"), fila, total, &etapas);
     }
     DBFHandle c = d;
     d = nullptr;

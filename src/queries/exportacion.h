@@ -51,13 +51,13 @@ private:
     void aHoja(const QString& temporal);
     void aDbase(const QString& temporal, const QString& destino);
     qint64 cuentaFilas();
-    // Every few rows: `hecho` of `total` rows gone through with `texto` ("%1 de %2").
-    void cuenta(const QString& texto, qint64 hecho, qint64 total);
+    // Every few rows: `hecho` of `total` rows gone through with `texto` ("%1 de %2"),
+    // on `etapas` when the work's passes share one bar.
+    void cuenta(const QString& texto, qint64 hecho, qint64 total, ui::Etapas* etapas = nullptr);
 
     db::Database& db_;
     Protegidos protegidos_;
     ui::Avance avance_;
-    ui::Etapas* etapas_ = nullptr; // while a work of several passes shares the bar
 };
 
 } // namespace vel::queries

@@ -206,30 +206,10 @@ QWidget* previewParent()
     return padre();
 }
 
-bool ejecutaReporte(const ReportJob& job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo)
+bool ejecutaReporte(ReportJob job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo)
 {
     std::optional<ui::TrabajoLargo> trabajo(std::in_place, estado, QStringLiteral("Generando reporte, espere por favor......"));
-    return ejecutaReporte(job, trabajo, prompter, titulo);
-}
-
-bool ejecutaReporte(const ReportJob& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
-                    const QString& titulo)
-{
-    std::shared_ptr<const Documento> documento;
-    try {
-        documento = job.render(trabajo ? trabajo->avance() : ui::Avance());
-    } catch (const ui::TrabajoCancelado&) {
-        trabajo.reset();
-        return false;
-    } catch (const ReportError& e) {
-        trabajo.reset();
-        prompter.error(e.message(), titulo);
-        return false;
-    }
-    // The progress window and the hourglass go before the preview shows.
-    trabajo.reset();
-    job.abre(std::move(documento));
-    return true;
+    return ejecutaReporte(std::move(job), trabajo, prompter, titulo);
 }
 
 bool ejecutaReporte(ReportJob&& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
@@ -246,6 +226,7 @@ bool ejecutaReporte(ReportJob&& job, std::optional<ui::TrabajoLargo>& trabajo, u
             error = e.message();
         }
         if (documento) {
+            // The progress window and the hourglass go before the preview shows.
             trabajo.reset();
             propio.abre(std::move(documento));
             return true;

@@ -204,15 +204,12 @@ QWidget* previewParent();
 // "Cancelar" when it takes long), then the preview; a failure is shown
 // through `prompter` under `titulo` and nothing opens; a cancelled run opens
 // nothing and shows nothing. The panel is emptied either way. True when the
-// preview opened.
-bool ejecutaReporte(const ReportJob& job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo);
+// preview opened. The job is the run's own: its rows go before the guard
+// ends, so that a cancelled or failed run gives their memory back.
+bool ejecutaReporte(ReportJob job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo);
 // The same under a guard the caller started for the work before it (the
 // selection); the guard is ended before an error is shown and before the
 // preview opens.
-bool ejecutaReporte(const ReportJob& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
-                    const QString& titulo);
-// The same for a job the caller is done with: its rows go before the guard
-// ends, so that a cancelled or failed run gives their memory back.
 bool ejecutaReporte(ReportJob&& job, std::optional<ui::TrabajoLargo>& trabajo, ui::Prompter& prompter,
                     const QString& titulo);
 

@@ -256,8 +256,8 @@ private Q_SLOTS:
     void laVistaPreviaSaleTrasElAvance_data()
     {
         QTest::addColumn<bool>("cedido");
-        QTest::addRow("job kept by the caller") << false;
-        QTest::addRow("job handed over") << true;
+        QTest::addRow("guard of its own") << false;
+        QTest::addRow("under the caller's guard") << true;
     }
     void laVistaPreviaSaleTrasElAvance()
     {
@@ -281,9 +281,11 @@ private Q_SLOTS:
                 alAbrir << fx.estado().mensaje();
         });
         ui::ScriptedPrompter prompter;
-        std::optional<ui::TrabajoLargo> trabajo(std::in_place, fx.estado(), QStringLiteral("Generando reporte......"));
+        std::optional<ui::TrabajoLargo> trabajo;
+        if (cedido)
+            trabajo.emplace(fx.estado(), QStringLiteral("Generando reporte......"));
         const bool abrio = cedido ? report::ejecutaReporte(std::move(job), trabajo, prompter, QStringLiteral("Reporte"))
-                                  : report::ejecutaReporte(job, trabajo, prompter, QStringLiteral("Reporte"));
+                                  : report::ejecutaReporte(std::move(job), fx.estado(), prompter, QStringLiteral("Reporte"));
         QVERIFY(abrio);
         QCOMPARE(abiertos, 1);
         QVERIFY(registro.ventanaVista());
