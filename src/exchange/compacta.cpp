@@ -76,7 +76,7 @@ QString revisaIntegridad(const QString& ruta, bool rapida, bool inmutable, const
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        // The engine's findings are its own English: the clerk reads their sense.
+        // The engine's findings are in its own English: the clerk reads what they mean.
         if (rc != SQLITE_DONE)
             resultado = db::causaMotor(sqlite3_extended_errcode(h));
         else
