@@ -90,7 +90,7 @@ bool FrmVelmorias::AbreCaptura()
         ui::ConfiguraBarra(this, 0);
     } catch (const db::DbError& e) {
         estado_.setMensaje(QString());
-        prompter_.aviso(QString::number(e.code()) + QStringLiteral(" - ") + QLatin1Char('\n') + e.message(),
+        prompter_.aviso(QString::number(e.code()) + QStringLiteral(" - ") + QLatin1Char('\n') + db::causaMotor(e),
                         QStringLiteral("Velmorias"), ui::Prompter::Icono::Informacion);
         return false;
     }
@@ -357,7 +357,7 @@ void FrmVelmorias::muestraErrorBarra(const db::DbError& e)
                                        "verifique por favor....."),
                         kTitulo, ui::Prompter::Icono::Informacion);
     else
-        prompter_.aviso(QString::number(e.code()) + QStringLiteral(" -- ") + e.message(), kTitulo,
+        prompter_.aviso(QString::number(e.code()) + QStringLiteral(" -- ") + db::causaMotor(e), kTitulo,
                         ui::Prompter::Icono::Informacion);
 }
 
@@ -515,7 +515,7 @@ void FrmVelmorias::grabar()
         try {
             Alta_Velmoria(estado_.cnBase, h, reglas_.hoy());
         } catch (const db::DbError& e) {
-            prompter_.aviso(QString::number(e.code()) + QStringLiteral(" - ") + e.message(),
+            prompter_.aviso(QString::number(e.code()) + QStringLiteral(" - ") + db::causaMotor(e),
                             QStringLiteral("Velmorias"), ui::Prompter::Icono::Informacion);
             return;
         }

@@ -62,7 +62,7 @@ PeticionLista listaDeCaja(Hoja& hoja, int caja, ReaccionHoja& reaccion, db::Prog
                      estado.cnBase.exists(QStringLiteral("SELECT 1 FROM CATNOVEK WHERE NOVEK = ? LIMIT 1"), {hoja.txt(5)});
         } catch (const db::DbError& e) {
             prompter.error(QStringLiteral("No se pudo consultar el catálogo de Unidades, verifique por favor.....\n\n") +
-                               e.message(),
+                               db::causaMotor(e),
                            kTituloHoja);
             return p;
         }

@@ -405,7 +405,7 @@ Verificacion VerificaInterconsultas(Hoja& hoja, db::ProgramState& estado, ui::Pr
         }
     } catch (const db::DbError& e) {
         const QString texto = QStringLiteral("No se pudo consultar el catálogo de Médicos; no se puede grabar.\n\n") +
-                              e.message();
+                              db::causaMotor(e);
         prompter.beep();
         prompter.error(texto, kTituloHoja);
         return Verificacion{true, 50, texto, true, std::nullopt};

@@ -131,7 +131,7 @@ VistaLista ListasTrabajo::refresca(Lista l, const ui::LlaveHoja& llave)
         ids_[idx(l)].clear();
         VistaLista v;
         v.fallo = true;
-        v.error = e.message();
+        v.error = db::causaMotor(e);
         return v;
     }
 }

@@ -48,7 +48,7 @@ std::shared_ptr<const db::RowSet> leeCatalogo(db::Database& db, const QString& s
         try {
             return std::make_shared<const db::RowSet>(db.rows(sentencia));
         } catch (const db::DbError& e) {
-            falla = e.message();
+            falla = db::causaMotor(e);
         }
     }
     // The message comes after the hourglass is gone.
@@ -69,7 +69,7 @@ QWidget* MuestraCatalogo(Catalogo id, db::ProgramState& estado, ui::Prompter& pr
         try {
             filas = std::make_shared<const db::RowSet>(estado.cnBase.rows(cfg.sentencia));
         } catch (const db::DbError& e) {
-            prompter.aviso(QStringLiteral("No se pudo leer el catálogo: ") + e.message(), cfg.tituloMensajes,
+            prompter.aviso(QStringLiteral("No se pudo leer el catálogo: ") + db::causaMotor(e), cfg.tituloMensajes,
                            ui::Prompter::Icono::Critico);
         }
     }

@@ -257,7 +257,7 @@ void FrmCatGpoEdad::enBoton(int boton)
             prompter_.beep();
         muestraActual();
     } catch (const db::DbError& e) {
-        informa(prompter_, e.message());
+        informa(prompter_, db::causaMotor(e));
     }
 }
 
@@ -281,7 +281,7 @@ void FrmCatGpoEdad::graba()
         GuardaGpoEdad(estado_.cnBase, g, nombreOriginal_);
     } catch (const db::DbError& e) {
         // The edit stays as typed.
-        informa(prompter_, e.message());
+        informa(prompter_, db::causaMotor(e));
         return;
     }
     const bool alta = modo_ == Modo::Alta;

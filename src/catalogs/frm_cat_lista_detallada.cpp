@@ -199,7 +199,7 @@ bool FrmCatListaDetallada::CargaListaDetallada(const CriterioCie10& criterio)
         try {
             filas = leeListaDetallada(estado_.cnBase, criterio);
         } catch (const db::DbError& e) {
-            falla = e.message();
+            falla = db::causaMotor(e);
         } catch (const std::exception& e) {
             falla = QString::fromUtf8(e.what());
         }
@@ -262,7 +262,7 @@ QWidget* MuestraCatListaDetallada(db::ProgramState& estado, ui::Prompter& prompt
         try {
             filas = leeListaDetallada(estado.cnBase, CriterioCie10::todo());
         } catch (const db::DbError& e) {
-            falla = e.message();
+            falla = db::causaMotor(e);
         }
     }
     if (!filas) {

@@ -338,8 +338,8 @@ void FrmCatalogo::enBoton(int boton)
             prompter_.beep();
         muestraActual();
     } catch (const db::DbError& e) {
-        const QString texto = config_.errorConNumero ? QStringLiteral("%1 --- %2").arg(e.code()).arg(e.message())
-                                                     : e.message();
+        const QString texto = config_.errorConNumero ? QStringLiteral("%1 --- %2").arg(e.code()).arg(db::causaMotor(e))
+                                                     : db::causaMotor(e);
         prompter_.aviso(texto, config_.tituloErrores, ui::Prompter::Icono::Informacion);
     } catch (const std::exception& e) {
         prompter_.aviso(QString::fromUtf8(e.what()), config_.tituloErrores, ui::Prompter::Icono::Informacion);

@@ -244,7 +244,7 @@ void FrmMedicos::enBoton(int boton)
             prompter_.beep();
         muestraActual();
     } catch (const db::DbError& e) {
-        informa(prompter_, e.message());
+        informa(prompter_, db::causaMotor(e));
     }
 }
 
@@ -285,7 +285,7 @@ void FrmMedicos::graba()
             guardada = GuardaMedico(estado_.cnBase, d, modo_ == Modo::Alta, llave_);
         } catch (const db::DbError& e) {
             // The window stays in its add or change with what was typed.
-            informa(prompter_, e.message());
+            informa(prompter_, db::causaMotor(e));
             return;
         }
     }

@@ -91,7 +91,7 @@ std::optional<RechazoGpoEdad> ValidaGpoEdad(db::Database& db, const GrupoEdad& g
         if (db.exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = ?") + otro, nombre))
             return RechazoGpoEdad{kNombreRepetidoGpoEdad, 3};
     } catch (const db::DbError& e) {
-        return RechazoGpoEdad{e.message(), 0};
+        return RechazoGpoEdad{db::causaMotor(e), 0};
     }
 
     if (numero(g.cvedadf) < numero(g.cvedadi))
@@ -124,7 +124,7 @@ void GuardaGpoEdad(db::Database& db, const GrupoEdad& g, const QString& nombreOr
     } catch (const db::DbError& e) {
         // The name is the table's key: a name stored meanwhile is the same refusal.
         if (e.isDuplicateKey())
-            throw db::DbError(e.kind(), e.code(), kNombreRepetidoGpoEdad, e.sql());
+            throw db::DbError(e.kind(), 0, kNombreRepetidoGpoEdad, e.sql());
         throw;
     }
     t.commit();

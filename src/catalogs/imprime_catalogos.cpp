@@ -176,7 +176,7 @@ bool ImprimeListado(Listado listado, db::ProgramState& estado, ui::Prompter& pro
     } catch (const ui::TrabajoCancelado&) {
         return false;
     } catch (const db::DbError& e) {
-        error = QStringLiteral("No se pudo leer el catálogo para imprimirlo: %1").arg(e.message());
+        error = QStringLiteral("No se pudo leer el catálogo para imprimirlo: %1").arg(db::causaMotor(e));
     } catch (const report::ReportError& e) {
         error = e.message();
     }

@@ -76,6 +76,18 @@ QVariant forEngine(const QVariant& v)
     }
 }
 
+// The engine's code Qt carries with its error; SQLITE_ERROR when Qt refused
+// on its own (no code), so that no failure passes for the program's own text.
+int codigoDe(const QSqlError& e, sqlite3* h)
+{
+    bool ok = false;
+    const int nativo = e.nativeErrorCode().toInt(&ok);
+    if (ok && nativo != SQLITE_OK)
+        return nativo;
+    const int ultimo = h ? sqlite3_extended_errcode(h) : SQLITE_OK;
+    return ultimo != SQLITE_OK ? ultimo : SQLITE_ERROR;
+}
+
 DbError::Kind kindOf(int extended)
 {
     switch (extended) {
@@ -92,51 +104,72 @@ DbError::Kind kindOf(int extended)
 
 } // namespace
 
+QString causaMotor(int codigo)
+{
+    switch (codigo & 0xff) {
+    case SQLITE_BUSY:
+        return QStringLiteral("la base de datos está en uso por otro programa");
+    case SQLITE_LOCKED:
+        return QStringLiteral("la base de datos está bloqueada por otra operación en curso");
+    case SQLITE_FULL:
+        return QStringLiteral("no hay espacio en el disco");
+    case SQLITE_IOERR:
+        return QStringLiteral("error de lectura o escritura en el disco");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("la base de datos está dañada");
+    case SQLITE_READONLY:
+        return QStringLiteral("la base de datos es de solo lectura");
+    case SQLITE_PERM:
+        return QStringLiteral("no hay permiso para usar la base de datos");
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo no es una base de datos");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se puede abrir el archivo de la base de datos");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("un dato repite una clave o no cumple una regla de la tabla");
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("la operación se interrumpió");
+    default:
+        return QStringLiteral("la base de datos rechazó la operación (código %1)").arg(codigo);
+    }
+}
+
+namespace {
+
+// A statement on a table or column the file lacks names it: the one thing of
+// the engine's own words worth keeping, said in Spanish.
+QString causaDe(int codigo, const QString& mensaje)
+{
+    if (codigo == 0)
+        return mensaje;
+    if ((codigo & 0xff) == SQLITE_ERROR) {
+        static const QRegularExpression falta(QStringLiteral("^no such (table|column): (?:main\\.|temp\\.)?(\\S+)$"));
+        const QRegularExpressionMatch m = falta.match(mensaje);
+        if (m.hasMatch())
+            return (m.captured(1) == QLatin1String("table") ? QStringLiteral("no existe la tabla %1 en la base de datos")
+                                                            : QStringLiteral("no existe la columna %1 en la base de datos"))
+                .arg(m.captured(2));
+    }
+    return causaMotor(codigo);
+}
+
+} // namespace
+
 QString causaMotor(const DbError& e)
 {
-    QString causa;
-    switch (e.code() & 0xff) {
-    case SQLITE_FULL:
-        causa = QStringLiteral("no hay espacio en el disco");
-        break;
-    case SQLITE_CORRUPT:
-        causa = QStringLiteral("la base de datos está dañada");
-        break;
-    case SQLITE_NOTADB:
-        causa = QStringLiteral("el archivo no es una base de datos");
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        causa = QStringLiteral("la base de datos está en uso por otro programa");
-        break;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        causa = QStringLiteral("la base de datos no se puede modificar");
-        break;
-    case SQLITE_IOERR:
-        causa = QStringLiteral("error de lectura o escritura en el disco");
-        break;
-    case SQLITE_CANTOPEN:
-        causa = QStringLiteral("no se puede abrir la base de datos");
-        break;
-    case SQLITE_NOMEM:
-        causa = QStringLiteral("no hay memoria suficiente");
-        break;
-    case SQLITE_INTERRUPT:
-        causa = QStringLiteral("operación cancelada");
-        break;
-    case SQLITE_CONSTRAINT:
-        causa = QStringLiteral("un dato repite una clave o no cumple una regla de la tabla");
-        break;
-    default:
-        causa = QStringLiteral("la base de datos rechazó la operación");
-        break;
-    }
-    return e.message().isEmpty() ? causa : causa + QStringLiteral(" (") + e.message() + QLatin1Char(')');
+    return causaDe(e.code(), e.message());
+}
+
+QString causaMotor(const QSqlError& e)
+{
+    return causaMotor(codigoDe(e, nullptr));
 }
 
 DbError::DbError(Kind kind, int code, const QString& message, const QString& sql)
-    : std::runtime_error(message.toStdString()), kind_(kind), code_(code), message_(message), sql_(sql)
+    : std::runtime_error(causaDe(code, message).toStdString()), kind_(kind), code_(code),
+      message_(message), sql_(sql)
 {
 }
 
@@ -183,7 +216,8 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
     db_.setDatabaseName(uri);
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
     if (!db_.open()) {
-        const QString detail = QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path, db_.lastError().text());
+        const QString detail = QStringLiteral("No se pudo abrir la base de datos %1: %2")
+                                   .arg(path, causaMotor(db_.lastError()));
         close();
         return {OpenFailure::Other, detail};
     }
@@ -197,7 +231,7 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
         // Query conditions on names compare through it.
         if (!registraPliegue(h)) {
             const QString detail = QStringLiteral("No se pudo preparar la base de datos %1: %2")
-                                       .arg(path, QString::fromUtf8(sqlite3_errmsg(h)));
+                                       .arg(path, causaMotor(sqlite3_extended_errcode(h)));
             close();
             return {OpenFailure::Other, detail};
         }
@@ -212,7 +246,7 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
         QSqlQuery q(db_);
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
             const QString detail = QStringLiteral("El archivo %1 no se pudo leer como base de datos: %2")
-                                       .arg(path, q.lastError().text());
+                                       .arg(path, causaMotor(codigoDe(q.lastError(), h)));
             q = QSqlQuery();
             close();
             return {OpenFailure::NotADatabase, detail};
@@ -249,7 +283,7 @@ OpenResult Database::openFile(const QString& path, bool checkTables)
         close();
         const OpenFailure kind = e.code() == SQLITE_READONLY || (e.code() & 0xff) == SQLITE_READONLY
                                      ? OpenFailure::ReadOnly : OpenFailure::Other;
-        return {kind, QStringLiteral("No se pudo preparar la base de datos %1: %2").arg(path, e.message())};
+        return {kind, QStringLiteral("No se pudo preparar la base de datos %1: %2").arg(path, causaMotor(e))};
     }
     return {};
 }
@@ -300,9 +334,9 @@ void Database::fail(const QSqlQuery& q, const QString& sql) const
 
 void Database::fail(const QSqlError& e, const QString& sql) const
 {
-    int code = 0;
-    if (sqlite3* h = handle())
-        code = sqlite3_extended_errcode(h);
+    // The handle's last code may already be a later statement's: Qt's error
+    // keeps the code of the step that failed.
+    const int code = codigoDe(e, handle());
     DbError::Kind kind = kindOf(code);
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     if (kind == DbError::Kind::Other && text.contains(QLatin1String("UNIQUE constraint failed")))

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ public:
     Kind kind() const { return kind_; }
     bool isDuplicateKey() const { return kind_ == Kind::DuplicateKey; }
     int code() const { return code_; }          // the engine's extended result code, 0 if none
-    QString message() const { return message_; } // the engine's own text
+    QString message() const { return message_; } // the engine's own text, never shown: what() is causaMotor's
     QString sql() const { return sql_; }
 
 private:
@@ -38,8 +39,15 @@ private:
     QString sql_;
 };
 
-// The engine's failure in Spanish, its own text after it as detail.
+// The engine's result code as the clerk reads it, in Spanish, never the
+// engine's own English text; an extended code reads as its primary code.
+QString causaMotor(int codigo);
+// Why a statement failed: the engine's code in Spanish (naming a table or
+// column the file lacks), or the program's own text when the failure is not
+// the engine's (code 0).
 QString causaMotor(const DbError& e);
+// Why a query Qt ran failed, by the engine's code Qt keeps with its error.
+QString causaMotor(const QSqlError& e);
 
 // Why a year database could not be opened. Every kind takes the program's
 // "cannot open the database" path; the kind only helps tests and messages.

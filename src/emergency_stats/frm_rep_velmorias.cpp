@@ -227,7 +227,7 @@ void FrmRepVelmorias::cargaUnidades()
         }
         ui::ajustaListaAlContenido(lstUnidades);
     } catch (const db::DbError& e) {
-        prompter_.aviso(QStringLiteral("%1 - %2").arg(e.code()).arg(e.message()), kTituloVelmorias,
+        prompter_.aviso(QStringLiteral("%1 - %2").arg(e.code()).arg(db::causaMotor(e)), kTituloVelmorias,
                         ui::Prompter::Icono::Informacion);
     }
     {

@@ -44,7 +44,7 @@ SalidaVelmorias RepVelmorias(db::ProgramState& estado, ui::Prompter& prompter, c
     } catch (const db::DbError& e) {
         trabajo.reset();
         // A count that could not be read must never print as zero.
-        prompter.aviso(QStringLiteral("%1 - %2").arg(e.code()).arg(e.message()), kTituloVelmorias, Icono::Informacion);
+        prompter.aviso(QStringLiteral("%1 - %2").arg(e.code()).arg(db::causaMotor(e)), kTituloVelmorias, Icono::Informacion);
         return {Desenlace::Fallo, QString()};
     }
     if (r.hojas == 0) {

@@ -63,7 +63,7 @@ void FrmBitacora::CargaBitacora()
     try {
         c = exchange::CargaBitacora(db_);
     } catch (const db::DbError& e) {
-        prompter_.error(QStringLiteral("No se pudo leer la Bitácora: ") + e.message(), QStringLiteral("Velmorias"));
+        prompter_.error(QStringLiteral("No se pudo leer la Bitácora: ") + db::causaMotor(e), QStringLiteral("Velmorias"));
     }
     const db::RowSet* sets[3] = {&c.respaldos, &c.envios, &c.recepciones};
     int necesario = 0;
@@ -101,7 +101,7 @@ void FrmBitacora::cmdLimpiar_Click()
     try {
         BorraBitacora(db_);
     } catch (const db::DbError& e) {
-        prompter_.error(QStringLiteral("No se pudo borrar la Bitácora: ") + e.message(), QStringLiteral("Velmorias"));
+        prompter_.error(QStringLiteral("No se pudo borrar la Bitácora: ") + db::causaMotor(e), QStringLiteral("Velmorias"));
     }
     CargaBitacora();
 }

@@ -59,10 +59,10 @@ QString revisaIntegridad(const QString& ruta, bool rapida, bool inmutable, const
 {
     sqlite3* h = nullptr;
     const QByteArray uri = uriSoloLectura(ruta, inmutable).toUtf8();
-    if (sqlite3_open_v2(uri.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        const QString t = QString::fromUtf8(h ? sqlite3_errmsg(h) : "error");
+    const int abierta = sqlite3_open_v2(uri.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (abierta != SQLITE_OK) {
         sqlite3_close(h);
-        return t;
+        return db::causaMotor(abierta);
     }
     sqlite3_exec(h, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
     if (interrumpe)
@@ -70,15 +70,17 @@ QString revisaIntegridad(const QString& ruta, bool rapida, bool inmutable, const
     sqlite3_stmt* st = nullptr;
     QString resultado;
     if (sqlite3_prepare_v2(h, rapida ? "PRAGMA quick_check" : "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
-        resultado = QString::fromUtf8(sqlite3_errmsg(h));
+        resultado = db::causaMotor(sqlite3_extended_errcode(h));
     } else {
         QStringList lineas;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             lineas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        // The engine's findings are in its own English: the clerk reads what they mean.
         if (rc != SQLITE_DONE)
-            lineas << QString::fromUtf8(sqlite3_errmsg(h));
-        resultado = lineas.join(QLatin1Char('\n'));
+            resultado = db::causaMotor(sqlite3_extended_errcode(h));
+        else
+            resultado = lineas == QStringList{QStringLiteral("ok")} ? lineas.front() : db::causaMotor(SQLITE_CORRUPT);
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
@@ -112,7 +114,7 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
         if (trabajo)
             trabajo->revisa(0);
         if (revision != QLatin1String("ok"))
-            throw ErrorIntercambio(QStringLiteral("La copia compactada está dañada: %1").arg(revision));
+            throw ErrorIntercambio(QStringLiteral("La copia compactada no pasó la revisión: %1").arg(revision));
         db::sincronizaArchivo(rdo);
 
         estado.cnBase.close();

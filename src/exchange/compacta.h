@@ -48,8 +48,9 @@ struct OpcionesCompacta {
 bool CompactaBase(db::ProgramState& estado, ui::Prompter& prompter, const OpcionesCompacta& opciones = {},
                   bool* cancelada = nullptr);
 
-// "ok" when the engine finds the file sound, otherwise its findings or why
-// the file could not be read. rapida: quick_check instead of integrity_check.
+// "ok" when the engine finds the file sound, otherwise why not, in Spanish
+// (db::causaMotor's reason: damaged, not a database, cannot be read ...).
+// rapida: quick_check instead of integrity_check.
 // inmutable: see uriSoloLectura.
 // interrumpe: called as the check runs; true stops it (the result is then
 // not "ok").

@@ -239,7 +239,7 @@ Conteos cuentaPivote(db::Database& w, const Fuente& f, DefinicionPivote& p)
     // A statement stopped on the way (a cancel, a read error) ends the rows
     // early: its counts would be short.
     if (q.lastError().isValid())
-        throw ErrorXlsx(QStringLiteral("No se pudieron contar los renglones de %1: %2").arg(p.nombre, q.lastError().text()));
+        throw ErrorXlsx(QStringLiteral("No se pudieron contar los renglones de %1: %2").arg(p.nombre, db::causaMotor(q.lastError())));
     for (const QVariant& v : filas)
         p.itemsFila << v;
     if (conColumna) {

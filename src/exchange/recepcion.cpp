@@ -43,12 +43,12 @@ public:
     Lector(const Lector&) = delete;
     Lector& operator=(const Lector&) = delete;
 
-    // Rows of text values; nullopt with the engine's message on failure.
+    // Rows of text values; false with the engine's reason on failure.
     bool filas(const char* sql, const QStringList& valores, QList<QStringList>& salida, QString& error)
     {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(h_, sql, -1, &st, nullptr) != SQLITE_OK) {
-            error = QString::fromUtf8(sqlite3_errmsg(h_));
+            error = db::causaMotor(sqlite3_extended_errcode(h_));
             return false;
         }
         for (int i = 0; i < valores.size(); ++i) {
@@ -66,7 +66,7 @@ public:
             salida << fila;
         }
         if (rc != SQLITE_DONE)
-            error = QString::fromUtf8(sqlite3_errmsg(h_));
+            error = db::causaMotor(sqlite3_extended_errcode(h_));
         sqlite3_finalize(st);
         return rc == SQLITE_DONE;
     }
@@ -124,21 +124,14 @@ QString unidos(const QStringList& cols, const QString& alias = {})
     return q.join(QStringLiteral(", "));
 }
 
-// Why the engine cannot use the package's database, in the clerk's words;
-// its first finding follows as detail.
-QString razonIntegridad(const QString& entrada, const QString& hallazgos)
+// Why the engine cannot use the package's database, from the reason
+// revisaIntegridad or a read gave; a reason other than damage follows as detail.
+QString razonIntegridad(const QString& entrada, const QString& razonMotor)
 {
-    QString detalle;
-    for (const QString& l : hallazgos.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!l.startsWith(QLatin1String("***"))) {
-            detalle = l.trimmed();
-            break;
-        }
-    const bool noEsBase = hallazgos.contains(QLatin1String("not a database"), Qt::CaseInsensitive);
-    const QString razon = noEsBase
-                              ? QStringLiteral("el archivo %1 del paquete no es una base de datos").arg(entrada)
-                              : QStringLiteral("la base de datos %1 del paquete está dañada").arg(entrada);
-    return detalle.isEmpty() || noEsBase ? razon : razon + QStringLiteral(" (") + detalle + QLatin1Char(')');
+    if (razonMotor == db::causaMotor(SQLITE_NOTADB))
+        return QStringLiteral("el archivo %1 del paquete no es una base de datos").arg(entrada);
+    const QString razon = QStringLiteral("la base de datos %1 del paquete está dañada").arg(entrada);
+    return razonMotor == db::causaMotor(SQLITE_CORRUPT) ? razon : razon + QStringLiteral(" (") + razonMotor + QLatin1Char(')');
 }
 
 // A sheet the package holds twice (keys compared as the year tables compare

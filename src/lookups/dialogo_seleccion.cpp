@@ -251,7 +251,7 @@ Carga DialogoSeleccion::carga(db::Database& db, const Sentencia& sentencia, QStr
         muestra(db.rows(sentencia.sql, sentencia.valores));
     } catch (const db::DbError& e) {
         if (error)
-            *error = e.message();
+            *error = db::causaMotor(e);
         muestra({});
         return Carga::Fallo;
     }

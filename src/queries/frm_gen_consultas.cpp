@@ -210,7 +210,7 @@ void FrmGenConsultas::cmdRunQuery_Click()
         return;
     } catch (const db::DbError& e) {
         prompter_.beep();
-        prompter_.aviso(textoMuestraError(e.message(), e.code()), QString(), ui::Prompter::Icono::Ninguno);
+        prompter_.aviso(textoMuestraError(db::causaMotor(e), e.code()), QString(), ui::Prompter::Icono::Ninguno);
         return;
     }
     switch (r.estado) {

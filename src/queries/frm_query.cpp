@@ -128,7 +128,7 @@ void FrmQuery::cmdRunQuery_Click()
         return;
     } catch (const db::DbError& e) {
         prompter_.beep();
-        prompter_.aviso(textoMuestraError(e.message(), e.code()), QString(), ui::Prompter::Icono::Ninguno);
+        prompter_.aviso(textoMuestraError(db::causaMotor(e), e.code()), QString(), ui::Prompter::Icono::Ninguno);
         return;
     }
     if (!fuente_ && !causas_) {

@@ -91,7 +91,7 @@ CajaClave::CajaClave(const QString& caracteres, bool soloDigitos, bool beepAlRec
 
 QString textoErrorBase(const db::DbError& e)
 {
-    return QStringLiteral("%1 - %2").arg(e.code()).arg(e.message());
+    return QStringLiteral("%1 - %2").arg(e.code()).arg(db::causaMotor(e));
 }
 
 void muestraErrorBase(ui::Prompter& prompter, const db::DbError& e)

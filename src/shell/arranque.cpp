@@ -39,7 +39,7 @@ Arranque::Fin Arranque::ejecuta()
         return pasos();
     } catch (const db::DbError& e) {
         estado_.cnBase.close();
-        prompter_.informa(QStringLiteral("%1 - %2").arg(e.code()).arg(e.message()), QStringLiteral("Principal"));
+        prompter_.informa(QStringLiteral("%1 - %2").arg(e.code()).arg(db::causaMotor(e)), QStringLiteral("Principal"));
     } catch (const std::exception& e) {
         estado_.cnBase.close();
         prompter_.informa(QStringLiteral("0 - %1").arg(QString::fromLocal8Bit(e.what())), QStringLiteral("Principal"));

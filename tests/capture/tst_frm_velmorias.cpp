@@ -1,6 +1,7 @@
 // The capture window offscreen, opened from the main window's menu: record
 // display, navigation, the modes, storing, changing and deleting sheets with
 // their lists, and the failures the clerk must be told of.
+#include "base_ocupada.h"
 #include "entrada.h"
 #include "fixture.h"
 #include "support_catalogos.h"
@@ -324,7 +325,7 @@ private Q_SLOTS:
         v.p.limpia();
         v.boton(8);
         QCOMPARE(v.p.mensajes().size(), 1);
-        QVERIFY(v.p.ultimoTexto().endsWith(QStringLiteral(" -- sin espacio")));
+        QCOMPARE(v.p.ultimoTexto(), QStringLiteral("1811 -- un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(v.p.mensajes().last().titulo, QStringLiteral("Hoja de Velmorias"));
         QCOMPARE(v.w->modo(), Modo::Cambio);
         QCOMPARE(v.txt(59), QStringLiteral("NUEVO"));
@@ -807,12 +808,34 @@ private Q_SLOTS:
         v.p.limpia();
         v.boton(8);
         QCOMPARE(v.p.mensajes().size(), 1);
-        QVERIFY(v.p.mensajes().last().texto.endsWith(QStringLiteral(" - sin espacio")));
+        QCOMPARE(v.p.mensajes().last().texto, QStringLiteral("1811 - un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(v.p.mensajes().last().titulo, QStringLiteral("Velmorias"));
         QCOMPARE(v.w->modo(), Modo::Alta);
         QCOMPARE(v.txt(59), QStringLiteral("PEREZ"));
         QCOMPARE(v.w->lista(Lista::Afecciones)->filas(), 1);
         QCOMPARE(test::cuenta(v.fx.db(), "VELMORIAS"), 3);
+    }
+
+    // A store while another program holds the year database: the engine's
+    // number and its reason in Spanish; the sheet stays typed, nothing stored.
+    void altaConBaseOcupada()
+    {
+        Ventana v(tresHojas);
+        v.boton(5);
+        escribeHoja(v.w, test::hojaCompleta(), QStringLiteral("12"));
+        v.w->agregaEnLista(Lista::Afecciones, {QStringLiteral("J069")});
+        v.p.limpia();
+        {
+            test::BaseOcupada ocupada(v.fx.db());
+            QVERIFY(ocupada.activa());
+            v.boton(8);
+        }
+        QCOMPARE(v.p.textos(), QStringList{QStringLiteral("5 - la base de datos está en uso por otro programa")});
+        QCOMPARE(v.p.mensajes().last().titulo, QStringLiteral("Velmorias"));
+        QCOMPARE(v.w->modo(), Modo::Alta);
+        QCOMPARE(v.txt(59), QStringLiteral("PEREZ"));
+        QCOMPARE(test::cuenta(v.fx.db(), "VELMORIAS"), 3);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A list that cannot be read is empty, reported, and blocks "Grabar".

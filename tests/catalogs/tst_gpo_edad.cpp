@@ -200,7 +200,7 @@ private Q_SLOTS:
         fx.db().exec(QStringLiteral("CREATE TRIGGER no_altas BEFORE INSERT ON CATGPOEDAD BEGIN SELECT RAISE(ABORT, 'sin grupos'); END"));
         const QString antes = volcado(fx.db());
         frm->pulsa(8);
-        QVERIFY(p.ultimoTexto().contains(QStringLiteral("sin grupos")));
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Alta);
         QCOMPARE(frm->caja(3)->text(), QStringLiteral("70 A 79"));
         QCOMPARE(volcado(fx.db()), antes);
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::addRow("name taken") << QStringList{"3", "70\t", "3", "79\t", "edad no especificada"}
                                     << "Ya existe un Grupo de Edad con esa descripción, verifique por favor...."
                                     << "txtDatos_3" << false;
-        QTest::addRow("store refused") << QStringList{"3", "70\t", "3", "79\t", "setentas"} << "sin grupos"
+        QTest::addRow("store refused") << QStringList{"3", "70\t", "3", "79\t", "setentas"} << "un dato repite una clave o no cumple una regla de la tabla"
                                        << "txtDatos_3" << true;
     }
     void focoQuedaTrasGrabarRechazado()

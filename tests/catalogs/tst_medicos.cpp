@@ -1,3 +1,4 @@
+#include "base_ocupada.h"
 #include "fixture.h"
 #include "ventana_catalogo.h"
 
@@ -154,7 +155,7 @@ private Q_SLOTS:
         fx.db().exec(QStringLiteral("CREATE TRIGGER no_altas BEFORE INSERT ON Medicos BEGIN SELECT RAISE(ABORT, 'sin altas'); END"));
         frm->caja(6)->setText(QStringLiteral("77"));
         frm->pulsa(8);
-        QVERIFY(p.ultimoTexto().contains(QStringLiteral("sin altas")));
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
         QVERIFY(frm->barra()->habilitado(8));
         QCOMPARE(volcado(fx.db()), antes);
@@ -389,6 +390,33 @@ private Q_SLOTS:
         } else {
             QCOMPARE(frm->navegador().cuenta(), 1);
         }
+    }
+
+    // Another program holding the year database: the refused store is told
+    // in Spanish, the add goes on with what was typed and nothing is stored.
+    void grabaConBaseOcupada()
+    {
+        test::Fixture fx;
+        ScriptedPrompter p;
+        const QString n = unaNovek(fx.db());
+        auto* frm = qobject_cast<FrmMedicos*>(catalogs::MuestraCatMedicos(fx.estado(), p, catalogs::anfitrionSuelto()));
+        QVERIFY(frm);
+        const auto cierra = qScopeGuard([frm] { frm->close(); });
+        frm->pulsa(5);
+        frm->caja(0)->setText(n);
+        frm->caja(5)->setText(QStringLiteral("MEDICO NUEVO"));
+        frm->caja(6)->setText(QStringLiteral("000000000004321"));
+        {
+            test::BaseOcupada ocupada(fx.db());
+            QVERIFY(ocupada.activa());
+            frm->pulsa(8);
+        }
+        QCOMPARE(p.textos(), QStringList{QStringLiteral("la base de datos está en uso por otro programa")});
+        QCOMPARE(p.mensajes().last().titulo, QStringLiteral("Catálogo de Médicos"));
+        QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
+        QCOMPARE(frm->caja(5)->text(), QStringLiteral("MEDICO NUEVO"));
+        QCOMPARE(volcado(fx.db()), QString());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void conexionCerradaRestauraPunteroYEstado()

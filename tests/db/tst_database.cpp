@@ -1,3 +1,4 @@
+#include "base_ocupada.h"
 #include "fixture.h"
 
 #include "db/database.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <optional>
+#include <sqlite3.h>
 
 using namespace vel;
 using db::Database;
@@ -98,6 +101,121 @@ private Q_SLOTS:
         // Closing folds the write-ahead log back into the one file.
         QVERIFY(!QFile::exists(other + QStringLiteral("-wal")));
         QVERIFY_THROWS_EXCEPTION(db::DbError, fx.db().exec(QStringLiteral("SELECT 1")));
+    }
+
+    // Every engine result reads in Spanish, an extended code as its primary
+    // one, and none carries a word of the engine's own English.
+    void engineReasonsInSpanish_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensaje"); // the engine's own text; empty: its text for the code
+        QTest::addColumn<QString>("razon");
+        const QString ocupada = QStringLiteral("la base de datos está en uso por otro programa");
+        const QString bloqueada = QStringLiteral("la base de datos está bloqueada por otra operación en curso");
+        const QString llena = QStringLiteral("no hay espacio en el disco");
+        const QString disco = QStringLiteral("error de lectura o escritura en el disco");
+        const QString danada = QStringLiteral("la base de datos está dañada");
+        const QString soloLectura = QStringLiteral("la base de datos es de solo lectura");
+        const QString noAbre = QStringLiteral("no se puede abrir el archivo de la base de datos");
+        const QString regla = QStringLiteral("un dato repite una clave o no cumple una regla de la tabla");
+        QTest::addRow("busy") << SQLITE_BUSY << "" << ocupada;
+        QTest::addRow("busy, snapshot") << SQLITE_BUSY_SNAPSHOT << "" << ocupada;
+        QTest::addRow("busy, recovery") << SQLITE_BUSY_RECOVERY << "" << ocupada;
+        QTest::addRow("locked") << SQLITE_LOCKED << "" << bloqueada;
+        QTest::addRow("locked, shared cache") << SQLITE_LOCKED_SHAREDCACHE << "" << bloqueada;
+        QTest::addRow("full") << SQLITE_FULL << "" << llena;
+        QTest::addRow("I/O") << SQLITE_IOERR << "" << disco;
+        QTest::addRow("I/O, write") << SQLITE_IOERR_WRITE << "" << disco;
+        QTest::addRow("I/O, fsync") << SQLITE_IOERR_FSYNC << "" << disco;
+        QTest::addRow("corrupt") << SQLITE_CORRUPT << "" << danada;
+        QTest::addRow("corrupt, index") << SQLITE_CORRUPT_INDEX << "" << danada;
+        QTest::addRow("read-only") << SQLITE_READONLY << "" << soloLectura;
+        QTest::addRow("read-only, moved") << SQLITE_READONLY_DBMOVED << "" << soloLectura;
+        QTest::addRow("permission") << SQLITE_PERM << "" << "no hay permiso para usar la base de datos";
+        QTest::addRow("not a database") << SQLITE_NOTADB << "" << "el archivo no es una base de datos";
+        QTest::addRow("cannot open") << SQLITE_CANTOPEN << "" << noAbre;
+        QTest::addRow("cannot open, folder") << SQLITE_CANTOPEN_ISDIR << "" << noAbre;
+        QTest::addRow("constraint") << SQLITE_CONSTRAINT << "" << regla;
+        QTest::addRow("constraint, primary key") << SQLITE_CONSTRAINT_PRIMARYKEY << "UNIQUE constraint failed: X.Y" << regla;
+        QTest::addRow("constraint, trigger") << SQLITE_CONSTRAINT_TRIGGER << "sin altas" << regla;
+        QTest::addRow("out of memory") << SQLITE_NOMEM << "" << "no hay memoria suficiente";
+        QTest::addRow("interrupted") << SQLITE_INTERRUPT << "" << "la operación se interrumpió";
+        QTest::addRow("any other: error") << SQLITE_ERROR << "near \"X\": syntax error"
+                                          << "la base de datos rechazó la operación (código 1)";
+        QTest::addRow("any other: schema") << SQLITE_SCHEMA << "" << "la base de datos rechazó la operación (código 17)";
+        QTest::addRow("any other: extended") << SQLITE_ERROR_MISSING_COLLSEQ << ""
+                                             << "la base de datos rechazó la operación (código 257)";
+        QTest::addRow("table missing") << SQLITE_ERROR << "no such table: CATNOVEK"
+                                       << "no existe la tabla CATNOVEK en la base de datos";
+        QTest::addRow("table missing, schema named") << SQLITE_ERROR << "no such table: main.CATNOVEK"
+                                                     << "no existe la tabla CATNOVEK en la base de datos";
+        QTest::addRow("column missing") << SQLITE_ERROR << "no such column: PATERNO"
+                                        << "no existe la columna PATERNO en la base de datos";
+        QTest::addRow("the program's own") << 0 << "No hay registro actual." << "No hay registro actual.";
+    }
+    void engineReasonsInSpanish()
+    {
+        QFETCH(int, codigo);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, razon);
+        if (mensaje.isEmpty())
+            mensaje = QString::fromUtf8(sqlite3_errstr(codigo));
+        const db::DbError e(db::DbError::Kind::Other, codigo, mensaje);
+        QCOMPARE(db::causaMotor(e), razon);
+        QCOMPARE(QString::fromUtf8(e.what()), razon);
+        QCOMPARE(e.message(), mensaje);
+        if (codigo != 0 && !mensaje.startsWith(QLatin1String("no such")))
+            QCOMPARE(db::causaMotor(codigo), razon);
+        QCOMPARE(test::palabrasDelMotor(razon), QStringList());
+    }
+
+    // Failures met through the connection, on each of its ways to the engine,
+    // keep the engine's code: a store while another program holds the file,
+    // a store with no room left.
+    void engineFailuresKeepTheirCode_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("codigo");
+        for (const char* via : {"exec", "query", "rows"}) {
+            QTest::addRow("held by another program, %s", via) << "ocupada" << via << SQLITE_BUSY;
+            QTest::addRow("no room left, %s", via) << "llena" << via << SQLITE_FULL;
+        }
+    }
+    void engineFailuresKeepTheirCode()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, via);
+        QFETCH(int, codigo);
+        test::Fixture fx;
+        Database& db = fx.db();
+        std::optional<test::BaseOcupada> ocupada;
+        if (caso == QLatin1String("ocupada")) {
+            ocupada.emplace(db);
+            QVERIFY(ocupada->activa());
+        } else {
+            // The file may not grow by a page: as a disk with no room left.
+            const int paginas = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+            db.scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas));
+        }
+        const QString sql = QStringLiteral("INSERT INTO Medicos (NOVEK, CEDULA, NOMBREMED) "
+                                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                           "SELECT 'DFSSA000001', printf('%015d', i), printf('%060d', i) FROM n");
+        try {
+            if (via == QLatin1String("exec"))
+                db.exec(sql);
+            else if (via == QLatin1String("query"))
+                db.query(sql);
+            else
+                db.rows(sql);
+            QFAIL("the store went through");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.code() & 0xff, codigo);
+            QCOMPARE(db::causaMotor(e), db::causaMotor(codigo));
+            QCOMPARE(test::palabrasDelMotor(QString::fromUtf8(e.what())), QStringList());
+        }
+        ocupada.reset();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Medicos")).toInt(), 0);
     }
 
     void valuesAreBoundAndFoundAsTyped_data()

@@ -5,6 +5,7 @@
 #include "shell/enlaces.h"
 #include "shell/mdi_principal.h"
 #include "entrada.h"
+#include "base_ocupada.h"
 #include "fixture.h"
 #include "support_velmorias.h"
 #include "ui/campo.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <optional>
 
 using namespace vel;
 using namespace vel::emergency_stats;
@@ -316,8 +318,9 @@ private Q_SLOTS:
         QTest::addRow("sin datos") << "sinDatos" << int(Desenlace::SinDatos)
                                    << "No existe información para generar el Reporte con las opciones elegidas......"
                                    << "cmdImprimir";
-        QTest::addRow("tabla faltante") << "tabla" << int(Desenlace::Fallo) << "no such table: PROCEDIMIENTOS" << "";
+        QTest::addRow("tabla faltante") << "tabla" << int(Desenlace::Fallo) << "no existe la tabla PROCEDIMIENTOS en la base de datos" << "";
         QTest::addRow("plantilla faltante") << "plantilla" << int(Desenlace::Fallo) << "rptVelmorias.html" << "";
+        QTest::addRow("base ocupada") << "ocupada" << int(Desenlace::Fallo) << "5 - la base de datos está en uso por otro programa" << "";
     }
     void desenlaces()
     {
@@ -349,12 +352,20 @@ private Q_SLOTS:
             QVERIFY(QDir(fx.raiz()).mkdir(QStringLiteral("Reportes")));
         }
         const QString antes = huella(fx.db());
-        hijo<QPushButton>(&frm, "cmdImprimir")->click();
+        {
+            std::optional<test::BaseOcupada> ocupada;
+            if (caso == QLatin1String("ocupada")) {
+                ocupada.emplace(fx.db(), true);
+                QVERIFY(ocupada->activa());
+            }
+            hijo<QPushButton>(&frm, "cmdImprimir")->click();
+        }
         QCOMPARE(int(frm.ultimoDesenlace()), desenlace);
         QCOMPARE(captura_.veces, 0);
         QVERIFY2(!p.mensajes().isEmpty() && p.mensajes().last().texto.contains(mensaje), qPrintable(p.textos().join('|')));
-        if (caso == QLatin1String("tabla"))
+        if (caso == QLatin1String("tabla") || caso == QLatin1String("ocupada"))
             QVERIFY(p.mensajes().last().texto.contains(QRegularExpression(QStringLiteral("^\\d+ - "))));
+        QCOMPARE(test::palabrasDelMotor(p.textos().join(QLatin1Char(' '))), QStringList());
         if (desenlace != int(Desenlace::Rechazado) || caso == QLatin1String("sinUnidad"))
             QCOMPARE(p.mensajes().last().titulo, QStringLiteral("Velmorias"));
         if (!foco.isEmpty())

@@ -1,3 +1,4 @@
+#include "base_ocupada.h"
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
@@ -397,6 +398,7 @@ private Q_SLOTS:
             for (const char* ingles : {"UNIQUE", "constraint", "in database", "already exists", "CLAVESRECEPCION",
                                        "file is not"})
                 QVERIFY2(!m.texto.contains(QLatin1String(ingles)), qPrintable(m.texto));
+            QCOMPARE(test::palabrasDelMotor(m.texto), QStringList());
         }
         QCOMPARE(volcado(b->db()), antes);
         QCOMPARE(volcadoBitacora(b->db()), bitacora);

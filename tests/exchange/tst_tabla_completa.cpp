@@ -248,9 +248,9 @@ private Q_SLOTS:
         QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
         // The engine's refusal in the clerk's words, whichever file it meets.
         QTest::addRow("catalogue missing, database file") << true << "catalogo"
-                                                          << "la base de datos rechazó la operación (no such table";
+                                                          << "no existe la tabla CATNOVEK en la base de datos";
         QTest::addRow("catalogue missing, workbook") << false << "catalogo"
-                                                     << "la base de datos rechazó la operación (no such table";
+                                                     << "no existe la tabla CATNOVEK en la base de datos";
         // Whichever file meets the full disk first, the clerk reads the cause in Spanish.
         QTest::addRow("disk full on the last bytes") << false << "corto" << "disco";
     }

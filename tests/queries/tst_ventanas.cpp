@@ -1,3 +1,4 @@
+#include "base_ocupada.h"
 #include "fixture.h"
 #include "queries/frm_gen_consultas.h"
 #include "queries/frm_muestra_gen_cons.h"
@@ -218,6 +219,23 @@ private Q_SLOTS:
         QCOMPARE(pr.textos(), textos);
         if (cursor >= 0)
             QCOMPARE(f.panel()->txtCriteria->textCursor().position(), cursor);
+    }
+
+    // A filter applied while another program holds the year database, reads
+    // included: the windows' own box with the reason in Spanish and its number.
+    void filtroConBaseOcupada()
+    {
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
+        f.panel()->txtCriteria->setPlainText(QStringLiteral("U.SEXO = '2'"));
+        {
+            test::BaseOcupada ocupada(fx_->db(), true);
+            QVERIFY(ocupada.activa());
+            f.cmdRunQuery_Click();
+        }
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(!f.fuente());
+        QCOMPARE(pr.textos(), QStringList{QStringLiteral("The following Error occurred:\n\nla base de datos está en uso por otro programa\nNumber: 5")});
     }
 
     void filtroCie10()

@@ -1,5 +1,6 @@
 // The filter panel and the two report windows under the offscreen platform.
 
+#include "base_ocupada.h"
 #include "entrada.h"
 #include "fixture.h"
 #include "support_hojas.h"
@@ -627,6 +628,28 @@ private Q_SLOTS:
         QCOMPARE(cap.veces, 0);
         QCOMPARE(p2.mensajes().size(), 1);
         QVERIFY2(p2.mensajes()[0].texto.contains(QStringLiteral("rptValidacionSDEF")), qPrintable(p2.mensajes()[0].texto));
+    }
+
+    // A run while another program holds the year database, reads included:
+    // "n - reason" in Spanish, no preview, no work table left.
+    void ejecucionConBaseOcupada()
+    {
+        test::Fixture fx;
+        test::llenaSeleccion(fx.db());
+        ui::ScriptedPrompter p;
+        Captura cap;
+        FrmRepListaDetVORIX frm(fx.estado(), p);
+        frm.carga();
+        {
+            test::BaseOcupada ocupada(fx.db(), true);
+            QVERIFY(ocupada.activa());
+            QVERIFY(!frm.cmdImprimir_Click());
+        }
+        QCOMPARE(cap.veces, 0);
+        QCOMPARE(p.textos(), QStringList{QStringLiteral("5 - la base de datos está en uso por otro programa")});
+        QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("Velmorias"));
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM temp.sqlite_master")).toInt(), 0);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void validacion()

@@ -1,3 +1,4 @@
+#include "base_ocupada.h"
 #include "fixture.h"
 
 #include "db/parametros.h"
@@ -195,6 +196,48 @@ private Q_SLOTS:
         QCOMPARE(huella(ruta), antes);
         QVERIFY(!fx.db().isOpen());
         QVERIFY(!hayParametrosGuardados());
+    }
+
+    // A broken year database is told in Spanish, the engine's reason included
+    // and none of its English.
+    void brokenDatabaseToldInSpanish_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("razon");
+        QTest::addRow("a file of garbage") << "basura" << "el archivo no es una base de datos";
+        QTest::addRow("header overwritten") << "cabecera" << "el archivo no es una base de datos";
+        QTest::addRow("truncated database") << "truncada" << "la base de datos está dañada";
+        QTest::addRow("first page damaged") << "pagina" << "la base de datos está dañada";
+    }
+    void brokenDatabaseToldInSpanish()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, razon);
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"));
+        const QString ruta = fx.creaBase(QStringLiteral("2015"), QStringLiteral("12"));
+        {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (caso == QLatin1String("basura")) {
+                QVERIFY(f.resize(0));
+                f.write(QByteArray(8192, 'x'));
+            } else if (caso == QLatin1String("cabecera")) {
+                f.write(QByteArray(100, '\0'));
+            } else if (caso == QLatin1String("truncada")) {
+                QVERIFY(f.resize(f.size() / 3));
+            } else {
+                f.seek(100);
+                f.write(QByteArray(3000, '\xff'));
+            }
+        }
+        ui::ScriptedPrompter p;
+        ParamInicioRules rules(fx.estado(), p);
+        QCOMPARE(rules.guarda(QStringLiteral("12"), QStringLiteral("2015")), Resultado::SinBase);
+        QCOMPARE(p.mensajes().size(), 1);
+        const QString texto = p.mensajes()[0].texto;
+        QVERIFY2(texto.startsWith(QStringLiteral("La Base de Datos VELMORIAS1512.db existe pero no se pudo abrir")), qPrintable(texto));
+        QVERIFY2(texto.contains(razon), qPrintable(texto));
+        QVERIFY2(test::palabrasDelMotor(texto).isEmpty(), qPrintable(texto));
     }
 
     // Another program's write lock on the chosen year's database: its
