@@ -7,6 +7,7 @@
 #include "ui/campo.h"
 #include "ui/idioma.h"
 #include "ui/prompter.h"
+#include "ui/selector_archivos.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -43,8 +44,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own texts (standard buttons, context menus, file and print
-    // dialogs) in Spanish.
+    // dialogs) in Spanish, and every file dialog as the program prepares it.
     vel::ui::instalaTraducciones(app);
+    vel::ui::preparaDialogosDeArchivos(app);
 
     // An Alt key no window answers beeps instead of typing its letter.
     app.installEventFilter(new vel::ui::AltSinTexto(&app));
