@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 
 using namespace vel;
@@ -376,8 +377,10 @@ private Q_SLOTS:
         QCOMPARE(hijo<QListWidget>(&frm, "lstUnidades")->count(), 0);
     }
 
-    // From the menu: a modal window over the main window whose preview takes
-    // input while it is open and stays after it closes.
+    // From the menu: a modal window over the main window whose preview is its
+    // own while it is open (and takes input, where the main window takes
+    // none), and passes to the main window, above which it stays, when it
+    // closes.
     void menu()
     {
         report::setPreviewOpener({});
@@ -387,27 +390,49 @@ private Q_SLOTS:
         shell::MdiPrincipal mdi(fx.estado(), p);
         shell::enlazaSubsistemas(mdi);
         mdi.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mdi));
         QAction* entrada = mdi.entrada(QStringLiteral("MNUREP_11"));
         QVERIFY(entrada && entrada->isEnabled());
+        // Clicks that reach a window through the window system.
+        auto clics = [](QWidget* ventana) {
+            auto* b = new QPushButton(QStringLiteral("x"), ventana);
+            b->setGeometry(0, 0, 40, 20);
+            b->show();
+            b->raise();
+            int n = 0;
+            QObject::connect(b, &QPushButton::clicked, b, [&n] { ++n; });
+            QCoreApplication::processEvents();
+            QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, QPoint(20, 10));
+            QCoreApplication::processEvents();
+            delete b;
+            return n;
+        };
         QPointer<report::VistaPrevia> vista;
-        bool modal = false, previaLibre = false;
+        bool modal = false, propia = false;
+        int clicsVista = -1, clicsPrincipal = -1;
         QTimer::singleShot(0, [&] {
             auto* frm = qobject_cast<FrmRepVelmorias*>(QApplication::activeModalWidget());
             QVERIFY(frm);
             modal = frm->isModal() && frm->parentWidget() == &mdi;
             hijo<QPushButton>(frm, "cmdImprimir")->click();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* v = qobject_cast<report::VistaPrevia*>(w))
-                    vista = v;
-            // Not a child of the main window nor of this one: neither blocks it.
-            previaLibre = vista && !vista->parentWidget() && vista->isVisible();
+            vista = frm->findChild<report::VistaPrevia*>();
+            propia = vista && vista->isWindow() && vista->isVisible() &&
+                     vista->windowHandle()->transientParent() == frm->windowHandle();
+            if (vista && QTest::qWaitForWindowExposed(vista.data())) {
+                clicsVista = clics(vista.data());
+                clicsPrincipal = clics(&mdi);
+            }
             hijo<QPushButton>(frm, "cmdsalir")->click();
         });
         entrada->trigger();
         QVERIFY(modal);
-        QVERIFY(previaLibre);
+        QVERIFY(propia);
+        QCOMPARE(clicsVista, 1);
+        QCOMPARE(clicsPrincipal, 0);
         QVERIFY(vista);
         QVERIFY(vista->isVisible());
+        QCOMPARE(vista->parentWidget(), static_cast<QWidget*>(&mdi));
+        QCOMPARE(vista->windowHandle()->transientParent(), mdi.windowHandle());
         QCOMPARE(vista->windowTitle().contains(QStringLiteral("ESTADISTICAS DE VELMORIAS")), true);
         QCOMPARE(report::previewParent(), static_cast<QWidget*>(&mdi));
         delete vista.data();
