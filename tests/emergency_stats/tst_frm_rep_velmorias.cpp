@@ -393,20 +393,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&mdi));
         QAction* entrada = mdi.entrada(QStringLiteral("MNUREP_11"));
         QVERIFY(entrada && entrada->isEnabled());
-        // Clicks that reach a window through the window system.
-        auto clics = [](QWidget* ventana) {
-            auto* b = new QPushButton(QStringLiteral("x"), ventana);
-            b->setGeometry(0, 0, 40, 20);
-            b->show();
-            b->raise();
-            int n = 0;
-            QObject::connect(b, &QPushButton::clicked, b, [&n] { ++n; });
-            QCoreApplication::processEvents();
-            QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, QPoint(20, 10));
-            QCoreApplication::processEvents();
-            delete b;
-            return n;
-        };
         QPointer<report::VistaPrevia> vista;
         bool modal = false, propia = false;
         int clicsVista = -1, clicsPrincipal = -1;
@@ -419,8 +405,8 @@ private Q_SLOTS:
             propia = vista && vista->isWindow() && vista->isVisible() &&
                      vista->windowHandle()->transientParent() == frm->windowHandle();
             if (vista && QTest::qWaitForWindowExposed(vista.data())) {
-                clicsVista = clics(vista.data());
-                clicsPrincipal = clics(&mdi);
+                clicsVista = test::clicsQueLlegan(vista.data());
+                clicsPrincipal = test::clicsQueLlegan(&mdi);
             }
             hijo<QPushButton>(frm, "cmdsalir")->click();
         });

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QtTest>
 
 #include <csignal>
@@ -72,6 +73,21 @@ void teclea(QWidget* w, const QString& texto)
             QCoreApplication::sendEvent(w, &release);
         }
     }
+}
+
+int clicsQueLlegan(QWidget* ventana)
+{
+    auto* b = new QPushButton(QStringLiteral("x"), ventana);
+    b->setGeometry(0, 0, 40, 20);
+    b->show();
+    b->raise();
+    int n = 0;
+    QObject::connect(b, &QPushButton::clicked, b, [&n] { ++n; });
+    QCoreApplication::processEvents();
+    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, QPoint(20, 10));
+    QCoreApplication::processEvents();
+    delete b;
+    return n;
 }
 
 QStringList candados(const QString& ruta)
