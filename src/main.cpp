@@ -7,12 +7,11 @@
 #include "ui/campo.h"
 #include "ui/idioma.h"
 #include "ui/prompter.h"
+#include "ui/selector_archivos.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QTextStream>
-#include <QTranslator>
 
 namespace {
 
@@ -44,11 +43,10 @@ int main(int argc, char** argv)
     // login or the parameters window was the last one to close.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Qt's own texts (standard buttons, context menus, file dialogs) in Spanish.
-    QTranslator traduccionQt;
-    if (traduccionQt.load(vel::ui::localePrograma(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traduccionQt);
+    // Qt's own texts (standard buttons, context menus, file and print
+    // dialogs) in Spanish, and every file dialog as the program prepares it.
+    vel::ui::instalaTraducciones(app);
+    vel::ui::preparaDialogosDeArchivos(app);
 
     // An Alt key no window answers beeps instead of typing its letter.
     app.installEventFilter(new vel::ui::AltSinTexto(&app));

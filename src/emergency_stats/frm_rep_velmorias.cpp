@@ -60,24 +60,11 @@ ui::CajaFecha* fecha(QWidget* padre, const char* nombre)
     return t;
 }
 
-// The preview of a run opens without a parent: the main window is blocked by
-// this modal window, and a preview tied to either would be blocked with it or
-// closed with it.
-class PreviewSuelto {
-public:
-    PreviewSuelto() : anterior_(report::previewParent()) { report::setPreviewParent(nullptr); }
-    ~PreviewSuelto() { report::setPreviewParent(anterior_); }
-    PreviewSuelto(const PreviewSuelto&) = delete;
-    PreviewSuelto& operator=(const PreviewSuelto&) = delete;
-
-private:
-    QPointer<QWidget> anterior_;
-};
-
 } // namespace
 
 FrmRepVelmorias::FrmRepVelmorias(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
-    : QDialog(parent), estado_(estado), prompter_(prompter)
+    : QDialog(parent), estado_(estado), prompter_(prompter),
+      principal_(report::previewParent() ? report::previewParent() : parent)
 {
     setObjectName(QStringLiteral("frmRepVelmorias"));
     setWindowTitle(QStringLiteral("Reporte de Estadísticas"));
@@ -308,12 +295,23 @@ OpcionesVelmorias FrmRepVelmorias::opciones() const
     return op;
 }
 
+FrmRepVelmorias::~FrmRepVelmorias()
+{
+    report::entregaVistasPrevias(this, principal_);
+}
+
+void FrmRepVelmorias::done(int r)
+{
+    report::entregaVistasPrevias(this, principal_);
+    QDialog::done(r);
+}
+
 void FrmRepVelmorias::cmdImprimir_Click()
 {
     SalidaVelmorias salida;
     {
         // The counts and the sheet show their own hourglass and progress.
-        PreviewSuelto suelto;
+        const report::PadreVistaPrevia padre(this);
         salida = RepVelmorias(estado_, prompter_, opciones(), lstUnidades->isEnabled());
     }
     ultimo_ = salida.desenlace;

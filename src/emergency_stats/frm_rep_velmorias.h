@@ -4,6 +4,7 @@
 #include "emergency_stats/reporte_velmorias.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <vector>
 
 class QCheckBox;
@@ -26,12 +27,15 @@ class Prompter;
 namespace vel::emergency_stats {
 
 // The filter window of the statistics sheet: period, units (ticked in a list,
-// or by location keys) and bed type. Modal over the main window only, so the
-// sheet's preview stays usable while it is open and after it closes.
+// or by location keys) and bed type. Modal over the main window only; the
+// sheet's preview is its own while it is open (and takes input), and passes
+// to the main window when it closes.
 class FrmRepVelmorias : public QDialog {
     Q_OBJECT
 public:
     FrmRepVelmorias(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent = nullptr);
+    ~FrmRepVelmorias() override;
+    void done(int r) override;
 
     // What the panel holds now, as the check and the selection take it.
     OpcionesVelmorias opciones() const;
@@ -53,6 +57,7 @@ private:
     ui::Prompter& prompter_;
     Desenlace ultimo_ = Desenlace::Rechazado;
     bool sincronizando_ = false;
+    QPointer<QWidget> principal_;
 
 public:
     QRadioButton* optNovek = nullptr;

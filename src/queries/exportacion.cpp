@@ -67,9 +67,11 @@ QString motivoProtegido(const Protegidos& p, const QString& destino)
     const QString texto = QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede reemplazar; "
                                          "elija otro nombre.")
                               .arg(QDir::toNativeSeparators(destino));
+    // The engine's companion files are the database as much as the file is.
     for (const QString& q : {p.baseAbierta, p.plantilla})
-        if (!q.isEmpty() && canonica(q) == d)
-            return texto;
+        for (const char* companero : {"", "-wal", "-shm", "-journal"})
+            if (!q.isEmpty() && canonica(q + QLatin1String(companero)) == d)
+                return texto;
     if (!p.carpetaDatos.isEmpty()) {
         const QFileInfo fd(d);
         static const QRegularExpression anual(QStringLiteral("^VELMORIAS\\d{4}\\.db$"),

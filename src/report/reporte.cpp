@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QWindow>
 
 namespace vel::report {
 
@@ -204,6 +205,31 @@ void setPreviewParent(QWidget* ventanaPrincipal)
 QWidget* previewParent()
 {
     return padre();
+}
+
+PadreVistaPrevia::PadreVistaPrevia(QWidget* ventana) : anterior_(padre())
+{
+    padre() = ventana;
+}
+
+PadreVistaPrevia::~PadreVistaPrevia()
+{
+    padre() = anterior_;
+}
+
+void entregaVistasPrevias(QWidget* ventana, QWidget* destino)
+{
+    const auto hijos = ventana->findChildren<VistaPrevia*>(Qt::FindDirectChildrenOnly);
+    for (VistaPrevia* w : hijos) {
+        const bool visible = w->isVisible();
+        const QPoint donde = w->geometry().topLeft();
+        w->setParent(destino, w->windowFlags());
+        // The window system places a window shown anew; it stays where the clerk saw it.
+        if (QWindow* ventanaSistema = w->windowHandle())
+            ventanaSistema->setPosition(donde);
+        if (visible)
+            w->show();
+    }
 }
 
 bool ejecutaReporte(ReportJob job, db::ProgramState& estado, ui::Prompter& prompter, const QString& titulo)

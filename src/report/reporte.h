@@ -57,6 +57,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -198,6 +199,22 @@ using PreviewOpener = std::function<void(const ReportJob& job, std::shared_ptr<c
 void setPreviewOpener(PreviewOpener opener);
 void setPreviewParent(QWidget* ventanaPrincipal);
 QWidget* previewParent();
+
+// While it lives, previews open as `ventana`'s own windows: a modal report
+// window blocks every window but its own, and its previews must take input.
+class PadreVistaPrevia {
+public:
+    explicit PadreVistaPrevia(QWidget* ventana);
+    ~PadreVistaPrevia();
+    PadreVistaPrevia(const PadreVistaPrevia&) = delete;
+    PadreVistaPrevia& operator=(const PadreVistaPrevia&) = delete;
+
+private:
+    QPointer<QWidget> anterior_;
+};
+// Hands the previews `ventana` owns to `destino` (the main window) as it
+// closes, shown as they were: they outlive it and stay above their new owner.
+void entregaVistasPrevias(QWidget* ventana, QWidget* destino);
 
 // The end of every report's print step: the hourglass and a progress text on
 // the status panel while the job renders (with the progress window and

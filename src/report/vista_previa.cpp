@@ -5,12 +5,13 @@
 #include "report/reporte.h"
 #include "ui/barra.h"
 #include "ui/prompter.h"
+#include "ui/selector_archivos.h"
 #include "ui/trabajo.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -404,13 +405,18 @@ bool VistaPrevia::exportaPdf(const QString& ruta)
 
 void VistaPrevia::exportar()
 {
-    QString ruta = selector_ ? selector_(this, nombreSugerido())
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("Exportar a PDF"), nombreSugerido(),
-                                                            QStringLiteral("Documento PDF (*.pdf)"));
+    QString ruta = ui::selectorArchivos().guardar(this, QStringLiteral("Exportar a PDF"), nombreSugerido(),
+                                                  QStringLiteral("Documento PDF (*.pdf)"));
     if (ruta.isEmpty())
         return;
-    if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+    if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         ruta += QStringLiteral(".pdf");
+        // The dialog asked about the name as typed, not this one.
+        const QString pregunta =
+            QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta));
+        if (QFileInfo::exists(ruta) && !prompter_->pregunta(pregunta, QStringLiteral("Exportar a PDF"), false))
+            return;
+    }
     exportaPdf(ruta);
 }
 
@@ -441,7 +447,10 @@ VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget
 {
     auto* v = new VistaPrevia(std::move(documento), padre, nullptr, estado);
     v->setAttribute(Qt::WA_DeleteOnClose);
-    v->setWindowFlag(Qt::Window);
+    // A window of the dialog kind is what the window system keeps above the
+    // window it belongs to; a plain one falls behind a click on its owner.
+    v->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                      Qt::WindowCloseButtonHint);
     v->show();
     v->raise();
     v->activateWindow();

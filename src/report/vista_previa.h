@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -71,7 +70,7 @@ private:
 };
 
 // The preview window of a report: modeless, with print, zoom, page moves and
-// "Exportar a PDF". Keys: PgUp/PgDn move a page, Ctrl+Home/Ctrl+End to the
+// "Exportar a PDF" (through the program's file chooser). Keys: PgUp/PgDn move a page, Ctrl+Home/Ctrl+End to the
 // ends, Ctrl++ and Ctrl+- zoom, Ctrl+P prints, Esc closes. Printing and
 // exporting show the hourglass and their progress (in the program's status
 // panel, given `estado`, and the window's own status bar) and can be
@@ -91,9 +90,6 @@ public:
     // Writes the PDF to `ruta`; a failure is shown and leaves any old file as
     // it was, as does cancelling (which shows nothing but a status line).
     bool exportaPdf(const QString& ruta);
-    // Chooses the file "Exportar a PDF" writes to; an empty answer cancels.
-    using SelectorArchivo = std::function<QString(QWidget* padre, const QString& sugerido)>;
-    void setSelectorArchivo(SelectorArchivo selector) { selector_ = std::move(selector); }
 
 private:
     void construyeBarra();
@@ -111,13 +107,13 @@ private:
     ui::Prompter* prompter_;
     QPointer<db::ProgramState> estado_;
     std::unique_ptr<db::ProgramState> propioEstado_;
-    SelectorArchivo selector_;
     QSpinBox* spnPagina_ = nullptr;
     QLabel* lblPaginas_ = nullptr;
     QComboBox* cboZoom_ = nullptr;
 };
 
-// The default preview opener: a new VistaPrevia, deleted when closed.
+// The default preview opener: a new VistaPrevia, deleted when closed, owned
+// by `padre` as a dialog is: the window system keeps it above that window.
 VistaPrevia* abreVistaPrevia(std::shared_ptr<const Documento> documento, QWidget* padre,
                              db::ProgramState* estado = nullptr);
 

@@ -14,23 +14,6 @@
 
 namespace vel::reports {
 
-namespace {
-
-// The previews of a run open over the report window while it runs.
-class PadreVistaPrevia {
-public:
-    explicit PadreVistaPrevia(QWidget* ventana) : anterior_(report::previewParent())
-    {
-        report::setPreviewParent(ventana);
-    }
-    ~PadreVistaPrevia() { report::setPreviewParent(anterior_); }
-
-private:
-    QPointer<QWidget> anterior_;
-};
-
-} // namespace
-
 FrmReporte::FrmReporte(VentanaReporte ventana, db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
     : QDialog(parent), estado_(estado), prompter_(prompter), principal_(report::previewParent() ? report::previewParent() : parent)
 {
@@ -80,16 +63,7 @@ void FrmReporte::done(int r)
 
 void FrmReporte::entregaVistasPrevias()
 {
-    QWidget* destino = principal_ ? principal_.data() : nullptr;
-    const auto hijos = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* w : hijos) {
-        if (!w->isWindow() || w->inherits("QDialog"))
-            continue;
-        const bool visible = w->isVisible();
-        w->setParent(destino, w->windowFlags() | Qt::Window);
-        if (visible)
-            w->show();
-    }
+    report::entregaVistasPrevias(this, principal_);
 }
 
 bool FrmReporte::cmdImprimir_Click()
@@ -148,7 +122,7 @@ bool FrmReporte::cmdImprimir_Click()
         std::shared_ptr<const report::Documento> documento = job->render(trabajo->avance());
         // The progress window and the hourglass go before the preview shows.
         trabajo.reset();
-        const PadreVistaPrevia padre(this);
+        const report::PadreVistaPrevia padre(this);
         job->abre(std::move(documento));
         return true;
     } catch (const ui::TrabajoCancelado&) {

@@ -162,7 +162,7 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
 #endif
 #ifdef VELMORIAS_CON_EMERGENCY_STATS
     // A fresh window each time, modal over the main window only: the sheet's
-    // preview opens on its own and stays usable.
+    // preview is the window's own while it is open, and stays usable.
     mdi.registra(QStringLiteral("MNUREP_11"), [&mdi] {
         emergency_stats::FrmRepVelmorias frm(mdi.estado(), mdi.prompter(), &mdi);
         frm.exec();

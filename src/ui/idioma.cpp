@@ -1,7 +1,10 @@
 #include "ui/idioma.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QLibraryInfo>
 #include <QRegularExpression>
+#include <QTranslator>
 
 namespace vel::ui {
 
@@ -13,6 +16,20 @@ QLocale localePrograma()
 void fijaLocalePrograma()
 {
     QLocale::setDefault(localePrograma());
+}
+
+bool instalaTraducciones(QCoreApplication& app)
+{
+    auto* qt = new QTranslator(&app);
+    const bool hayQt = qt->load(localePrograma(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (hayQt)
+        QCoreApplication::installTranslator(qt);
+    // Installed last, asked first; it holds only what Qt's lacks.
+    auto* propia = new QTranslator(&app);
+    if (propia->load(QStringLiteral(":/traducciones/velmorias_es.qm")))
+        QCoreApplication::installTranslator(propia);
+    return hayQt;
 }
 
 namespace {

@@ -2,8 +2,10 @@
 
 #include "ui/idioma.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTreeView>
@@ -42,6 +45,61 @@ public:
         }
         return QIdentityProxyModel::data(indice, rol);
     }
+};
+
+// Names each file's kind and picks its icon from the file's name alone. Qt's
+// own provider reads a file whose name it does not know (a .db among them)
+// to guess its kind, and opening and closing the open year database anywhere
+// in the process drops the engine's locks on it.
+class TiposPorNombre : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QMimeType t = tipo(info);
+        QIcon i = QIcon::fromTheme(t.iconName());
+        if (i.isNull())
+            i = QIcon::fromTheme(t.genericIconName());
+        return i.isNull() ? QFileIconProvider::icon(File) : i;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Drive");
+        if (info.isFile()) {
+            const QMimeType t = tipo(info);
+            return t.comment().isEmpty() ? t.name() : t.comment();
+        }
+        if (info.isDir())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+        if (info.isSymLink())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Shortcut", "All other platforms");
+        return QCoreApplication::translate("QAbstractFileIconProvider", "Unknown");
+    }
+
+private:
+    QMimeType tipo(const QFileInfo& info) const
+    {
+        const QMimeType t = mimes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        // The system's MIME data knows SQLite files by their content only.
+        if (t.isDefault() && info.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0)
+            return mimes_.mimeTypeForName(QStringLiteral("application/vnd.sqlite3"));
+        return t;
+    }
+
+    QMimeDatabase mimes_;
+};
+
+// Holds a dialog's provider. Made after the dialog's file model, it goes
+// after it too: children are deleted in the order they were made.
+class DuenoTipos : public QObject {
+public:
+    using QObject::QObject;
+    TiposPorNombre tipos;
 };
 
 // Widens the dialog as it opens, by what its file list lacks to show every
@@ -128,6 +186,48 @@ QString muestra(QFileDialog& dialogo)
     return dialogo.selectedFiles().value(0);
 }
 
+const char* const kPreparado = "velmoriasPreparado";
+
+// What every file dialog gets, whoever opened it.
+void preparaVista(QFileDialog& dialogo)
+{
+    if (dialogo.property(kPreparado).toBool())
+        return;
+    dialogo.setProperty(kPreparado, true);
+    dialogo.setIconProvider(&(new DuenoTipos(&dialogo))->tipos);
+    dialogo.setProxyModel(new ListaEnLocalePrograma(&dialogo));
+    ajustaColumnas(dialogo);
+}
+
+// The dialog is made on its folder and prepared before it is given the file
+// it proposes: Qt asks the kind of that file at once.
+QString muestraEn(QWidget* parent, const QString& titulo, const QString& inicial, const QString& filtros,
+                  DialogoArchivos::Tipo tipo)
+{
+    const QFileInfo info(inicial);
+    const bool carpeta = inicial.isEmpty() || info.isDir();
+    QFileDialog d(parent, titulo, carpeta ? inicial : info.absolutePath(), filtros);
+    DialogoArchivos::prepara(d, tipo);
+    if (!carpeta)
+        d.selectFile(info.fileName());
+    return muestra(d);
+}
+
+// Prepares each file dialog as it is first polished, just before it shows:
+// Qt's own (the print dialog's "Imprimir a fichero" browse button) included.
+class PreparaDialogos : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Polish)
+            if (auto* d = qobject_cast<QFileDialog*>(objeto); d && d->findChild<QTreeView*>(QStringLiteral("treeView")))
+                preparaVista(*d);
+        return false;
+    }
+};
+
 } // namespace
 
 void DialogoArchivos::prepara(QFileDialog& dialogo, Tipo tipo)
@@ -148,24 +248,19 @@ void DialogoArchivos::prepara(QFileDialog& dialogo, Tipo tipo)
         dialogo.setOption(QFileDialog::ShowDirsOnly, true);
         break;
     }
-    dialogo.setProxyModel(new ListaEnLocalePrograma(&dialogo));
-    ajustaColumnas(dialogo);
+    preparaVista(dialogo);
 }
 
 QString DialogoArchivos::abrir(QWidget* parent, const QString& titulo, const QString& inicial,
                                const QString& filtros)
 {
-    QFileDialog d(parent, titulo, inicial, filtros);
-    prepara(d, Tipo::Abrir);
-    return muestra(d);
+    return muestraEn(parent, titulo, inicial, filtros, Tipo::Abrir);
 }
 
 QString DialogoArchivos::guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
                                  const QString& filtros)
 {
-    QFileDialog d(parent, titulo, propuesto, filtros);
-    prepara(d, Tipo::Guardar);
-    return muestra(d);
+    return muestraEn(parent, titulo, propuesto, filtros, Tipo::Guardar);
 }
 
 QString DialogoArchivos::carpeta(QWidget* parent, const QString& titulo, const QString& inicial)
@@ -173,6 +268,15 @@ QString DialogoArchivos::carpeta(QWidget* parent, const QString& titulo, const Q
     QFileDialog d(parent, titulo, inicial);
     prepara(d, Tipo::Carpeta);
     return muestra(d);
+}
+
+void preparaDialogosDeArchivos(QCoreApplication& app)
+{
+    static QPointer<QObject> hecho;
+    if (!hecho) {
+        hecho = new PreparaDialogos(&app);
+        app.installEventFilter(hecho);
+    }
 }
 
 QString SelectorGuionado::siguiente(Tipo tipo, const QString& titulo, const QString& inicial,

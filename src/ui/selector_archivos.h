@@ -5,6 +5,7 @@
 #include <QVector>
 #include <deque>
 
+class QCoreApplication;
 class QFileDialog;
 class QWidget;
 
@@ -28,7 +29,8 @@ public:
 
 // The program's chooser: Qt's own QFileDialog (never the desktop's), with its
 // overwrite question, showing sizes and dates in the program's locale and its
-// columns wide enough for their Spanish captions.
+// columns wide enough for their Spanish captions. Kinds and icons come from
+// the files' names: the dialog opens no file it lists.
 class DialogoArchivos : public SelectorArchivos {
 public:
     enum class Tipo { Abrir, Guardar, Carpeta };
@@ -69,6 +71,11 @@ private:
     std::deque<QString> respuestas_;
     QVector<Llamada> llamadas_;
 };
+
+// Gives every file dialog the application shows the preparation above (all
+// but the kind of dialog), Qt's own included: the print dialog's browse
+// button opens one. Installed once, on the application.
+void preparaDialogosDeArchivos(QCoreApplication& app);
 
 // The chooser the program's windows use: a DialogoArchivos unless a test set
 // another one. setSelectorArchivos(nullptr) restores the dialogs.

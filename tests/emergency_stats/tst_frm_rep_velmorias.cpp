@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 #include <optional>
 
@@ -387,8 +388,10 @@ private Q_SLOTS:
         QCOMPARE(hijo<QListWidget>(&frm, "lstUnidades")->count(), 0);
     }
 
-    // From the menu: a modal window over the main window whose preview takes
-    // input while it is open and stays after it closes.
+    // From the menu: a modal window over the main window whose preview is its
+    // own while it is open (and takes input, where the main window takes
+    // none), and passes to the main window, above which it stays, when it
+    // closes.
     void menu()
     {
         report::setPreviewOpener({});
@@ -398,27 +401,35 @@ private Q_SLOTS:
         shell::MdiPrincipal mdi(fx.estado(), p);
         shell::enlazaSubsistemas(mdi);
         mdi.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mdi));
         QAction* entrada = mdi.entrada(QStringLiteral("MNUREP_11"));
         QVERIFY(entrada && entrada->isEnabled());
         QPointer<report::VistaPrevia> vista;
-        bool modal = false, previaLibre = false;
+        bool modal = false, propia = false;
+        int clicsVista = -1, clicsPrincipal = -1;
         QTimer::singleShot(0, [&] {
             auto* frm = qobject_cast<FrmRepVelmorias*>(QApplication::activeModalWidget());
             QVERIFY(frm);
             modal = frm->isModal() && frm->parentWidget() == &mdi;
             hijo<QPushButton>(frm, "cmdImprimir")->click();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* v = qobject_cast<report::VistaPrevia*>(w))
-                    vista = v;
-            // Not a child of the main window nor of this one: neither blocks it.
-            previaLibre = vista && !vista->parentWidget() && vista->isVisible();
+            vista = frm->findChild<report::VistaPrevia*>();
+            propia = vista && vista->isWindow() && vista->isVisible() &&
+                     vista->windowHandle()->transientParent() == frm->windowHandle();
+            if (vista && QTest::qWaitForWindowExposed(vista.data())) {
+                clicsVista = test::clicsQueLlegan(vista.data());
+                clicsPrincipal = test::clicsQueLlegan(&mdi);
+            }
             hijo<QPushButton>(frm, "cmdsalir")->click();
         });
         entrada->trigger();
         QVERIFY(modal);
-        QVERIFY(previaLibre);
+        QVERIFY(propia);
+        QCOMPARE(clicsVista, 1);
+        QCOMPARE(clicsPrincipal, 0);
         QVERIFY(vista);
         QVERIFY(vista->isVisible());
+        QCOMPARE(vista->parentWidget(), static_cast<QWidget*>(&mdi));
+        QCOMPARE(vista->windowHandle()->transientParent(), mdi.windowHandle());
         QCOMPARE(vista->windowTitle().contains(QStringLiteral("ESTADISTICAS DE VELMORIAS")), true);
         QCOMPARE(report::previewParent(), static_cast<QWidget*>(&mdi));
         delete vista.data();

@@ -79,6 +79,20 @@ private Q_SLOTS:
         }
     }
 
+    // The side readers are the engine's own connections to the same file in
+    // this process: the engine keeps the main connection's locks when they close.
+    void losCandadosSiguen()
+    {
+        const QString base = fx_->estado().RutaBase();
+        QVERIFY(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt() > 0);
+        const QStringList antes = test::candadosBase(base);
+        QVERIFY(!test::candados(base).isEmpty());
+        EstadisticaVelmorias e(fx_->db());
+        e.setLecturaParalela(4, 0);
+        QVERIFY(e.calcula(seleccion(OpcionesVelmorias{}, std::nullopt, std::nullopt)).hojas > 100);
+        QCOMPARE(test::candadosBase(base), antes);
+    }
+
     // Rows not yet committed are seen only by this connection: it reads alone.
     void transaccionAbierta()
     {

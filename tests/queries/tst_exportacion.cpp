@@ -277,6 +277,7 @@ private Q_SLOTS:
             QTest::addRow("symlink to it %d", f) << 1 << f;
             QTest::addRow("template %d", f) << 2 << f;
             QTest::addRow("another year %d", f) << 3 << f;
+            QTest::addRow("its write-ahead log %d", f) << 4 << f;
         }
     }
 
@@ -293,6 +294,11 @@ private Q_SLOTS:
             break;
         case 2: destino = fx_->estado().rutaPlantilla(); break;
         case 3: destino = fx_->creaBase(QStringLiteral("2005"), QStringLiteral("09")); break;
+        case 4:
+            // The log is there once the connection has read.
+            fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS"));
+            destino = fx_->estado().RutaBase() + QStringLiteral("-wal");
+            break;
         }
         const QString real = QFileInfo(destino).canonicalFilePath();
         const QByteArray antes = huella(real);

@@ -7,6 +7,7 @@
 #include "report/reporte.h"
 #include "report/vista_previa.h"
 #include "ui/prompter.h"
+#include "ui/selector_archivos.h"
 #include "ui/trabajo.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <optional>
 
@@ -72,6 +74,11 @@ private Q_SLOTS:
         QVERIFY(v->isWindow());
         QVERIFY(v->isVisible());
         QVERIFY(!v->isModal());
+        // Owned by the main window as a dialog is, which the window system
+        // keeps above it, and still a window one can maximise and minimise.
+        QCOMPARE(v->windowType(), Qt::Dialog);
+        QCOMPARE(v->windowHandle()->transientParent(), principal.windowHandle());
+        QVERIFY(v->windowFlags().testFlags(Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
         QVERIFY(v->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(v->windowTitle(), QStringLiteral("REPORTE DE LISTA UNO"));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -135,36 +142,63 @@ private Q_SLOTS:
         guardaCaptura(&v, QStringLiteral("vista_previa_ancho"));
     }
 
+    // "Exportar a PDF" asks the program's chooser for the file; a name typed
+    // without its extension gets it, and the file it then names is replaced
+    // only when the clerk says so.
     void exportarAPdf_data()
     {
         QTest::addColumn<QString>("archivo");
-        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<bool>("previo");
+        QTest::addColumn<int>("respuesta"); // to the replace question; -1: none asked
+        QTest::addColumn<bool>("escrito");
         QTest::addColumn<bool>("error");
-        QTest::addRow("name with extension") << "listado.pdf" << "listado.pdf" << false;
-        QTest::addRow("extension added") << "listado" << "listado.pdf" << false;
-        QTest::addRow("missing folder") << "no/existe/listado.pdf" << "" << true;
-        QTest::addRow("cancelled") << "" << "" << false;
+        QTest::addRow("name with extension") << "listado.pdf" << false << -1 << true << false;
+        QTest::addRow("extension added") << "listado" << false << -1 << true << false;
+        QTest::addRow("chosen file replaced") << "listado.pdf" << true << -1 << true << false;
+        QTest::addRow("extension added, file kept") << "listado" << true << 0 << false << false;
+        QTest::addRow("extension added, file replaced") << "listado" << true << 1 << true << false;
+        QTest::addRow("missing folder") << "no/existe/listado.pdf" << false << -1 << false << true;
+        QTest::addRow("cancelled") << "" << false << -1 << false << false;
     }
     void exportarAPdf()
     {
         QFETCH(QString, archivo);
-        QFETCH(QString, escrito);
+        QFETCH(bool, previo);
+        QFETCH(int, respuesta);
+        QFETCH(bool, escrito);
         QFETCH(bool, error);
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
+        if (respuesta >= 0)
+            prompter.responde(respuesta == 1);
         VistaPrevia v(test::trabajoListado(c, 40).render(), nullptr, &prompter);
         QTemporaryDir dir;
-        QString sugerido;
-        v.setSelectorArchivo([&](QWidget*, const QString& s) {
-            sugerido = s;
-            return archivo.isEmpty() ? QString() : dir.filePath(archivo);
-        });
+        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        if (previo)
+            test::archivoAnterior(pdf);
+        ui::SelectorGuionado selector;
+        selector.responde(archivo.isEmpty() ? QString() : dir.filePath(archivo));
+        ui::setSelectorArchivos(&selector);
         dispara(&v, "accExportarPdf");
-        QVERIFY(sugerido.endsWith(QStringLiteral("Reporte de Prueba.pdf")));
-        if (!escrito.isEmpty())
-            QVERIFY(QFile(dir.filePath(escrito)).size() > 1000);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), escrito.isEmpty() ? 0 : 1);
-        QCOMPARE(prompter.mensajes().size(), error ? 1 : 0);
+        ui::setSelectorArchivos(nullptr);
+
+        QCOMPARE(selector.llamadas().size(), 1);
+        const ui::SelectorGuionado::Llamada llamada = selector.llamadas().first();
+        QCOMPARE(llamada.tipo, ui::SelectorGuionado::Tipo::Guardar);
+        QCOMPARE(llamada.titulo, QStringLiteral("Exportar a PDF"));
+        QVERIFY(llamada.inicial.endsWith(QStringLiteral("/Reporte de Prueba.pdf")));
+        QCOMPARE(llamada.filtros, QStringLiteral("Documento PDF (*.pdf)"));
+        if (escrito)
+            QVERIFY(test::contenidoDe(pdf).startsWith("%PDF"));
+        else if (previo)
+            QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), escrito || previo ? 1 : 0);
+        QCOMPARE(prompter.mensajes().size(), (respuesta >= 0 ? 1 : 0) + (error ? 1 : 0));
+        if (respuesta >= 0) {
+            QCOMPARE(prompter.mensajes().first().tipo, ui::ScriptedPrompter::Tipo::Pregunta);
+            QCOMPARE(prompter.mensajes().first().texto,
+                     QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(pdf)));
+        }
         if (error) {
             QCOMPARE(prompter.mensajes().first().tipo, ui::ScriptedPrompter::Tipo::Error);
             QCOMPARE(prompter.mensajes().first().titulo, QStringLiteral("Exportar a PDF"));
@@ -197,8 +231,11 @@ private Q_SLOTS:
         connect(v.statusBar(), &QStatusBar::messageChanged, this, [&](const QString& t) { barra << t; });
         if (cancela)
             ui::TrabajoLargo::ponGuion([](const QString&, qint64 hecho, qint64) { return hecho >= 2; });
-        v.setSelectorArchivo([&](QWidget*, const QString&) { return pdf; });
+        ui::SelectorGuionado selector;
+        selector.responde(pdf);
+        ui::setSelectorArchivos(&selector);
         dispara(&v, "accExportarPdf");
+        ui::setSelectorArchivos(nullptr);
 
         QVERIFY(prompter.entradas().isEmpty());
         QCOMPARE(panel.value(0), QStringLiteral("Exportando el reporte a PDF......"));

@@ -700,27 +700,14 @@ private Q_SLOTS:
             QVERIFY(vista->isVisible());
             // A click reaches the preview through the window system while the
             // modal window is open; a window of the main one is blocked.
-            auto clics = [](QWidget* ventana) {
-                auto* b = new QPushButton(QStringLiteral("x"), ventana);
-                b->setGeometry(0, 0, 40, 20);
-                b->show();
-                b->raise();
-                int n = 0;
-                QObject::connect(b, &QPushButton::clicked, b, [&n] { ++n; });
-                QCoreApplication::processEvents();
-                QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, QPoint(20, 10));
-                QCoreApplication::processEvents();
-                delete b;
-                return n;
-            };
             QMainWindow otra(&principal);
             otra.setWindowFlag(Qt::Window);
             otra.resize(200, 100);
             otra.show();
             QVERIFY(QTest::qWaitForWindowExposed(&otra));
             QVERIFY(QTest::qWaitForWindowExposed(vista.data()));
-            QCOMPARE(clics(&otra), 0);
-            QCOMPARE(clics(vista.data()), 1);
+            QCOMPARE(test::clicsQueLlegan(&otra), 0);
+            QCOMPARE(test::clicsQueLlegan(vista.data()), 1);
             frm->reject();
             delete frm;
         }

@@ -9,12 +9,14 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QtTest>
 
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sys/resource.h>
 
@@ -71,6 +73,48 @@ void teclea(QWidget* w, const QString& texto)
             QCoreApplication::sendEvent(w, &release);
         }
     }
+}
+
+int clicsQueLlegan(QWidget* ventana)
+{
+    auto* b = new QPushButton(QStringLiteral("x"), ventana);
+    b->setGeometry(0, 0, 40, 20);
+    b->show();
+    b->raise();
+    int n = 0;
+    QObject::connect(b, &QPushButton::clicked, b, [&n] { ++n; });
+    QCoreApplication::processEvents();
+    QTest::mouseClick(ventana->windowHandle(), Qt::LeftButton, {}, QPoint(20, 10));
+    QCoreApplication::processEvents();
+    delete b;
+    return n;
+}
+
+QStringList candados(const QString& ruta)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return {QStringLiteral("sin archivo")};
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("sin /proc/locks")};
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString inodo = QLatin1Char(':') + QString::number(st.st_ino);
+    QStringList r;
+    // "1: POSIX  ADVISORY  READ 1234 fe:00:5358463 1073741826 1073742335"
+    for (const QByteArray& linea : f.readAll().split('\n')) {
+        const QStringList c = QString::fromLatin1(linea).simplified().split(QLatin1Char(' '));
+        if (c.size() >= 8 && c[1] == QLatin1String("POSIX") && c[4] == pid && c[5].endsWith(inodo))
+            r << c[3] + QLatin1Char(' ') + c[6] + QLatin1Char('-') + c[7];
+    }
+    r.sort();
+    return r;
+}
+
+QStringList candadosBase(const QString& base)
+{
+    return {QStringLiteral("base: ") + candados(base).join(QStringLiteral(", ")),
+            QStringLiteral("shm: ") + candados(base + QStringLiteral("-shm")).join(QStringLiteral(", "))};
 }
 
 void preparaEntorno()

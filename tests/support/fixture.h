@@ -98,6 +98,18 @@ private:
     static void muestra();
 };
 
+// Clicks a button put at the top left of `ventana` through the window system,
+// as a person would: 1 when the click reaches it, 0 when a modal window
+// blocks it.
+int clicsQueLlegan(QWidget* ventana);
+
+// The POSIX locks this process holds on a file, as the kernel lists them
+// ("READ 1073741826-1073742335"), sorted. Opening and closing the file
+// anywhere else in the process drops them all.
+QStringList candados(const QString& ruta);
+// Those of the year database `base` and of its shared memory, together.
+QStringList candadosBase(const QString& base);
+
 // Sets up the environment every test binary shares: the settings store moved
 // into a temporary folder. (Every test binary runs under the program's own
 // Spanish locale, set before main.) Call from initTestCase.

@@ -1,19 +1,27 @@
 #include "fixture.h"
 
+#include "db/database.h"
 #include "ui/idioma.h"
 #include "ui/selector_archivos.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QLibraryInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTranslator>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <iostream>
+#include <string>
 
 using namespace vel;
 
@@ -26,22 +34,113 @@ void escribe(const QString& ruta, qint64 bytes)
     f.write(QByteArray(bytes, 'x'));
 }
 
+// Waits until the shown dialog has listed its folder and named the kind of
+// the entry `nombre` (the dialog names every entry of a folder at once).
+bool esperaListado(QFileDialog* d, const QString& nombre)
+{
+    auto* vista = d ? d->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (!vista)
+        return false;
+    const QDeadlineTimer limite(60000);
+    while (!limite.hasExpired()) {
+        const QAbstractItemModel* m = vista->model();
+        const QModelIndex raiz = vista->rootIndex();
+        for (int r = 0; r < m->rowCount(raiz); ++r)
+            if (m->index(r, 0, raiz).data().toString() == nombre && !m->index(r, 2, raiz).data().toString().isEmpty())
+                return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+// The program's file dialog on the data folder, cancelled once it has listed
+// it (and `listado` has run), as a clerk does from Respaldar.
+void dialogoRespaldo(const QString& datos, const std::function<void(bool)>& listado = {})
+{
+    QTimer::singleShot(0, [listado] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        const bool hecho = esperaListado(d, QStringLiteral("Respaldos"));
+        if (listado)
+            listado(hecho);
+        if (d)
+            d->reject();
+    });
+    ui::DialogoArchivos().guardar(nullptr, QStringLiteral("Guardar Respaldo en ..."),
+                                  QDir(datos).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
+                                  QStringLiteral("Archivos Comprimidos (*.zip)"));
+}
+
+const char* const kHojaGuardada = "VELMORIA GUARDADA";
+
+// The other side of unaHojaGuardadaSobrevive: the program with its year
+// database open (argv[2]), a file dialog on the data folder, then, when told,
+// a sheet stored; it waits to be killed.
+int escritor(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::instalaTraducciones(app);
+    ui::preparaDialogosDeArchivos(app);
+    const QString base = QString::fromLocal8Bit(argv[2]);
+    db::Database db;
+    // Open and read, as the program has by the time a clerk opens a dialog.
+    if (!db.open(base) || db.scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt() != 0)
+        return 2;
+    dialogoRespaldo(QFileInfo(base).absolutePath());
+    std::cout << "listo" << std::endl;
+    std::string orden;
+    if (!std::getline(std::cin, orden) || orden != "guarda")
+        return 3;
+    db.exec(QStringLiteral("INSERT INTO VELMORIAS(NOVEK, FOLIO, FECHAALTA, NOMBRE) VALUES(?, ?, ?, ?)"),
+            {QStringLiteral("DVSSA000020"), QStringLiteral("00000001"), QStringLiteral("2004-03-15"),
+             QString::fromLatin1(kHojaGuardada)});
+    std::cout << "guardado" << std::endl;
+    std::getline(std::cin, orden);
+    return 0;
+}
+
+bool esperaLinea(QProcess& p, const QByteArray& linea)
+{
+    const QDeadlineTimer limite(60000);
+    while (!limite.hasExpired()) {
+        if (p.canReadLine())
+            return p.readLine().trimmed() == linea;
+        if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(int(limite.remainingTime())))
+            return false;
+    }
+    return false;
+}
+
+// What another program reading the year database runs; its connection
+// folds the log into the file and removes it on closing when it believes
+// no one else holds the file.
+qint64 cuentaDeFuera(const QString& base, const char* sql)
+{
+    sqlite3* h = nullptr;
+    qint64 n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(base).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    return n;
+}
+
 } // namespace
 
 class TstSelectorArchivos : public QObject {
     Q_OBJECT
-    QTranslator traduccion_;
     bool traducido_ = false;
 
 private Q_SLOTS:
     void initTestCase()
     {
         test::preparaEntorno();
-        // Qt's own texts in Spanish, as the program loads them.
-        traducido_ = traduccion_.load(ui::localePrograma(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        if (traducido_)
-            QCoreApplication::installTranslator(&traduccion_);
+        // Qt's own texts in Spanish and every file dialog prepared, as the
+        // program sets them up.
+        traducido_ = ui::instalaTraducciones(*qApp);
+        ui::preparaDialogosDeArchivos(*qApp);
     }
 
     // Qt's own dialog, whatever the desktop offers, of the kind asked for.
@@ -131,7 +230,144 @@ private Q_SLOTS:
         if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty())
             d.grab().save(QStringLiteral("/tmp/selectorArchivos.png"));
     }
+
+    // Every file dialog, the program's and Qt's own, names kinds from the
+    // names alone: a folder, a drive, and a year database it does not open.
+    void tiposPorNombre()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("Respaldos"));
+        const QString base = dir.filePath(QStringLiteral("VELMORIAS0436.db"));
+        QFile::copy(test::rutaPlantilla(), base);
+        QString carpeta, unidad, baseTipo;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!esperaListado(d, QStringLiteral("VELMORIAS0436.db")))
+                return;
+            auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QAbstractItemModel* m = vista->model();
+            for (int r = 0; r < m->rowCount(vista->rootIndex()); ++r) {
+                const QModelIndex i = m->index(r, 0, vista->rootIndex());
+                if (i.data().toString() == QLatin1String("Respaldos"))
+                    carpeta = i.siblingAtColumn(2).data().toString();
+                else if (i.data().toString() == QLatin1String("VELMORIAS0436.db"))
+                    baseTipo = i.siblingAtColumn(2).data().toString();
+            }
+            // "Equipo": the drives.
+            d->setDirectory(QString());
+            const QDeadlineTimer limite(60000);
+            while (unidad.isEmpty() && !limite.hasExpired()) {
+                for (int r = 0; r < m->rowCount(vista->rootIndex()); ++r) {
+                    const QModelIndex i = m->index(r, 0, vista->rootIndex());
+                    if (i.data().toString() == QLatin1String("/"))
+                        unidad = i.siblingAtColumn(2).data().toString();
+                }
+                QTest::qWait(20);
+            }
+            d->reject();
+        });
+        // As Qt's print dialog opens its own.
+        QFileDialog::getSaveFileName(nullptr, QStringLiteral("Imprimir a fichero..."), dir.filePath(QStringLiteral("x.pdf")));
+        if (traducido_) {
+            QCOMPARE(carpeta, QStringLiteral("Carpeta"));
+            QCOMPARE(unidad, QStringLiteral("Unidad"));
+        }
+        QCOMPARE(baseTipo, QMimeDatabase().mimeTypeForName(QStringLiteral("application/vnd.sqlite3")).comment());
+    }
+
+    // The year database keeps the engine's locks on it and on its shared
+    // memory while a file dialog lists its folder, and after.
+    void candadosDuranteUnDialogo_data()
+    {
+        QTest::addColumn<int>("dialogo");
+        QTest::addRow("open") << 0;
+        QTest::addRow("save") << 1;
+        QTest::addRow("folder") << 2;
+        QTest::addRow("Qt's own, as the print dialog opens it") << 3;
+    }
+    void candadosDuranteUnDialogo()
+    {
+        QFETCH(int, dialogo);
+        test::Fixture fx;
+        const QString datos = fx.estado().RutaDatos();
+        QVERIFY(QDir(datos).mkdir(QStringLiteral("Respaldos")));
+        const QString base = fx.estado().RutaBase();
+        const auto todos = [&] { return test::candadosBase(base); };
+        // The engine takes its lasting locks with the first read.
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QStringList antes = todos();
+        QVERIFY2(!test::candados(base).isEmpty(), qPrintable(antes.join(QLatin1Char('\n'))));
+
+        bool listado = false;
+        QStringList durante;
+        const auto mide = [&](bool hecho) {
+            listado = hecho;
+            durante = todos();
+        };
+        if (dialogo != 1)
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                mide(esperaListado(d, QStringLiteral("Respaldos")));
+                if (d)
+                    d->reject();
+            });
+        ui::DialogoArchivos dialogos;
+        switch (dialogo) {
+        case 0:
+            dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), datos, QStringLiteral("Todos (*)"));
+            break;
+        case 1:
+            dialogoRespaldo(datos, mide);
+            break;
+        case 2:
+            dialogos.carpeta(nullptr, QStringLiteral("Carpeta"), datos);
+            break;
+        default:
+            QFileDialog::getSaveFileName(nullptr, QStringLiteral("Imprimir a fichero..."),
+                                         QDir(datos).filePath(QStringLiteral("reporte.pdf")));
+            break;
+        }
+        QVERIFY(listado);
+        QCOMPARE(durante, antes);
+        QCOMPARE(todos(), antes);
+    }
+
+    // The issue as a clerk meets it: a file dialog on the data folder, another
+    // program reading the year database, a sheet stored, the program killed.
+    // The sheet is there when the year database opens again.
+    void unaHojaGuardadaSobrevive()
+    {
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        const QString base = fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
+        QVERIFY(QDir(fx.estado().RutaDatos()).mkdir(QStringLiteral("Respaldos")));
+        QProcess programa;
+        programa.setProgram(QCoreApplication::applicationFilePath());
+        programa.setArguments({QStringLiteral("--escritor"), base});
+        programa.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        programa.start();
+        QVERIFY(programa.waitForStarted());
+        QVERIFY(esperaLinea(programa, "listo"));
+
+        QCOMPARE(cuentaDeFuera(base, "SELECT COUNT(*) FROM VELMORIAS"), 0);
+
+        programa.write("guarda\n");
+        QVERIFY(esperaLinea(programa, "guardado"));
+        programa.kill();
+        QVERIFY(programa.waitForFinished());
+
+        const QByteArray guardada = QByteArray("SELECT COUNT(*) FROM VELMORIAS WHERE NOMBRE = '") + kHojaGuardada + "'";
+        QCOMPARE(cuentaDeFuera(base, guardada.constData()), 1);
+    }
 };
 
-QTEST_MAIN(TstSelectorArchivos)
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--escritor") == 0)
+        return escritor(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstSelectorArchivos prueba;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&prueba, argc, argv);
+}
 #include "tst_selector_archivos.moc"
