@@ -7,6 +7,7 @@
 #include "ui/campo.h"
 #include "ui/idioma.h"
 #include "ui/prompter.h"
+#include "ui/teclado.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
 
     // An Alt key no window answers beeps instead of typing its letter.
     app.installEventFilter(new vel::ui::AltSinTexto(&app));
+    vel::ui::aplicaReglasTeclado(app);
 
     vel::db::ProgramState estado;
     vel::ui::MessageBoxPrompter prompter;

@@ -1,0 +1,186 @@
+#include "ui/teclado.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFocusFrame>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOption>
+#include <QTextEdit>
+
+namespace vel::ui {
+
+namespace {
+
+QColor colorFoco(const QPalette& p)
+{
+    return p.color(QPalette::Active, QPalette::Highlight).darker(125);
+}
+
+// Draws the focus whatever way it came, and tells a focused button apart
+// from the default one (which keeps the style's own frame).
+class EstiloPrograma : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+    {
+        if (pe != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(pe, opt, p, w);
+            return;
+        }
+        // A grid's current cell: the ring around the whole grid says it.
+        if (w && (qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractItemView*>(w->parentWidget())))
+            return;
+        p->save();
+        p->setPen(QPen(colorFoco(opt->palette), 1, Qt::DashLine));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(opt->rect.adjusted(0, 0, -1, -1));
+        p->restore();
+    }
+
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+    {
+        if (ce == CE_FocusFrame) {
+            p->fillRect(opt->rect, colorFoco(opt->palette));
+            return;
+        }
+        QProxyStyle::drawControl(ce, opt, p, w);
+        if (!(opt->state & State_HasFocus))
+            return;
+        SubElement dentro;
+        if (ce == CE_PushButton)
+            dentro = SE_PushButtonFocusRect;
+        else if (ce == CE_TabBarTabLabel)
+            dentro = SE_TabBarTabText;
+        else
+            return;
+        QStyleOptionFocusRect f;
+        f.QStyleOption::operator=(*opt);
+        f.rect = subElementRect(dentro, opt, w).adjusted(-1, -1, 1, 1);
+        drawPrimitive(PE_FrameFocusRect, &f, p, w);
+    }
+};
+
+bool enCajaDeBotones(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QDialogButtonBox*>(p))
+            return true;
+    return false;
+}
+
+// A button of the program's own windows: Qt's dialogs keep theirs.
+bool botonPropio(const QPushButton* b)
+{
+    return !b->isDefault() && !b->autoDefault() && !enCajaDeBotones(b);
+}
+
+bool textoQueCambiaFoco(QObject* o)
+{
+    if (auto* t = qobject_cast<QPlainTextEdit*>(o))
+        return t->tabChangesFocus();
+    if (auto* t = qobject_cast<QTextEdit*>(o))
+        return t->tabChangesFocus();
+    return false;
+}
+
+// Areas whose own painting does not show the focus: they get the ring.
+bool llevaAnillo(const QWidget* w)
+{
+    return qobject_cast<const QAbstractScrollArea*>(w) && !(w->window()->windowType() == Qt::Popup);
+}
+
+class ReglasTeclado : public QObject {
+public:
+    explicit ReglasTeclado(QApplication& app) : QObject(&app)
+    {
+        connect(&app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { sigueFoco(ahora); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Polish:
+            pule(o);
+            break;
+        case QEvent::KeyPress:
+            return tecla(o, static_cast<QKeyEvent*>(e));
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonRelease:
+            // The style draws the focus only after a focus change by keyboard;
+            // here it always shows.
+            if (auto* w = qobject_cast<QWidget*>(o))
+                w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void pule(QObject* o)
+    {
+        if (auto* b = qobject_cast<QPushButton*>(o)) {
+            if (!b->isDefault() && !enCajaDeBotones(b))
+                b->setAutoDefault(false);
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(o)) {
+            v->setTabKeyNavigation(false);
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(o)) {
+            t->setTabChangesFocus(true);
+        } else if (auto* t = qobject_cast<QTextEdit*>(o)) {
+            t->setTabChangesFocus(true);
+        }
+    }
+
+    static bool tecla(QObject* o, QKeyEvent* k)
+    {
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            auto* b = qobject_cast<QPushButton*>(o);
+            if (!b || !botonPropio(b))
+                return false;
+            if (b->isEnabled())
+                b->click();
+            return true;
+        }
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && (k->modifiers() & Qt::ControlModifier)
+            && textoQueCambiaFoco(o)) {
+            QKeyEvent tab(QEvent::KeyPress, k->key(), k->modifiers() & ~Qt::ControlModifier);
+            QCoreApplication::sendEvent(o, &tab);
+            return true;
+        }
+        return false;
+    }
+
+    void sigueFoco(QWidget* ahora)
+    {
+        if (!ahora || !llevaAnillo(ahora)) {
+            if (anillo_)
+                anillo_->setWidget(nullptr);
+            return;
+        }
+        if (!anillo_)
+            anillo_ = new QFocusFrame(ahora);
+        anillo_->setWidget(ahora);
+    }
+
+    // Lives with the parent of the area it rings; made again after that goes.
+    QPointer<QFocusFrame> anillo_;
+};
+
+} // namespace
+
+void aplicaReglasTeclado(QApplication& app)
+{
+    QApplication::setStyle(new EstiloPrograma(QApplication::style()->name()));
+    app.installEventFilter(new ReglasTeclado(app));
+}
+
+} // namespace vel::ui
