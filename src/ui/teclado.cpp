@@ -2,8 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QFocusFrame>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -11,7 +14,9 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace vel::ui {
 
@@ -175,7 +180,71 @@ private:
     QPointer<QFocusFrame> anillo_;
 };
 
+void recogeDisposicion(QLayout* l, QList<QWidget*>& orden);
+
+void recogeControl(QWidget* w, QList<QWidget*>& orden)
+{
+    if (w->isWindow())
+        return;
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+        orden << tabs->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            recogeControl(tabs->widget(i), orden);
+        return;
+    }
+    // A control (a composite one through its focus proxy) is one stop.
+    if ((w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) {
+        orden << w;
+        return;
+    }
+    if (w->layout())
+        recogeDisposicion(w->layout(), orden);
+}
+
+void recogeDisposicion(QLayout* l, QList<QWidget*>& orden)
+{
+    struct Lugar {
+        int fila;
+        int columna;
+        QLayoutItem* item;
+    };
+    std::vector<Lugar> lugares;
+    for (int i = 0; i < l->count(); ++i) {
+        Lugar lugar{0, i, l->itemAt(i)};
+        if (auto* g = qobject_cast<QGridLayout*>(l)) {
+            int filas, columnas;
+            g->getItemPosition(i, &lugar.fila, &lugar.columna, &filas, &columnas);
+        } else if (auto* f = qobject_cast<QFormLayout*>(l)) {
+            QFormLayout::ItemRole rol;
+            f->getItemPosition(i, &lugar.fila, &rol);
+            lugar.columna = int(rol);
+        } else if (auto* b = qobject_cast<QBoxLayout*>(l);
+                   b && (b->direction() == QBoxLayout::RightToLeft || b->direction() == QBoxLayout::BottomToTop)) {
+            lugar.columna = -i;
+        }
+        lugares.push_back(lugar);
+    }
+    std::stable_sort(lugares.begin(), lugares.end(), [](const Lugar& a, const Lugar& b) {
+        return a.fila != b.fila ? a.fila < b.fila : a.columna < b.columna;
+    });
+    for (const Lugar& lugar : lugares) {
+        if (QWidget* w = lugar.item->widget())
+            recogeControl(w, orden);
+        else if (QLayout* sub = lugar.item->layout())
+            recogeDisposicion(sub, orden);
+    }
+}
+
 } // namespace
+
+void ordenaTabulacionPorDisposicion(QWidget* ventana)
+{
+    QList<QWidget*> orden;
+    if (ventana->layout())
+        recogeDisposicion(ventana->layout(), orden);
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
+}
 
 void aplicaReglasTeclado(QApplication& app)
 {

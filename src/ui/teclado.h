@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 
 namespace vel::ui {
 
@@ -18,5 +19,11 @@ namespace vel::ui {
 //   focused button is marked apart from the default one, and grids, lists,
 //   text areas and the report preview's pages get a ring while they hold it.
 void aplicaReglasTeclado(QApplication& app);
+
+// Sets a window's Tab order to the order its layouts lay its controls out:
+// item by item in a box layout, row by row in a grid or a form, a frame's or
+// a tab's controls where the frame or the tab stands. A control outside any
+// layout keeps its place.
+void ordenaTabulacionPorDisposicion(QWidget* ventana);
 
 } // namespace vel::ui
