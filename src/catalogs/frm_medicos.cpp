@@ -181,9 +181,10 @@ void FrmMedicos::ponModo(Modo m)
 {
     modo_ = m;
     const bool edita = m != Modo::Consulta;
-    // A box that closes takes the keyboard with it: it goes to the first
-    // control that stays open.
-    const bool enDatos = fraDatos_->isAncestorOf(QApplication::focusWidget());
+    // A box or button that closes takes the keyboard with it: it goes to the
+    // first control that stays open.
+    QWidget* foco = QApplication::focusWidget();
+    const bool enDatos = fraDatos_->isAncestorOf(foco) || barra_->isAncestorOf(foco);
     ui::HabilitaBotones(edita ? 1 : 2, this);
     if (!edita)
         for (int i = 1; i <= 4; ++i)

@@ -154,7 +154,12 @@ private Q_SLOTS:
         tecla(Qt::Key_Return);
         QCOMPARE(nombreFoco(), QStringLiteral("txtDatos_3"));
         escribe(QStringLiteral("setentas"));
-        tecla(Qt::Key_G, Qt::ControlModifier);
+        // Past the last box and the grid, Tab reaches the toolbar, on Grabar.
+        tecla(Qt::Key_Tab);
+        tecla(Qt::Key_Tab);
+        QCOMPARE(foco()->parentWidget(), static_cast<QWidget*>(frm->barra()));
+        QCOMPARE(frm->barra()->widgetForAction(frm->barra()->boton(8)), foco());
+        tecla(Qt::Key_Return);
         QCOMPARE(p.textos(), QStringList());
         QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
         QVERIFY(grupos(fx.db()).contains(QStringLiteral("3|70|3|79|SETENTAS")));
