@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
-#include <QFocusFrame>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -51,10 +51,6 @@ public:
 
     void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
     {
-        if (ce == CE_FocusFrame) {
-            p->fillRect(opt->rect, colorFoco(opt->palette));
-            return;
-        }
         QProxyStyle::drawControl(ce, opt, p, w);
         if (!(opt->state & State_HasFocus))
             return;
@@ -95,11 +91,61 @@ bool textoQueCambiaFoco(QObject* o)
     return false;
 }
 
-// Areas whose own painting does not show the focus: they get the ring.
+// Controls whose own painting shows the focus faintly or not at all (areas,
+// and boxes that show no caret as they take no typing): they get the ring.
 bool llevaAnillo(const QWidget* w)
 {
-    return qobject_cast<const QAbstractScrollArea*>(w) && !(w->window()->windowType() == Qt::Popup);
+    if (w->window()->windowType() == Qt::Popup)
+        return false;
+    const auto* caja = qobject_cast<const QLineEdit*>(w);
+    return qobject_cast<const QAbstractScrollArea*>(w) || (caja && caja->isReadOnly());
 }
+
+// A ring over the edge of the area that holds the keyboard: inside it, so
+// that neither a toolbar above nor the window's edge hides it.
+class AnilloFoco : public QWidget {
+public:
+    AnilloFoco()
+    {
+        setObjectName(QStringLiteral("anilloFoco"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void rodea(QWidget* area)
+    {
+        if (area_)
+            area_->removeEventFilter(this);
+        area_ = area;
+        if (!area) {
+            hide();
+            return;
+        }
+        setParent(area);
+        setGeometry(area->rect());
+        area->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(colorFoco(palette()), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == area_ && e->type() == QEvent::Resize)
+            setGeometry(area_->rect());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> area_;
+};
 
 class ReglasTeclado : public QObject {
 public:
@@ -168,16 +214,16 @@ private:
     {
         if (!ahora || !llevaAnillo(ahora)) {
             if (anillo_)
-                anillo_->setWidget(nullptr);
+                anillo_->rodea(nullptr);
             return;
         }
         if (!anillo_)
-            anillo_ = new QFocusFrame(ahora);
-        anillo_->setWidget(ahora);
+            anillo_ = new AnilloFoco;
+        anillo_->rodea(ahora);
     }
 
-    // Lives with the parent of the area it rings; made again after that goes.
-    QPointer<QFocusFrame> anillo_;
+    // Lives with the area it rings; made again after that goes.
+    QPointer<AnilloFoco> anillo_;
 };
 
 void recogeDisposicion(QLayout* l, QList<QWidget*>& orden);

@@ -17,7 +17,8 @@ namespace vel::ui {
 // - The control that holds the keyboard always shows it: focus rectangles
 //   are drawn whether the focus came by keyboard, mouse or program, a
 //   focused button is marked apart from the default one, and grids, lists,
-//   text areas and the report preview's pages get a ring while they hold it.
+//   text areas, read-only boxes and the report preview's pages get a ring
+//   while they hold it.
 void aplicaReglasTeclado(QApplication& app);
 
 // Sets a window's Tab order to the order its layouts lay its controls out:
