@@ -42,27 +42,6 @@ void escribe(const QString& texto)
 
 QString nombreFoco() { return foco() ? foco()->objectName() : QString(); }
 
-QString medicos(db::Database& db)
-{
-    QStringList r;
-    for (const QVariantList& f : db.rows(QStringLiteral("SELECT NOVEK, CEDULA, NOMBREMED FROM Medicos ORDER BY 1, 2")).rows)
-        r << f[0].toString() + QLatin1Char('|') + f[1].toString() + QLatin1Char('|') + f[2].toString();
-    return r.join(QLatin1Char('\n'));
-}
-
-QString grupos(db::Database& db)
-{
-    QStringList r;
-    for (const QVariantList& f :
-         db.rows(QStringLiteral("SELECT CVEDADI, EDADINI, CVEDADF, EDADFIN, AGRUPACION FROM CATGPOEDAD ORDER BY 5")).rows) {
-        QStringList c;
-        for (const QVariant& v : f)
-            c << v.toString();
-        r << c.join(QLatin1Char('|'));
-    }
-    return r.join(QLatin1Char('\n'));
-}
-
 template <class Ventana>
 Ventana* abre(test::Fixture& fx, ui::Prompter& p, const QString& entrada, const QString& nombre,
               QWidget* (*muestra)(db::ProgramState&, ui::Prompter&, const catalogs::Anfitrion&),
@@ -107,7 +86,7 @@ private Q_SLOTS:
         tecla(Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(p.textos(), QStringList());
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
-        QCOMPARE(medicos(fx.db()), novek + QStringLiteral("|000000000000055|ANA PEREZ"));
+        QCOMPARE(test::volcadoMedicos(fx.db()), novek + QStringLiteral("|000000000000055|ANA PEREZ"));
         QCOMPARE(nombreFoco(), QStringLiteral("txtDatos_10"));
 
         tecla(Qt::Key_F3);
@@ -117,12 +96,12 @@ private Q_SLOTS:
         escribe(QStringLiteral(" lopez"));
         tecla(Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
-        QCOMPARE(medicos(fx.db()), novek + QStringLiteral("|000000000000055|ANA PEREZ LOPEZ"));
+        QCOMPARE(test::volcadoMedicos(fx.db()), novek + QStringLiteral("|000000000000055|ANA PEREZ LOPEZ"));
 
         p.responde(true);
         tecla(Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(p.textos(), QStringList{QStringLiteral("¿Desea borrar el registro Actual?")});
-        QCOMPARE(medicos(fx.db()), QString());
+        QCOMPARE(test::volcadoMedicos(fx.db()), QString());
         // The keyboard stays in the window, on a control that takes it.
         QVERIFY(foco() && frm->isAncestorOf(foco()) && foco()->isEnabled());
         tecla(Qt::Key_W, Qt::ControlModifier);
@@ -139,7 +118,7 @@ private Q_SLOTS:
                                         catalogs::MuestraCatGpoEdad, mdi);
         QVERIFY(frm);
         QCOMPARE(nombreFoco(), QStringLiteral("txtDatos_4"));
-        const QString antes = grupos(fx.db());
+        const QString antes = test::volcadoGpoEdad(fx.db());
 
         tecla(Qt::Key_F2);
         QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Alta);
@@ -162,7 +141,7 @@ private Q_SLOTS:
         tecla(Qt::Key_Return);
         QCOMPARE(p.textos(), QStringList());
         QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Consulta);
-        QVERIFY(grupos(fx.db()).contains(QStringLiteral("3|70|3|79|SETENTAS")));
+        QVERIFY(test::volcadoGpoEdad(fx.db()).contains(QStringLiteral("3|70|3|79|SETENTAS")));
 
         // Back to the search boxes; the new group is found by its name, then changed.
         QCOMPARE(nombreFoco(), QStringLiteral("txtDatos_4"));
@@ -181,12 +160,12 @@ private Q_SLOTS:
         tecla(Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(p.textos(), QStringList());
         QCOMPARE(frm->navegador().llaveActual(), QStringList{QStringLiteral("DE 70 A 79")});
-        QVERIFY(grupos(fx.db()).contains(QStringLiteral("3|70|3|79|DE 70 A 79")));
+        QVERIFY(test::volcadoGpoEdad(fx.db()).contains(QStringLiteral("3|70|3|79|DE 70 A 79")));
 
         p.responde(true);
         tecla(Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(p.textos(), QStringList{QStringLiteral("¿Desea borrar el registro Actual?")});
-        QCOMPARE(grupos(fx.db()), antes);
+        QCOMPARE(test::volcadoGpoEdad(fx.db()), antes);
     }
 
     // Leaving a box for any other control of the window runs its check,
