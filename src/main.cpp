@@ -8,6 +8,7 @@
 #include "ui/idioma.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "ui/teclado.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
 
     // An Alt key no window answers beeps instead of typing its letter.
     app.installEventFilter(new vel::ui::AltSinTexto(&app));
+    vel::ui::aplicaReglasTeclado(app);
 
     vel::db::ProgramState estado;
     vel::ui::MessageBoxPrompter prompter;

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vel::capture {
@@ -252,43 +251,9 @@ void FrmVelmorias::ordenTabulacion()
 
 void FrmVelmorias::configuraAtajos()
 {
-    struct Atajo {
-        int boton;
-        QKeySequence tecla;
-    };
-    const Atajo atajos[] = {
-        {1, QKeySequence(Qt::CTRL | Qt::Key_Home)}, {2, QKeySequence(Qt::Key_PageUp)},
-        {3, QKeySequence(Qt::Key_PageDown)},        {4, QKeySequence(Qt::CTRL | Qt::Key_End)},
-        {5, QKeySequence(Qt::Key_F2)},              {6, QKeySequence(Qt::Key_F3)},
-        {7, QKeySequence(Qt::Key_F5)},              {8, QKeySequence(Qt::CTRL | Qt::Key_G)},
-        {9, QKeySequence(Qt::Key_F4)},              {10, QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {11, QKeySequence(Qt::CTRL | Qt::Key_Delete)}, {12, QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {13, QKeySequence(Qt::CTRL | Qt::Key_W)},
-    };
-    // Closing has its own action: the button is disabled while a sheet is
-    // edited, yet Ctrl+W still closes then, after the Esc question.
-    auto* cerrar = new QAction(this);
-    cerrar->setObjectName(QStringLiteral("accCerrar"));
-    connect(cerrar, &QAction::triggered, this, [this] { close(); });
-    // "Buscar" itself does nothing: its key opens the drop-down, so that
-    // Filtrar and Exportar are reachable without the mouse.
-    auto* buscar = new QAction(this);
-    buscar->setObjectName(QStringLiteral("accBuscar"));
-    connect(buscar, &QAction::triggered, this, [this] {
-        QAction* boton = barra_->boton(10);
-        auto* b = qobject_cast<QToolButton*>(barra_->widgetForAction(boton));
-        if (boton->isEnabled() && b && barra_->menu(10))
-            b->showMenu();
-    });
-    for (const Atajo& a : atajos) {
-        QAction* boton = barra_->boton(a.boton);
-        boton->setToolTip(boton->toolTip() + QStringLiteral(" (") + a.tecla.toString(QKeySequence::NativeText) +
-                          QLatin1Char(')'));
-        QAction* accion = a.boton == 13 ? cerrar : a.boton == 10 ? buscar : boton;
-        accion->setShortcut(a.tecla);
-        accion->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(accion);
-    }
+    // The toolbar answers its keys; Ctrl+W also closes while a sheet is
+    // edited (the button is disabled then), after the window's question.
+    barra_->setAccionTecla(13, [this] { close(); });
 }
 
 void FrmVelmorias::construye()

@@ -92,6 +92,7 @@ QWidget* MuestraCatalogo(Catalogo id, db::ProgramState& estado, ui::Prompter& pr
     cabeEnArea(frm);
     if (cfg.divisor > 0)
         coloca(frm, cfg.divisor, cfg.divisor);
+    enfocaPrimera(frm->controles());
     return frm;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/prompter.h"
 #include "ui/rowset_model.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -196,12 +197,18 @@ void FrmCatGpoEdad::ponModo(Modo m)
 {
     modo_ = m;
     const bool edita = m != Modo::Consulta;
+    // A box or button that closes takes the keyboard with it: it goes to the
+    // first control that stays open.
+    QWidget* foco = QApplication::focusWidget();
+    const bool enDatos = fraDatos_->isAncestorOf(foco) || barra_->isAncestorOf(foco);
     ui::HabilitaBotones(edita ? 1 : 2, this);
     if (!edita)
         for (int i = 1; i <= 4; ++i)
             barra_->boton(i)->setEnabled(nav_.total() > 0);
     fraDatos_->setEnabled(edita);
     fraBuscar_->setEnabled(!edita);
+    if (!edita && enDatos)
+        enfocaPrimera({cajas_[4], cajas_[5], cajas_[9], cajas_[6], cajas_[7], grid_});
 }
 
 bool FrmCatGpoEdad::recarga()
@@ -401,6 +408,10 @@ QWidget* MuestraCatGpoEdad(db::ProgramState& estado, ui::Prompter& prompter, con
     frm->carga(filas);
     cabeEnArea(frm);
     coloca(frm, 3, 3);
+    QList<QWidget*> orden;
+    for (int i : {0, 1, 8, 2, 3, 4, 5, 9, 6, 7})
+        orden << frm->caja(i);
+    enfocaPrimera(orden);
     return frm;
 }
 

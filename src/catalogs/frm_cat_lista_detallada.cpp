@@ -281,6 +281,7 @@ QWidget* MuestraCatListaDetallada(db::ProgramState& estado, ui::Prompter& prompt
     abarcaContenido(frm);
     cabeEnArea(frm);
     coloca(frm, 4, 4);
+    enfocaPrimera({frm->caja(0)});
     return frm;
 }
 

@@ -42,6 +42,7 @@ public:
     bool CargaListaDetallada(const CriterioCie10& criterio);
 
     Navegador& navegador() { return nav_; }
+    QWidget* caja(int indice) const { return cajas_.value(indice); }
     ui::BarraDatos* barra() const { return barra_; }
     QPushButton* cmdAceptar() const { return cmdAceptar_; }
     QPushButton* cmdBuscar() const { return cmdBuscar_; }

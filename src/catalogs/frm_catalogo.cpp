@@ -165,18 +165,9 @@ void FrmCatalogo::construye()
         });
         hBusca->addLayout(form);
     }
-    // Tab order: the data boxes in index order, then the search boxes in the table's order.
-    QWidget* previo = nullptr;
-    for (QWidget* w : datos_) {
-        if (previo)
-            setTabOrder(previo, w);
-        previo = w;
-    }
-    for (const CajaBuscar& c : config_.busqueda) {
-        if (previo)
-            setTabOrder(previo, busca_.value(c.indice));
-        previo = busca_.value(c.indice);
-    }
+    const QList<QWidget*> orden = controles();
+    for (qsizetype i = 1; i < orden.size(); ++i)
+        setTabOrder(orden[i - 1], orden[i]);
     v->addWidget(fra);
 
     if (!config_.tituloGrid.isEmpty()) {
@@ -206,6 +197,14 @@ ui::CampoTexto* FrmCatalogo::caja(int indice) const
     if (auto* b = busca_.value(indice))
         return b;
     return qobject_cast<ui::CampoTexto*>(datos_.value(indice));
+}
+
+QList<QWidget*> FrmCatalogo::controles() const
+{
+    QList<QWidget*> orden = datos_.values();
+    for (const CajaBuscar& c : config_.busqueda)
+        orden << busca_.value(c.indice);
+    return orden;
 }
 
 bool FrmCatalogo::esClave(const QString& columna) const

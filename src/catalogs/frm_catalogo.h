@@ -42,6 +42,8 @@ public:
     void carga(std::shared_ptr<const db::RowSet> filas);
 
     ui::CampoTexto* caja(int indice) const;
+    // The boxes in tab order: the data boxes by index, then the search boxes.
+    QList<QWidget*> controles() const;
     ui::BarraDatos* barra() const { return barra_; }
     QTableView* grid() const { return grid_; }
 

@@ -15,6 +15,7 @@
 #include "ui/prompter.h"
 #include "ui/rowset_model.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,6 +181,10 @@ void FrmMedicos::ponModo(Modo m)
 {
     modo_ = m;
     const bool edita = m != Modo::Consulta;
+    // A box or button that closes takes the keyboard with it: it goes to the
+    // first control that stays open.
+    QWidget* foco = QApplication::focusWidget();
+    const bool enDatos = fraDatos_->isAncestorOf(foco) || barra_->isAncestorOf(foco);
     ui::HabilitaBotones(edita ? 1 : 2, this);
     if (!edita)
         for (int i = 1; i <= 4; ++i)
@@ -188,6 +193,8 @@ void FrmMedicos::ponModo(Modo m)
     fraBuscar_->setEnabled(!edita);
     cajas_[0]->setEnabled(m != Modo::Cambio);
     cajas_[6]->setEnabled(m != Modo::Cambio);
+    if (!edita && enDatos)
+        enfocaPrimera({cajas_[10], cajas_[19], cajas_[20], grid_});
 }
 
 bool FrmMedicos::recarga()
@@ -420,6 +427,7 @@ QWidget* MuestraCatMedicos(db::ProgramState& estado, ui::Prompter& prompter, con
     frm->carga(filas);
     cabeEnArea(frm);
     coloca(frm, 2, 16);
+    enfocaPrimera({frm->caja(0), frm->caja(5), frm->caja(6), frm->caja(10), frm->caja(19), frm->caja(20)});
     return frm;
 }
 

@@ -12,10 +12,12 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace vel::catalogs {
 
@@ -65,12 +67,35 @@ ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& c
 
 void alDejarControl(QWidget* ventana, std::function<void(QWidget* dejado)> sale)
 {
+    // Tab past the window's last control (or back past its first) goes
+    // through its MDI frame on the way: a control left that way for another
+    // of the window is left all the same. A click on the toolbar lends the
+    // frame the focus too, and gives it back to the same control.
+    auto enTransito = std::make_shared<QPointer<QWidget>>();
     QObject::connect(qApp, &QApplication::focusChanged, ventana,
-                     [ventana, sale = std::move(sale)](QWidget* antes, QWidget* ahora) {
+                     [ventana, enTransito, sale = std::move(sale)](QWidget* antes, QWidget* ahora) {
+                         auto* marco = qobject_cast<QMdiSubWindow*>(ventana->parentWidget());
+                         const QPointer<QWidget> dejado = *enTransito;
+                         enTransito->clear();
+                         if (marco && ahora == marco && antes && ventana->isAncestorOf(antes)) {
+                             *enTransito = antes;
+                             return;
+                         }
+                         if (marco && antes == marco)
+                             antes = dejado;
                          if (antes && ahora && antes != ahora && ventana->isAncestorOf(antes)
                              && ventana->isAncestorOf(ahora))
                              sale(antes);
                      });
+}
+
+void enfocaPrimera(const QList<QWidget*>& orden)
+{
+    for (QWidget* w : orden)
+        if (w && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -26,10 +27,16 @@ namespace vel::catalogs {
 ui::CampoTexto* creaCaja(QWidget* padre, int indice, int largo, const QString& conjunto, ui::Prompter& prompter);
 
 // Calls `sale` with the control the focus leaves whenever it goes from one
-// control of `ventana` to another of it. A focus lost to a message, a pick
-// list or another window, or lent for a moment to the window's MDI frame (a
-// click on its toolbar), is no leaving of the box.
+// control of `ventana` to another of it, through the window's MDI frame or
+// not (Tab past the last control passes there). A focus lost to a message,
+// a pick list or another window, or lent for a moment to the MDI frame and
+// given back (a click on its toolbar), is no leaving of the box.
 void alDejarControl(QWidget* ventana, std::function<void(QWidget* dejado)> sale);
+
+// Gives the keyboard to the first control of a window's tab order (as its
+// layout lists them) that can take it: an opened window shows at once where
+// the keys go.
+void enfocaPrimera(const QList<QWidget*>& orden);
 
 // Places a child window against the work area: left = area / dx - window / dx,
 // top likewise with dy; a window larger than the area stands at 0.

@@ -7,6 +7,7 @@
 #include "queries/panel_criterio.h"
 #include "ui/trabajo.h"
 #include "ui/prompter.h"
+#include "ui/teclado.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -133,6 +134,9 @@ FrmGenConsultas::FrmGenConsultas(db::ProgramState& estado, Protegidos protegidos
     v->addWidget(panel_->txtCriteria, 1);
     v->addLayout(pie);
     resize(505, 560);
+    // The criteria's controls are made first, for both windows: Tab follows
+    // this window's layout instead.
+    ui::ordenaTabulacionPorDisposicion(this);
 
     connect(cmdRunQuery, &QPushButton::clicked, this, &FrmGenConsultas::cmdRunQuery_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] {

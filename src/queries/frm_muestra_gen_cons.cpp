@@ -75,6 +75,8 @@ FrmMuestraGenCons::FrmMuestraGenCons(db::ProgramState& estado, Formato formato, 
     connect(tbrDatos, &ui::BarraDatos::botonPulsado, this, &FrmMuestraGenCons::tbrDatos_ButtonClick);
     connect(dbgSeleccion, &QTableView::doubleClicked, this, [this] { AsignaDatos(); });
     Carga_TablaConsulta();
+    // The keys go to the rows: the arrows move, Enter exports.
+    dbgSeleccion->setFocus();
 }
 
 void FrmMuestraGenCons::Carga_TablaConsulta()

@@ -6,6 +6,7 @@
 #include "queries/panel_criterio.h"
 #include "ui/trabajo.h"
 #include "ui/prompter.h"
+#include "ui/teclado.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -68,6 +69,9 @@ FrmQuery::FrmQuery(db::ProgramState& estado, Modo modo, ui::Prompter& prompter, 
     v->addWidget(panel_->txtCriteria, 1);
     v->addLayout(pie);
     resize(505, 330);
+    // The criteria's controls are made first, for both windows: Tab follows
+    // this window's layout instead.
+    ui::ordenaTabulacionPorDisposicion(this);
 
     connect(cmdRunQuery, &QPushButton::clicked, this, &FrmQuery::cmdRunQuery_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 #include "report/reporte.h"
 #include "reports/panel_filtros.h"
 #include "ui/prompter.h"
+#include "ui/teclado.h"
 #include "ui/trabajo.h"
 
 #include <QHBoxLayout>
@@ -53,6 +54,17 @@ FrmReporte::~FrmReporte()
 void FrmReporte::carga()
 {
     panel_->carga();
+}
+
+void FrmReporte::showEvent(QShowEvent* e)
+{
+    // The window's own frames are added after this frame is built: Tab walks
+    // the whole window as it is laid out, its own options before the buttons.
+    if (!ordenada_) {
+        ui::ordenaTabulacionPorDisposicion(this);
+        ordenada_ = true;
+    }
+    QDialog::showEvent(e);
 }
 
 void FrmReporte::done(int r)

@@ -70,6 +70,7 @@ public:
     void done(int r) override;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     // Where a window puts its own frames (right of the panel).
     QVBoxLayout* zonaPropia() const { return zona_; }
     // Report-specific choices for the selection.
@@ -100,6 +101,7 @@ private:
     QPushButton* cmdImprimir_ = nullptr;
     QPushButton* cmdsalir_ = nullptr;
     QPointer<QWidget> principal_;
+    bool ordenada_ = false;
 };
 
 } // namespace vel::reports

@@ -1,9 +1,10 @@
 #include "ui/barra.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -270,6 +271,36 @@ void dibuja(QPainter& p, int indice)
     }
 }
 
+// A box of the window would take some of the toolbar's keys as its own
+// (Ctrl+Home, Ctrl+End and Ctrl+Delete move or delete in a line edit): while
+// the button is enabled the key is the toolbar's.
+class TeclasSobreCajas : public QObject {
+public:
+    TeclasSobreCajas(QWidget* ventana, const QVector<QAction*>& teclas, QObject* padre)
+        : QObject(padre), ventana_(ventana), teclas_(teclas)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::ShortcutOverride || !o->isWidgetType()
+            || !ventana_->isAncestorOf(static_cast<QWidget*>(o)))
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QKeySequence tecla(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key())));
+        for (const QAction* t : teclas_)
+            if (t->isEnabled() && t->shortcut() == tecla)
+                return true; // left unaccepted: the shortcut runs
+        return false;
+    }
+
+private:
+    QWidget* ventana_;
+    QVector<QAction*> teclas_;
+};
+
 } // namespace
 
 QIcon iconoBarra(int indice)
@@ -313,6 +344,138 @@ BarraDatos::BarraDatos(Tipo tipo, QWidget* parent) : QToolBar(parent), tipo_(tip
             addSeparator();
         if (tipo == Tipo::Dialogo && i == 4)
             addSeparator();
+    }
+    if (tipo == Tipo::Registro)
+        preparaTeclas(parent);
+}
+
+QKeySequence BarraDatos::tecla(int indice)
+{
+    static const QKeySequence teclas[13] = {
+        QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_PageDown),
+        QKeySequence(Qt::CTRL | Qt::Key_End),  QKeySequence(Qt::Key_F2),     QKeySequence(Qt::Key_F3),
+        QKeySequence(Qt::Key_F5),              QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence(Qt::Key_F4),
+        QKeySequence(Qt::CTRL | Qt::Key_B),    QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        QKeySequence(Qt::CTRL | Qt::Key_P),    QKeySequence(Qt::CTRL | Qt::Key_W),
+    };
+    return indice >= 1 && indice <= 13 ? teclas[indice - 1] : QKeySequence();
+}
+
+void BarraDatos::preparaTeclas(QWidget* ventana)
+{
+    ventana_ = ventana ? ventana : this;
+    for (int i = 1; i <= cuenta(); ++i) {
+        QAction* a = boton(i);
+        const QKeySequence k = tecla(i);
+        a->setToolTip(a->toolTip() + QStringLiteral(" (") + k.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        auto* t = new QAction(this);
+        t->setObjectName(QStringLiteral("tbrDatos_tecla_%1").arg(i));
+        t->setShortcut(k);
+        t->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::enabledChanged, this, [this, t, i](bool activo) {
+            t->setEnabled(activo || propias_.contains(i));
+            actualizaParada();
+        });
+        connect(t, &QAction::triggered, this, [this, i] { pulsaTecla(i); });
+        ventana_->addAction(t);
+        teclas_.push_back(t);
+        if (QWidget* b = widgetForAction(a))
+            b->installEventFilter(this);
+    }
+    new TeclasSobreCajas(ventana_, teclas_, this);
+    actualizaParada();
+}
+
+void BarraDatos::setAccionTecla(int indice, std::function<void()> accion)
+{
+    if (indice < 1 || indice > teclas_.size())
+        return;
+    propias_.insert(indice, std::move(accion));
+    teclas_[indice - 1]->setEnabled(true);
+}
+
+void BarraDatos::pulsaTecla(int indice)
+{
+    if (const auto propia = propias_.constFind(indice); propia != propias_.cend()) {
+        (*propia)();
+        return;
+    }
+    QAction* a = boton(indice);
+    if (!a || !a->isEnabled())
+        return;
+    auto* b = qobject_cast<QToolButton*>(widgetForAction(a));
+    if (a->menu() && b)
+        b->showMenu();
+    else
+        a->trigger();
+}
+
+bool BarraDatos::usable(int indice) const
+{
+    QAction* a = boton(indice);
+    const QWidget* b = a ? widgetForAction(a) : nullptr;
+    return a && a->isEnabled() && a->isVisible() && b && !b->isHidden();
+}
+
+void BarraDatos::actualizaParada()
+{
+    if (!usable(parada_))
+        for (int i = 1; i <= cuenta(); ++i)
+            if (usable(i)) {
+                parada_ = i;
+                break;
+            }
+    for (int i = 1; i <= cuenta(); ++i)
+        if (QWidget* b = widgetForAction(boton(i)))
+            b->setFocusPolicy(i == parada_ ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void BarraDatos::mueveParada(int paso, bool extremo)
+{
+    const int desde = extremo ? (paso > 0 ? 0 : cuenta() + 1) : parada_;
+    for (int i = desde + paso; i >= 1 && i <= cuenta(); i += paso)
+        if (usable(i)) {
+            parada_ = i;
+            break;
+        }
+    actualizaParada();
+    if (QWidget* b = widgetForAction(boton(parada_)))
+        b->setFocus(Qt::TabFocusReason);
+}
+
+bool BarraDatos::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return QToolBar::eventFilter(o, e);
+    int indice = 0;
+    for (int i = 1; i <= cuenta() && !indice; ++i)
+        if (widgetForAction(boton(i)) == o)
+            indice = i;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (!indice || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QToolBar::eventFilter(o, e);
+    switch (k->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        mueveParada(-1, false);
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        mueveParada(1, false);
+        return true;
+    case Qt::Key_Home:
+        mueveParada(1, true);
+        return true;
+    case Qt::Key_End:
+        mueveParada(-1, true);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        pulsaTecla(indice);
+        return true;
+    default:
+        return QToolBar::eventFilter(o, e);
     }
 }
 

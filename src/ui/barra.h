@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QIcon>
+#include <QKeySequence>
+#include <QMap>
 #include <QToolBar>
 #include <QVector>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -12,6 +15,13 @@ namespace vel::ui {
 // The toolbar "tbrDatos" of every data window, buttons addressed by their
 // 1-based index. Record windows carry 13 buttons (Primero .. Cerrar); the pick
 // lists carry 18, of which 1-4 move, 6 accepts and 7 cancels.
+//
+// A record toolbar works from the keyboard in the window it is built in: each
+// button answers its key (named in its tooltip) wherever the focus is in that
+// window, as long as the button is enabled, and a key of a button with a
+// drop-down opens the drop-down. The toolbar is one stop of the window's Tab
+// chain (on its last used enabled button); the arrows, Home and End move
+// along it, Enter and Space press the button.
 class BarraDatos : public QToolBar {
     Q_OBJECT
 public:
@@ -36,13 +46,38 @@ public:
     // Chooses an item as a click would, when it and its button are enabled.
     void pulsaMenu(int indice, int item);
 
+    // The key of a record toolbar's button; empty for the pick lists'.
+    static QKeySequence tecla(int indice);
+    // Gives a button's key a job of the window's own, run whatever the
+    // button's state (the capture window closes on Ctrl+W, asking first,
+    // while a sheet is edited).
+    void setAccionTecla(int indice, std::function<void()> accion);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 Q_SIGNALS:
     void botonPulsado(int indice);
     void menuPulsado(int indice, int item);
 
 private:
+    void preparaTeclas(QWidget* ventana);
+    // A key: the window's own job, the drop-down, or the button.
+    void pulsaTecla(int indice);
+    // The button that stands in the Tab chain: the last one used while it
+    // is enabled, else the first enabled one.
+    void actualizaParada();
+    void mueveParada(int paso, bool extremo);
+    // Enabled and shown (not sent to the bar's overflow).
+    bool usable(int indice) const;
+    QWidget* botonVisible(int indice) const;
+
     Tipo tipo_;
     QVector<QAction*> botones_;
+    QVector<QAction*> teclas_;
+    QMap<int, std::function<void()>> propias_;
+    QWidget* ventana_ = nullptr;
+    int parada_ = 1;
 };
 
 // The window's toolbar "tbrDatos", or nullptr.

@@ -21,22 +21,7 @@ using catalogs::FrmCatGpoEdad;
 using catalogs::GrupoEdad;
 using ui::ScriptedPrompter;
 
-namespace {
-
-QString volcado(db::Database& db)
-{
-    QStringList r;
-    for (const QVariantList& f :
-         db.rows(QStringLiteral("SELECT CVEDADI, EDADINI, CVEDADF, EDADFIN, AGRUPACION FROM CATGPOEDAD ORDER BY 5")).rows) {
-        QStringList c;
-        for (const QVariant& v : f)
-            c << v.toString();
-        r << c.join(QLatin1Char('|'));
-    }
-    return r.join(QLatin1Char('\n'));
-}
-
-} // namespace
+using test::volcadoGpoEdad;
 
 class TstGpoEdad : public QObject {
     Q_OBJECT
@@ -97,11 +82,11 @@ private Q_SLOTS:
         QFETCH(QString, mensaje);
         QFETCH(int, caja);
         test::Fixture fx;
-        const QString antes = volcado(fx.db());
+        const QString antes = volcadoGpoEdad(fx.db());
         const auto r = catalogs::ValidaGpoEdad(fx.db(), GrupoEdad{grupo[0], grupo[1], grupo[2], grupo[3], grupo[4]}, original);
         QCOMPARE(r ? r->mensaje : QString(), mensaje);
         QCOMPARE(r ? r->caja : -1, caja);
-        QCOMPARE(volcado(fx.db()), antes);
+        QCOMPARE(volcadoGpoEdad(fx.db()), antes);
     }
 
     // A name another group holds is refused in Spanish before anything is
@@ -120,7 +105,7 @@ private Q_SLOTS:
         auto* frm = qobject_cast<FrmCatGpoEdad*>(catalogs::MuestraCatGpoEdad(fx.estado(), p, catalogs::anfitrionSuelto()));
         QVERIFY(frm);
         const auto cierra = qScopeGuard([frm] { frm->close(); });
-        const QString antes = volcado(fx.db());
+        const QString antes = volcadoGpoEdad(fx.db());
         if (alta) {
             frm->pulsa(5);
             const QString valores[] = {"3", "70", "3", "79", "01 A 04 AÑOS"};
@@ -136,21 +121,21 @@ private Q_SLOTS:
         frm->pulsa(8);
         QCOMPARE(p.textos(), QStringList{catalogs::kNombreRepetidoGpoEdad});
         QCOMPARE(frm->modo(), alta ? FrmCatGpoEdad::Modo::Alta : FrmCatGpoEdad::Modo::Cambio);
-        QCOMPARE(volcado(fx.db()), antes);
+        QCOMPARE(volcadoGpoEdad(fx.db()), antes);
     }
 
     // A name stored behind the checks' back is still refused in Spanish.
     void guardaNombreRepetido()
     {
         test::Fixture fx;
-        const QString antes = volcado(fx.db());
+        const QString antes = volcadoGpoEdad(fx.db());
         try {
             catalogs::GuardaGpoEdad(fx.db(), GrupoEdad{"3", "70", "3", "79", "01 A 04 AÑOS"}, QString());
             QFAIL("stored a repeated name");
         } catch (const db::DbError& e) {
             QCOMPARE(e.message(), catalogs::kNombreRepetidoGpoEdad);
         }
-        QCOMPARE(volcado(fx.db()), antes);
+        QCOMPARE(volcadoGpoEdad(fx.db()), antes);
     }
 
     void consultaFallidaNiega()
@@ -198,12 +183,12 @@ private Q_SLOTS:
 
         // A store that fails in a trigger keeps the edit and the table.
         fx.db().exec(QStringLiteral("CREATE TRIGGER no_altas BEFORE INSERT ON CATGPOEDAD BEGIN SELECT RAISE(ABORT, 'sin grupos'); END"));
-        const QString antes = volcado(fx.db());
+        const QString antes = volcadoGpoEdad(fx.db());
         frm->pulsa(8);
         QCOMPARE(p.ultimoTexto(), QStringLiteral("un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Alta);
         QCOMPARE(frm->caja(3)->text(), QStringLiteral("70 A 79"));
-        QCOMPARE(volcado(fx.db()), antes);
+        QCOMPARE(volcadoGpoEdad(fx.db()), antes);
         QVERIFY(QApplication::overrideCursor() == nullptr);
         fx.db().exec(QStringLiteral("DROP TRIGGER no_altas"));
         frm->pulsa(8);
@@ -278,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(antes);
         QCOMPARE(antes->objectName(), caja);
         const QString textoAntes = qobject_cast<QLineEdit*>(antes)->text();
-        const QString bd = volcado(fx.db());
+        const QString bd = volcadoGpoEdad(fx.db());
         frm->pulsa(8);
         QVERIFY2(p.ultimoTexto().contains(mensaje), qPrintable(p.ultimoTexto()));
         QCOMPARE(p.mensajes().size(), 1);
@@ -290,7 +275,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         QCOMPARE(qobject_cast<QLineEdit*>(antes)->text(), textoAntes + QLatin1Char('5'));
         QCOMPARE(p.mensajes().size(), 1);
-        QCOMPARE(volcado(fx.db()), bd);
+        QCOMPARE(volcadoGpoEdad(fx.db()), bd);
     }
 
     // Only a move to another control of the window leaves a box: the Esc

@@ -21,18 +21,11 @@ using namespace vel;
 using catalogs::DatosMedico;
 using catalogs::FrmMedicos;
 using ui::ScriptedPrompter;
+using test::volcadoMedicos;
 
 namespace {
 
 QString unaNovek(db::Database& db) { return db.scalar(QStringLiteral("SELECT MIN(NOVEK) FROM CATNOVEK")).toString(); }
-
-QString volcado(db::Database& db)
-{
-    QStringList r;
-    for (const QVariantList& f : db.rows(QStringLiteral("SELECT NOVEK, CEDULA, NOMBREMED FROM Medicos ORDER BY 1, 2")).rows)
-        r << f[0].toString() + QLatin1Char('|') + f[1].toString() + QLatin1Char('|') + f[2].toString();
-    return r.join(QLatin1Char('\n'));
-}
 
 void agregaMedico(db::Database& db, const QString& novek, const QString& cedula, const QString& nombre)
 {
@@ -79,11 +72,11 @@ private Q_SLOTS:
         if (novek == QStringLiteral("@"))
             novek = n;
         agregaMedico(fx.db(), n, catalogs::rellenaCedula(QStringLiteral("1234")), QStringLiteral("PRIMERO"));
-        const QString antes = volcado(fx.db());
+        const QString antes = volcadoMedicos(fx.db());
         const auto r = catalogs::ChecaDatosMedicos(fx.db(), DatosMedico{novek, nombre, cedula}, true);
         QCOMPARE(r ? r->mensaje : QString(), mensaje);
         QCOMPARE(r ? r->caja : -1, caja);
-        QCOMPARE(volcado(fx.db()), antes);
+        QCOMPARE(volcadoMedicos(fx.db()), antes);
     }
 
     void guardaYBorra()
@@ -92,9 +85,9 @@ private Q_SLOTS:
         const QString n = unaNovek(fx.db());
         const QStringList llave = catalogs::GuardaMedico(fx.db(), DatosMedico{n + QLatin1Char(' '), QStringLiteral(" ANA "), QStringLiteral("1234")}, true);
         QCOMPARE(llave, (QStringList{n, QStringLiteral("000000000001234")}));
-        QCOMPARE(volcado(fx.db()), n + QStringLiteral("|000000000001234|ANA"));
+        QCOMPARE(volcadoMedicos(fx.db()), n + QStringLiteral("|000000000001234|ANA"));
         catalogs::GuardaMedico(fx.db(), DatosMedico{n, QStringLiteral("ANA MARIA"), QString()}, false, llave);
-        QCOMPARE(volcado(fx.db()), n + QStringLiteral("|000000000001234|ANA MARIA"));
+        QCOMPARE(volcadoMedicos(fx.db()), n + QStringLiteral("|000000000001234|ANA MARIA"));
 
         // Named in a stored sheet, as responsible or consulting: kept.
         fx.db().exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, FECHAALTA, CEDULARESP) VALUES (?, '1', '2004-01-02', ?)"), {n, llave[1]});
@@ -102,10 +95,10 @@ private Q_SLOTS:
         fx.db().exec(QStringLiteral("UPDATE VELMORIAS SET CEDULARESP = 'OTRA'"));
         fx.db().exec(QStringLiteral("INSERT INTO INTERCONSULTAS (NOVEK, FOLIO, FECHAALTA, CEDULA) VALUES (?, '1', '2004-01-02', ?)"), {n, llave[1]});
         QCOMPARE(catalogs::BorraMedico(fx.db(), n, llave[1]), catalogs::ResultadoBorrado::EnUso);
-        QVERIFY(!volcado(fx.db()).isEmpty());
+        QVERIFY(!volcadoMedicos(fx.db()).isEmpty());
         fx.db().exec(QStringLiteral("DELETE FROM INTERCONSULTAS"));
         QCOMPARE(catalogs::BorraMedico(fx.db(), n, llave[1]), catalogs::ResultadoBorrado::Borrado);
-        QCOMPARE(volcado(fx.db()), QString());
+        QCOMPARE(volcadoMedicos(fx.db()), QString());
     }
 
     void ventanaAltaRellenaYGuarda()
@@ -146,7 +139,7 @@ private Q_SLOTS:
         frm->caja(0)->setText(n);
         frm->caja(5)->setText(QStringLiteral("OTRO"));
         frm->caja(6)->setText(QStringLiteral("000000000001234"));
-        const QString antes = volcado(fx.db());
+        const QString antes = volcadoMedicos(fx.db());
         frm->pulsa(8);
         QCOMPARE(p.ultimoTexto(), QStringLiteral("Ya existe un Médico con esa cédula en la Unidad, verifique por favor....."));
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
@@ -158,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(p.ultimoTexto(), QStringLiteral("un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
         QVERIFY(frm->barra()->habilitado(8));
-        QCOMPARE(volcado(fx.db()), antes);
+        QCOMPARE(volcadoMedicos(fx.db()), antes);
         QVERIFY(QApplication::overrideCursor() == nullptr);
         p.responde(true);
         QTest::keyClick(frm->caja(5), Qt::Key_Escape);
@@ -201,7 +194,7 @@ private Q_SLOTS:
         frm->pulsa(8);
         QCOMPARE(p.textos(), QStringList());
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Consulta);
-        QCOMPARE(volcado(fx.db()), n + QStringLiteral("|000000000000005|") + queda);
+        QCOMPARE(volcadoMedicos(fx.db()), n + QStringLiteral("|000000000000005|") + queda);
     }
 
     // Only a move to another control of the window leaves a box: the Esc

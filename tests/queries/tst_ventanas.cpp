@@ -362,7 +362,11 @@ private Q_SLOTS:
                 const QString t = grid->model()->index(r, c).data().toString();
                 QVERIFY2(grid->columnWidth(c) > grid->fontMetrics().horizontalAdvance(t) + 4, qPrintable(t));
             }
-        QTest::keyClick(grid, Qt::Key_Down);
+        // The viewer opens with the keys in its rows, not on its tab header.
+        QApplication::setActiveWindow(v);
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 2 de 3"));
         v->tbrDatos_ButtonClick(4);
         v->tbrDatos_ButtonClick(3);

@@ -3,7 +3,12 @@
 #include "ui/barra.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vel;
@@ -12,6 +17,35 @@ class TstBarra : public QObject {
     Q_OBJECT
 
 private:
+    // A window as the data windows are built: the record bar over a tab
+    // header whose page holds two boxes.
+    struct Ventana {
+        QWidget frm;
+        ui::BarraDatos* barra;
+        QTabWidget* tabs;
+        QLineEdit* caja;
+        QLineEdit* ultima;
+        Ventana()
+        {
+            auto* v = new QVBoxLayout(&frm);
+            barra = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, &frm);
+            v->addWidget(barra);
+            tabs = new QTabWidget(&frm);
+            auto* pagina = new QWidget;
+            auto* h = new QVBoxLayout(pagina);
+            caja = new QLineEdit(QStringLiteral("PEREZ LOPEZ"), pagina);
+            ultima = new QLineEdit(pagina);
+            h->addWidget(caja);
+            h->addWidget(ultima);
+            tabs->addTab(pagina, QStringLiteral("MÉDICOS"));
+            v->addWidget(tabs);
+            frm.resize(1000, 300);
+            frm.show();
+            QApplication::setActiveWindow(&frm);
+        }
+        QWidget* boton(int i) const { return barra->widgetForAction(barra->boton(i)); }
+    };
+
     static QString habilitados(ui::BarraDatos& b)
     {
         QStringList on;
@@ -60,14 +94,115 @@ private Q_SLOTS:
         QCOMPARE(spy.at(0).at(0).toInt(), 8);
     }
 
+    // Each key answers wherever the focus is in the window: in a box (which
+    // would keep Ctrl+Home, Ctrl+End and Ctrl+Delete for itself) and on the
+    // tab header; a disabled button's key does nothing.
+    void teclas_data()
+    {
+        QTest::addColumn<int>("boton");
+        QTest::addColumn<QKeySequence>("tecla");
+        QTest::addColumn<QString>("ayuda");
+        const struct {
+            int boton;
+            QKeySequence tecla;
+            const char* ayuda;
+        } filas[] = {
+            {1, QKeySequence(Qt::CTRL | Qt::Key_Home), "Primero (Ctrl+Home)"},
+            {2, QKeySequence(Qt::Key_PageUp), "Anterior (PgUp)"},
+            {3, QKeySequence(Qt::Key_PageDown), "Siguiente (PgDown)"},
+            {4, QKeySequence(Qt::CTRL | Qt::Key_End), "Último (Ctrl+End)"},
+            {5, QKeySequence(Qt::Key_F2), "Altas de registros (F2)"},
+            {6, QKeySequence(Qt::Key_F3), "Cambios de Registros (F3)"},
+            {7, QKeySequence(Qt::Key_F5), "Refrescar (F5)"},
+            {8, QKeySequence(Qt::CTRL | Qt::Key_G), "Grabar Movimiento (Ctrl+G)"},
+            {9, QKeySequence(Qt::Key_F4), "Cancelar Movimiento (F4)"},
+            {10, QKeySequence(Qt::CTRL | Qt::Key_B), "Buscar (Ctrl+B)"},
+            {11, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Bajas de registros (Ctrl+Del)"},
+            {12, QKeySequence(Qt::CTRL | Qt::Key_P), "Imprimir (Ctrl+P)"},
+            {13, QKeySequence(Qt::CTRL | Qt::Key_W), "Cerrar (Ctrl+W)"},
+        };
+        for (const auto& f : filas)
+            QTest::addRow("%d %s", f.boton, f.ayuda) << f.boton << f.tecla << QString::fromUtf8(f.ayuda);
+    }
+    void teclas()
+    {
+        QFETCH(int, boton);
+        QFETCH(QKeySequence, tecla);
+        QFETCH(QString, ayuda);
+        Ventana v;
+        QVERIFY(QTest::qWaitForWindowActive(&v.frm));
+        QCOMPARE(v.barra->boton(boton)->toolTip(), ayuda);
+        QCOMPARE(ui::BarraDatos::tecla(boton), tecla);
+        QSignalSpy spy(v.barra, &ui::BarraDatos::botonPulsado);
+        for (QWidget* foco : {static_cast<QWidget*>(v.caja), static_cast<QWidget*>(v.tabs->tabBar())}) {
+            foco->setFocus();
+            QCOMPARE(QApplication::focusWidget(), foco);
+            v.caja->setCursorPosition(0);
+            QTest::keySequence(foco, tecla);
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(spy.takeFirst().at(0).toInt(), boton);
+            QCOMPARE(v.caja->text(), QStringLiteral("PEREZ LOPEZ"));
+            QCOMPARE(QApplication::focusWidget(), foco);
+
+            v.barra->boton(boton)->setEnabled(false);
+            QTest::keySequence(foco, tecla);
+            QCOMPARE(spy.count(), 0);
+            v.barra->boton(boton)->setEnabled(true);
+            v.caja->setText(QStringLiteral("PEREZ LOPEZ"));
+        }
+    }
+
+    // The bar is one stop of the window's Tab chain, on an enabled button;
+    // the arrows move along the enabled ones and Enter presses.
+    void paradaDeTabulacion()
+    {
+        Ventana v;
+        QVERIFY(QTest::qWaitForWindowActive(&v.frm));
+        QSignalSpy spy(v.barra, &ui::BarraDatos::botonPulsado);
+        v.ultima->setFocus();
+        QTest::keyClick(v.ultima, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), v.boton(1));
+        QTest::keyClick(v.boton(1), Qt::Key_Right);
+        QTest::keyClick(v.boton(2), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), v.boton(3));
+        QTest::keyClick(v.boton(3), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), v.boton(13));
+        QTest::keyClick(v.boton(13), Qt::Key_Left);
+        QTest::keyClick(v.boton(12), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), v.boton(11));
+        QTest::keyClick(v.boton(11), Qt::Key_Left); // past the disabled Cancelar and Grabar
+        QCOMPARE(QApplication::focusWidget(), v.boton(10));
+        QTest::keyClick(v.boton(10), Qt::Key_Return);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).toInt(), 10);
+        QTest::keyClick(v.boton(10), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), v.tabs->tabBar());
+        // The bar keeps the button last used.
+        QTest::keyClick(v.tabs->tabBar(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), v.boton(10));
+
+        // Editing: only Grabar and Cancelar take the stop.
+        ui::HabilitaBotones(1, &v.frm);
+        v.ultima->setFocus();
+        QTest::keyClick(v.ultima, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), v.boton(8));
+        QTest::keyClick(v.boton(8), Qt::Key_Right);
+        QTest::keyClick(v.boton(9), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), v.boton(9));
+        QTest::keyClick(v.boton(9), Qt::Key_Space);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).toInt(), 9);
+    }
+
     void layouts()
     {
         QWidget frm;
         ui::BarraDatos registro(ui::BarraDatos::Tipo::Registro, &frm);
         QCOMPARE(registro.cuenta(), 13);
         QCOMPARE(registro.boton(1)->text(), QStringLiteral("Primero"));
-        QCOMPARE(registro.boton(4)->toolTip(), QStringLiteral("Último"));
-        QCOMPARE(registro.boton(8)->toolTip(), QStringLiteral("Grabar Movimiento"));
+        // The record bar's tooltips name each button's key.
+        QCOMPARE(registro.boton(4)->toolTip(), QStringLiteral("Último (Ctrl+End)"));
+        QCOMPARE(registro.boton(8)->toolTip(), QStringLiteral("Grabar Movimiento (Ctrl+G)"));
         QCOMPARE(registro.boton(13)->text(), QStringLiteral("Cerrar"));
         QVERIFY(registro.boton(14) == nullptr);
         QVERIFY(registro.findChild<QAction*>(QStringLiteral("tbrDatos_11")));
