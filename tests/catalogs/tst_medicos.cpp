@@ -408,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(p.mensajes().last().titulo, QStringLiteral("Catálogo de Médicos"));
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
         QCOMPARE(frm->caja(5)->text(), QStringLiteral("MEDICO NUEVO"));
-        QCOMPARE(volcado(fx.db()), QString());
+        QCOMPARE(volcadoMedicos(fx.db()), QString());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
