@@ -3,6 +3,8 @@
 #include "exchange/compacta.h"
 #include "exchange/intercambio.h"
 #include "exchange/respaldo.h"
+#include "exchange/envio_ventana.h"
+#include "exchange/recepcion_ventana.h"
 #include "exchange/respaldo_ventana.h"
 #include "exchange/zip_archivo.h"
 #include "fixture.h"
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 
 #include <sqlite3.h>
@@ -131,6 +134,35 @@ private Q_SLOTS:
     }
 
     // --- Backup
+
+    // The exchange windows are laid out for their content and not resized
+    // by the clerk (a window manager draws a resize handle under the
+    // buttons of one that can be), whole at the screen's size.
+    void ventanasDeTamanoFijo_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addRow("backup") << "respaldo";
+        QTest::addRow("send") << "envio";
+        QTest::addRow("receipt") << "recepcion";
+    }
+    void ventanasDeTamanoFijo()
+    {
+        QFETCH(QString, ventana);
+        test::Fixture f;
+        ui::ScriptedPrompter prompter;
+        std::unique_ptr<QDialog> w;
+        if (ventana == QLatin1String("respaldo"))
+            w = std::make_unique<exchange::FrmRespaldarBase>(f.estado(), prompter, QDate(2026, 12, 13));
+        else if (ventana == QLatin1String("envio"))
+            w = std::make_unique<exchange::FrmEnvio>(f.estado(), prompter, QDate(2026, 12, 13));
+        else
+            w = std::make_unique<exchange::FrmRecive>(f.estado(), prompter);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->width() >= w->sizeHint().width() && w->height() >= w->sizeHint().height());
+        QVERIFY(w->width() <= 1366 && w->height() <= 700);
+    }
 
     void nombre()
     {
