@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,18 +32,20 @@ QString textoErrno()
     return textoSistema(errno);
 }
 
-void sincronizaRuta(const QString& ruta, bool carpeta)
+// `nombre`: the file the messages name (the one a temporary stands for).
+void sincronizaRuta(const QString& ruta, bool carpeta, const QString& nombre = {})
 {
+    const QString dicho = QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre);
     const QByteArray nativa = QFile::encodeName(ruta);
     const int fd = ::open(nativa.constData(), carpeta ? O_RDONLY | O_DIRECTORY : O_RDWR);
     if (fd < 0)
-        throw ErrorArchivo(QStringLiteral("No se pudo abrir el archivo %1: %2").arg(ruta, textoErrno()));
+        throw ErrorArchivo(QStringLiteral("No se pudo abrir el archivo %1: %2").arg(dicho, textoErrno()));
     const int r = ::fsync(fd);
     const QString detalle = r != 0 ? textoErrno() : QString();
     ::close(fd);
     // Some file systems refuse fsync on a folder; the file itself is what matters.
     if (r != 0 && !carpeta)
-        throw ErrorArchivo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, detalle));
+        throw ErrorArchivo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(dicho, detalle));
 }
 
 } // namespace
@@ -61,9 +64,7 @@ ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
     if (info.exists()) {
         permisos = QFile::permissions(destino_);
     } else {
-        const mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        const mode_t modo = 0666 & ~mascara;
+        const mode_t modo = modoArchivoUsuario();
         const std::pair<mode_t, QFileDevice::Permission> bits[] = {
             {S_IRUSR, QFileDevice::ReadOwner}, {S_IWUSR, QFileDevice::WriteOwner},
             {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
@@ -81,13 +82,37 @@ ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
 
 ReemplazoSeguro::~ReemplazoSeguro()
 {
-    if (!hecho_ && !temporal_.isEmpty())
+    if (temporal_.isEmpty())
+        return;
+    // A database written there may have left its journal beside it (a
+    // failure on a full disk does); named after the temporary, it belongs to
+    // no other file.
+    for (const char* companero : {"-journal", "-wal", "-shm"}) {
+        const QString ruta = temporal_ + QLatin1String(companero);
+        if (QFileInfo::exists(ruta))
+            borraArchivo(ruta);
+    }
+    if (!hecho_)
         borraArchivo(temporal_);
+}
+
+void revisaDestino(const QString& destino)
+{
+    if (QFileInfo(destino).isDir())
+        throw ErrorArchivo(QStringLiteral("%1 es una carpeta").arg(QDir::toNativeSeparators(destino)));
+    ReemplazoSeguro prueba(destino);
+}
+
+unsigned modoArchivoUsuario(unsigned modoOrigen)
+{
+    const mode_t mascara = ::umask(0);
+    ::umask(mascara);
+    return ((modoOrigen & 0666) & ~unsigned(mascara)) | 0600;
 }
 
 void ReemplazoSeguro::confirma()
 {
-    sincronizaRuta(temporal_, false);
+    sincronizaRuta(temporal_, false, destino_);
     // rename(2) replaces the old file in one step; QFile::rename refuses to.
     if (std::rename(QFile::encodeName(temporal_).constData(), QFile::encodeName(destino_).constData()) != 0)
         throw ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
@@ -116,6 +141,37 @@ void cierraEnSegundoPlano(int fd)
         std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {
         ::close(fd);
+    }
+}
+
+std::vector<int> descriptoresAbiertos()
+{
+    std::vector<int> fds;
+    const QDir dir(QStringLiteral("/proc/self/fd"));
+    for (const QString& n : dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int fd = n.toInt(&ok);
+        if (ok)
+            fds.push_back(fd);
+    }
+    std::sort(fds.begin(), fds.end());
+    return fds;
+}
+
+void cierraDescriptoresNuevos(const std::vector<int>& antes, const QStringList& carpetas)
+{
+    for (const int fd : descriptoresAbiertos()) {
+        if (std::binary_search(antes.begin(), antes.end(), fd))
+            continue;
+        // The link names the file, with " (deleted)" once it has no name.
+        const QString destino = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).absolutePath();
+        for (const QString& carpeta : carpetas) {
+            if (!carpeta.isEmpty()
+                && (destino == QDir::cleanPath(carpeta) || destino == QFileInfo(carpeta).canonicalFilePath())) {
+                ::close(fd);
+                break;
+            }
+        }
     }
 }
 

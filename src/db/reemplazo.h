@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
+#include <vector>
 
 class QFileDevice;
 
@@ -16,7 +18,8 @@ namespace vel::db {
 //   escribe(r.rutaTemporal());            // anything that makes the file
 //   r.confirma();                         // synced, then renamed over destino
 //
-// Without confirma() the destructor removes the temporary file.
+// Without confirma() the destructor removes the temporary file; the
+// -journal, -wal and -shm an engine may have left beside it go in any case.
 class ErrorArchivo : public std::runtime_error {
 public:
     explicit ErrorArchivo(const QString& mensaje);
@@ -48,6 +51,17 @@ private:
     bool hecho_ = false;
 };
 
+// Refuses at once, before any long work starts, a destination that could
+// not be replaced at its end: a missing folder, a folder that takes no new
+// file (reserving a temporary there and removing it, as ReemplazoSeguro
+// would) or a destination that is a folder. Throws ErrorArchivo.
+void revisaDestino(const QString& destino);
+
+// The permissions a file the program hands to the user carries when it has
+// none to keep: read and write for its owner, what the user's umask lets
+// others have of `modoOrigen` (the file it is made from), never execution.
+unsigned modoArchivoUsuario(unsigned modoOrigen = 0666);
+
 // The temporary file beside `ruta` that the program writes before renaming
 // or throwing it away: <ruta>.XXXXXX.tmp, the X six letters or digits.
 QString plantillaTemporal(const QString& ruta);
@@ -64,6 +78,13 @@ bool borraArchivo(const QString& ruta);
 // Closes a descriptor on a worker thread (for the last one of a removed
 // file). The thread does nothing else, so the program may end meanwhile.
 void cierraEnSegundoPlano(int fd);
+
+// The descriptors the process has open now, in order.
+std::vector<int> descriptoresAbiertos();
+// Closes the descriptors opened since `antes` that name a file in one of
+// `carpetas`: what a library that returned from a failure kept open, whose
+// disk space (a full disk's) would otherwise stay taken until the end.
+void cierraDescriptoresNuevos(const std::vector<int>& antes, const QStringList& carpetas);
 
 // The system's reason for an errno value in Spanish. A value without its own
 // words says so in Spanish and keeps the system's text as a detail.

@@ -95,7 +95,6 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
         if (QFileInfo::exists(archivo) && !QFile::remove(archivo))
             throw db::ErrorArchivo(QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(archivo)));
 
-    bool renombrado = false;
     try {
         if (!estado.cnBase.isOpen()) {
             const db::OpenResult r = estado.abreBase();
@@ -125,14 +124,16 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
         if (std::rename(QFile::encodeName(rdo).constData(), QFile::encodeName(base).constData()) != 0)
             throw db::ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
                                        .arg(QDir::toNativeSeparators(base), db::textoSistema(errno)));
-        renombrado = true;
         db::sincronizaArchivo(base);
         const db::OpenResult r = estado.abreBase();
         if (!r)
             throw ErrorIntercambio(r.detail);
     } catch (...) {
-        if (!renombrado)
-            db::borraArchivo(rdo);
+        // The copy goes with the journal the engine left beside it (a write
+        // that failed on a full disk leaves one).
+        for (const QString& archivo : archivosBase(rdo))
+            if (QFileInfo::exists(archivo))
+                db::borraArchivo(archivo);
         if (!estado.cnBase.isOpen())
             estado.abreBase();
         throw;

@@ -192,6 +192,8 @@ ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, cons
     // A send killed before its end left its temporaries.
     limpiaTemporales(estado.RutaDatos(), patronesEnvioDatos());
     limpiaTemporales(QFileInfo(destino).absolutePath(), patronesEnvio(QFileInfo(destino).fileName()));
+    // A destination that cannot take the package is refused before it is built.
+    db::revisaDestino(destino);
     const ArchivoTrabajo temporal(QDir(estado.RutaDatos()).filePath(entradaEnvio(clave)));
     const QString paquete = temporal.ruta();
 

@@ -103,7 +103,8 @@ FrmEnvio::FrmEnvio(db::ProgramState& estado, ui::Prompter& prompter, const QDate
     botones->addWidget(enviar);
     botones->addWidget(salir);
     v->addLayout(botones);
-    resize(780, 480);
+    // Not resizable: a window manager draws a resize handle under the buttons of one that is.
+    setFixedSize(QSize(780, 480).expandedTo(sizeHint()));
 
     unidades_ = new SeleccionTodo(lstUnidades_, chkTodasUnidades_, this);
     tablas_ = new SeleccionTodo(lstTablas_, chkSelectAll_, this);

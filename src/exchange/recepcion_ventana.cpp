@@ -79,7 +79,8 @@ FrmRecive::FrmRecive(db::ProgramState& estado, ui::Prompter& prompter, QWidget* 
     botones->addWidget(cmdAceptar_);
     botones->addWidget(salir);
     v->addLayout(botones);
-    resize(520, 420);
+    // Not resizable: a window manager draws a resize handle under the buttons of one that is.
+    setFixedSize(QSize(520, 420).expandedTo(sizeHint()));
 
     tablas_ = new SeleccionTodo(lstTablas_, chkSelectAll_, this);
     connect(ruta, &QPushButton::clicked, this, &FrmRecive::cmdRuta_Click);

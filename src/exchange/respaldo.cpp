@@ -88,22 +88,33 @@ bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QStrin
         const QStringList patrones = patronesRespaldo(QFileInfo(destino).fileName());
         limpiaTemporales(estado.RutaDatos(), patrones);
         limpiaTemporales(QFileInfo(destino).absolutePath(), patrones);
-        bool compactaCancelada = false;
-        CompactaBase(estado, prompter, compacta, &compactaCancelada);
-        if (compactaCancelada) {
-            estado.setMensaje(QStringLiteral("Respaldo cancelado....."));
-            return false;
-        }
-        ui::TrabajoLargo trabajo(estado, QStringLiteral("Respaldando Base de Datos..........."));
+        // A destination that cannot take the archive is refused before the
+        // compaction, not after it.
+        bool escribible = true;
         try {
-            const int velmorias =
-                respaldaArchivo(estado, destino, [&trabajo](double hecho) { trabajo.revisa(qint64(hecho * 1000), 1000); });
-            registraRespaldo(estado.cnBase, destino, velmorias, ahora);
-            ok = true;
-        } catch (const ui::TrabajoCancelado&) {
-            cancelado = true;
-        } catch (...) {
-            falla = fallaEnCurso();
+            db::revisaDestino(destino);
+        } catch (const db::ErrorArchivo& e) {
+            falla = fallaDe(e);
+            escribible = false;
+        }
+        if (escribible) {
+            bool compactaCancelada = false;
+            CompactaBase(estado, prompter, compacta, &compactaCancelada);
+            if (compactaCancelada) {
+                estado.setMensaje(QStringLiteral("Respaldo cancelado....."));
+                return false;
+            }
+            ui::TrabajoLargo trabajo(estado, QStringLiteral("Respaldando Base de Datos..........."));
+            try {
+                const int velmorias = respaldaArchivo(
+                    estado, destino, [&trabajo](double hecho) { trabajo.revisa(qint64(hecho * 1000), 1000); });
+                registraRespaldo(estado.cnBase, destino, velmorias, ahora);
+                ok = true;
+            } catch (const ui::TrabajoCancelado&) {
+                cancelado = true;
+            } catch (...) {
+                falla = fallaEnCurso();
+            }
         }
     }
     if (cancelado) {

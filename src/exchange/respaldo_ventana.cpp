@@ -40,6 +40,8 @@ FrmRespaldarBase::FrmRespaldarBase(db::ProgramState& estado, ui::Prompter&, cons
     g->setColumnStretch(1, 1);
     g->addWidget(aceptar, 2, 2);
     g->addWidget(salir, 2, 3);
+    // Not resizable: a window manager draws a resize handle under the buttons of one that is.
+    g->setSizeConstraint(QLayout::SetFixedSize);
     connect(ruta, &QPushButton::clicked, this, &FrmRespaldarBase::cmdRuta_Click);
     connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(salir, &QPushButton::clicked, this, &QDialog::reject);

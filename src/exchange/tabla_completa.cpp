@@ -357,7 +357,7 @@ void TablaCompleta::exportaLibro(const Grupos& g, qint64 renglones)
         QStringList declaraciones;
         for (const Columna& c : todas(g))
             declaraciones << (c.largo > 0 ? QStringLiteral("%1(%2)").arg(c.tipo).arg(c.largo) : c.tipo);
-        LibroXlsx libro(destino.rutaTemporal());
+        LibroXlsx libro(destino.rutaTemporal(), rutaLibro());
         libro.setVigia([this, renglones](qint64 hechos) { avanza(hechos, renglones); });
         libro.setEmpaque(
             [this] {
@@ -376,9 +376,12 @@ bool TablaCompleta::GeneraTablaCompleta()
 {
     db::Database& db = estado_.cnBase;
     const bool base = estado_.bTablaAccess;
+    const QString archivo = base ? rutaBase() : rutaLibro();
     const Desenlace d = correExportacion(estado_, QStringLiteral("Generando Tabla Completa............"), trabajo_, [&] {
         // An export killed before its end left its work files.
         limpiaTemporales(estado_.raiz(), patrones());
+        // A folder that takes no file is refused before the year is read.
+        db::revisaDestino(archivo);
         if (base) {
             exportaBase(cuentaGrupos());
             return;
@@ -387,7 +390,7 @@ bool TablaCompleta::GeneraTablaCompleta()
         if (hojas > limite_)
             throw ErrorExportacion(mensajeDemasiadosRenglones());
         exportaLibro(cuentaGrupos(), hojas);
-    });
+    }, {archivo}, archivo);
     if (d.cancelado) {
         estado_.setMensaje(QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));
         return false;
@@ -397,7 +400,7 @@ bool TablaCompleta::GeneraTablaCompleta()
         return false;
     }
     prompter_.aviso(QStringLiteral("Puede revisar su tabla en: ")
-                        + QDir::toNativeSeparators(base ? rutaBase() : rutaLibro()),
+                        + QDir::toNativeSeparators(archivo),
                     kTitulo, ui::Prompter::Icono::Ninguno);
     return true;
 }

@@ -149,21 +149,35 @@ ErrorExportacion::ErrorExportacion(const QString& mensaje)
 {
 }
 
-QString textoDeError(const std::exception& e)
+QString textoDeError(const std::exception& e, const QStringList& archivos, const QString& enCurso)
 {
+    QString texto;
     if (auto* d = dynamic_cast<const db::DbError*>(&e))
-        return causaMotor(*d);
-    if (auto* a = dynamic_cast<const db::ErrorArchivo*>(&e))
-        return a->mensaje();
-    if (auto* x = dynamic_cast<const ErrorXlsx*>(&e))
-        return x->mensaje();
-    if (auto* x = dynamic_cast<const ErrorExportacion*>(&e))
-        return x->mensaje();
-    return QString::fromUtf8(e.what());
+        texto = causaMotor(*d);
+    else if (auto* a = dynamic_cast<const db::ErrorArchivo*>(&e))
+        texto = a->mensaje();
+    else if (auto* x = dynamic_cast<const ErrorXlsx*>(&e))
+        texto = x->mensaje();
+    else if (auto* x = dynamic_cast<const ErrorExportacion*>(&e))
+        texto = x->mensaje();
+    else
+        texto = QString::fromUtf8(e.what());
+    // The clerk chose, or was told of, the file; its temporary is ours.
+    for (const QString& archivo : archivos) {
+        const QString nativo = QDir::toNativeSeparators(archivo);
+        for (const QString& forma : {archivo, nativo})
+            texto.replace(QRegularExpression(db::patronTemporal(QRegularExpression::escape(forma))), nativo);
+    }
+    const QString nativo = QDir::toNativeSeparators(enCurso);
+    if (!enCurso.isEmpty() && !texto.contains(nativo)
+        && (dynamic_cast<const db::DbError*>(&e) || dynamic_cast<const ErrorXlsx*>(&e)))
+        texto = QStringLiteral("No se pudo generar el archivo %1: %2").arg(nativo, texto);
+    return texto;
 }
 
 Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::TrabajoLargo*& enCurso,
-                           const std::function<void()>& trabajo)
+                           const std::function<void()>& trabajo, const QStringList& archivos,
+                           const QString& archivoEnCurso)
 {
     Desenlace d;
     ui::TrabajoLargo guarda(estado, texto);
@@ -176,7 +190,7 @@ Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::T
         d.cancelado = true;
     } catch (const std::exception& e) {
         d.cancelado = guarda.cancelado();
-        d.error = textoDeError(e);
+        d.error = textoDeError(e, archivos, archivoEnCurso);
     }
     enCurso = nullptr;
     return d;
@@ -352,24 +366,32 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
 
 bool TablaDinamica::GeneraTablaDinamica()
 {
+    QString enCurso = rutaTrabajo();
     const Desenlace d = correExportacion(
         estado_, QStringLiteral("Preparando información para la generación de la tabla dinámica de Velmorias............."),
-        trabajo_, [this] {
+        trabajo_,
+        [this, &enCurso] {
             // A run killed before its end left its work files.
             limpiaTemporales(estado_.RutaDatos(), patrones());
             limpiaTemporales(estado_.raiz(), patrones());
+            // A folder that cannot take either file is refused before the
+            // year is read.
+            db::revisaDestino(rutaTrabajo());
+            db::revisaDestino(rutaLibro());
             revisaLimites();
             // Both files are made under temporary names; the old ones are
             // replaced only once both are complete.
             db::ReemplazoSeguro trabajoBase(rutaTrabajo());
             generaBaseTrabajo(trabajoBase.rutaTemporal());
             avisa(QStringLiteral("GENERANDO TABLA DINAMICA DE VELMORIAS............."));
+            enCurso = rutaLibro();
             db::ReemplazoSeguro libro(rutaLibro());
             generaLibro(trabajoBase.rutaTemporal(), libro.rutaTemporal());
             trabajo_->revisa(0);
             libro.confirma();
             trabajoBase.confirma();
-        });
+        },
+        {rutaTrabajo(), rutaLibro()}, enCurso);
     if (d.cancelado) {
         estado_.setMensaje(QStringLiteral("Tabla dinámica cancelada....."));
         return false;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -27,9 +28,11 @@ private:
     QString mensaje_;
 };
 
-// The clerk's text for any failure of an export: the engine's, the writer's
-// or the file system's own words.
-QString textoDeError(const std::exception& e);
+// The clerk's text for any failure of an export that writes `archivos`: the
+// engine's, the writer's or the file system's own words, each temporary
+// named by the file it stands for, and the engine's reasons (which name no
+// file) given as the failure to make `enCurso`.
+QString textoDeError(const std::exception& e, const QStringList& archivos = {}, const QString& enCurso = {});
 
 // A file attached to the year connection under an alias for the life of the
 // guard, detached on every way out so that it can be renamed or removed.
@@ -53,9 +56,12 @@ struct Desenlace {
 };
 // Runs `trabajo` as long work shown under `texto` (ui::TrabajoLargo, its
 // statements on the year connection watched), `enCurso` pointing at the
-// guard meanwhile. A failure after "Cancelar" counts as the cancel.
+// guard meanwhile. A failure after "Cancelar" counts as the cancel. The
+// failure's text names the files as textoDeError does; `archivoEnCurso` is
+// read when it fails, so `trabajo` may move it from file to file.
 Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::TrabajoLargo*& enCurso,
-                           const std::function<void()>& trabajo);
+                           const std::function<void()>& trabajo, const QStringList& archivos = {},
+                           const QString& archivoEnCurso = {});
 
 // The message when a year does not fit a worksheet.
 QString mensajeDemasiadosRenglones();

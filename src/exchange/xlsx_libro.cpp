@@ -10,6 +10,7 @@
 #include "exchange/zip_archivo.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -53,7 +54,8 @@ TipoCelda tipoPorDeclaracion(const QString& declaracion)
     return TipoCelda::Texto;
 }
 
-LibroXlsx::LibroXlsx(const QString& ruta) : ruta_(ruta)
+LibroXlsx::LibroXlsx(const QString& ruta, const QString& nombre)
+    : ruta_(ruta), nombre_(QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre))
 {
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
@@ -61,7 +63,7 @@ LibroXlsx::LibroXlsx(const QString& ruta) : ruta_(ruta)
     const QByteArray r = ruta.toUtf8();
     libro_ = workbook_new_opt(r.constData(), &opciones);
     if (!libro_)
-        throw ErrorXlsx(QStringLiteral("No se pudo crear el libro %1").arg(ruta));
+        throw ErrorXlsx(QStringLiteral("No se pudo crear el libro %1").arg(nombre_));
     fecha_ = workbook_add_format(libro_);
     format_set_num_format(fecha_, "dd/mm/yyyy");
     encabezado_ = workbook_add_format(libro_);
@@ -306,15 +308,16 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
         }
     } suelta{l, cerrado};
     const QString ruta = ruta_;
-    const auto empaca = [l, &cerrado, &ruta, &despues] {
+    const QString nombre = nombre_;
+    const auto empaca = [l, &cerrado, &ruta, &nombre, &despues] {
         cerrado = true;
-        const lxw_error e = workbook_close(l);
+        const lxw_error e = db::cierraLibro(l, ruta);
         if (e != LXW_NO_ERROR)
-            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta, db::textoLibro(e)));
+            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre, db::textoLibro(e)));
         if (!db::libroCompleto(ruta))
             throw ErrorXlsx(
                 QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
-                    .arg(ruta));
+                    .arg(nombre));
         if (despues)
             despues();
     };

@@ -54,7 +54,9 @@ public:
     // The largest number of data rows a sheet takes under its header row.
     static constexpr qint64 kMaxRenglonesDatos = 1048575;
 
-    explicit LibroXlsx(const QString& ruta);   // throws ErrorXlsx
+    // `nombre`: the file the clerk is told of, which the messages name (the
+    // workbook may be written under a temporary name); `ruta` when empty.
+    explicit LibroXlsx(const QString& ruta, const QString& nombre = {});   // throws ErrorXlsx
     ~LibroXlsx();
     LibroXlsx(const LibroXlsx&) = delete;
     LibroXlsx& operator=(const LibroXlsx&) = delete;
@@ -112,6 +114,7 @@ private:
     lxw_format* encabezado_ = nullptr;
     QVector<QPair<QPair<bool, double>, lxw_format*>> formatos_;
     QString ruta_;
+    QString nombre_;
     std::function<void(qint64)> vigia_;
     std::function<void()> etapa_;
     std::function<void()> espera_;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace vel::exchange {
@@ -211,6 +212,15 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
         throw ErrorZip(QStringLiteral("No se pudo agregar %1 al archivo %2: %3")
                            .arg(nombreEntrada, nativa(archivo), textoError(zip_get_error(z))));
     }
+    // Unpacked elsewhere, the database is a file of the user's like any
+    // other: without a mode of its own an unzip program makes it
+    // world-writable.
+    struct stat origenInfo {};
+    const unsigned modoOrigen = ::stat(fuente.constData(), &origenInfo) == 0 ? unsigned(origenInfo.st_mode) : 0600u;
+    const zip_uint32_t atributos = zip_uint32_t(S_IFREG | db::modoArchivoUsuario(modoOrigen)) << 16;
+    if (zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, atributos) != 0)
+        throw ErrorZip(QStringLiteral("No se pudo agregar %1 al archivo %2: %3")
+                           .arg(nombreEntrada, nativa(archivo), textoError(zip_get_error(z))));
     if (zip_set_file_compression(z, zip_uint64_t(idx), ZIP_CM_DEFLATE, kNivel) != 0)
         throw ErrorZip(QStringLiteral("No se pudo comprimir %1: %2").arg(nombreEntrada, textoError(zip_get_error(z))));
     if (zip_close(z) != 0) {

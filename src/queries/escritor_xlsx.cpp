@@ -6,6 +6,7 @@
 #include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <xlsxwriter.h>
@@ -19,7 +20,8 @@ namespace {
 }
 } // namespace
 
-EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja) : ruta_(ruta)
+EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja, const QString& nombre)
+    : ruta_(ruta), nombre_(QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre))
 {
     lxw_workbook_options op{};
     op.constant_memory = LXW_TRUE;
@@ -27,14 +29,14 @@ EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja) : ruta_(rut
     op.tmpdir = const_cast<char*>(tmp.constData());
     libro_ = workbook_new_opt(ruta.toUtf8().constData(), &op);
     if (!libro_)
-        falla(ruta, QStringLiteral("no se pudo crear"));
+        falla(nombre_, QStringLiteral("no se pudo crear"));
     hoja_ = workbook_add_worksheet(libro_, hoja.toUtf8().constData());
     fecha_ = workbook_add_format(libro_);
     format_set_num_format(fecha_, "dd/mm/yyyy");
     negrita_ = workbook_add_format(libro_);
     format_set_bold(negrita_);
     if (!hoja_ || !fecha_)
-        falla(ruta, QStringLiteral("no se pudo preparar la hoja"));
+        falla(nombre_, QStringLiteral("no se pudo preparar la hoja"));
 }
 
 EscritorXlsx::~EscritorXlsx()
@@ -55,7 +57,7 @@ void EscritorXlsx::encabezados(const QStringList& nombres)
 void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clases)
 {
     if (fila_ > kMaxFilas)
-        falla(ruta_, QStringLiteral("la hoja admite %1 filas").arg(kMaxFilas));
+        falla(nombre_, QStringLiteral("la hoja admite %1 filas").arg(kMaxFilas));
     for (int c = 0; c < valores.size(); ++c) {
         const QVariant& v = valores[c];
         if (v.isNull())
@@ -81,7 +83,7 @@ void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clase
             largos_.resize(c + 1);
         largos_[c] = std::max(largos_[c], largo);
         if (e != LXW_NO_ERROR)
-            falla(ruta_, db::textoLibro(e));
+            falla(nombre_, db::textoLibro(e));
     }
     ++fila_;
 }
@@ -95,11 +97,11 @@ void EscritorXlsx::cierra()
                              db::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    const lxw_error e = workbook_close(l);
+    const lxw_error e = db::cierraLibro(l, ruta_, QFileInfo(ruta_).absolutePath());
     if (e != LXW_NO_ERROR)
-        falla(ruta_, db::textoLibro(e));
+        falla(nombre_, db::textoLibro(e));
     if (!db::libroCompleto(ruta_))
-        falla(ruta_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
+        falla(nombre_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
 }
 
 } // namespace vel::queries

@@ -24,7 +24,9 @@ public:
     // The most data rows a sheet holds under its header row.
     static constexpr qint64 kMaxFilas = 1048575;
 
-    EscritorXlsx(const QString& ruta, const QString& hoja);
+    // `nombre`: the file the clerk chose, which the messages name (the
+    // workbook may be written under a temporary name); `ruta` when empty.
+    EscritorXlsx(const QString& ruta, const QString& hoja, const QString& nombre = {});
     ~EscritorXlsx();
     EscritorXlsx(const EscritorXlsx&) = delete;
     EscritorXlsx& operator=(const EscritorXlsx&) = delete;
@@ -36,6 +38,7 @@ public:
 
 private:
     QString ruta_;
+    QString nombre_;
     lxw_workbook* libro_ = nullptr;
     lxw_worksheet* hoja_ = nullptr;
     lxw_format* fecha_ = nullptr;

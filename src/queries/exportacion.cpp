@@ -121,7 +121,7 @@ void ExportadorConsulta::exporta(Formato f, const QString& destino, const ui::Av
     db::ReemplazoSeguro r(destino);
     switch (f) {
     case Formato::SQLite: aSqlite(r.rutaTemporal(), destino); break;
-    case Formato::Hoja: aHoja(r.rutaTemporal()); break;
+    case Formato::Hoja: aHoja(r.rutaTemporal(), destino); break;
     case Formato::Dbase: aDbase(r.rutaTemporal(), destino); break;
     }
     r.confirma();
@@ -196,14 +196,14 @@ void ExportadorConsulta::aSqlite(const QString& temporal, const QString& destino
     db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
 }
 
-void ExportadorConsulta::aHoja(const QString& temporal)
+void ExportadorConsulta::aHoja(const QString& temporal, const QString& destino)
 {
     const Columnas cols = columnasGenConsul(db_);
     const qint64 n = cuentaFilas();
     if (n > EscritorXlsx::kMaxFilas)
         throw db::ErrorArchivo(QStringLiteral("La consulta tiene %1 registros; una hoja de cálculo admite %2.")
                                    .arg(n).arg(EscritorXlsx::kMaxFilas));
-    EscritorXlsx x(temporal, QStringLiteral("ExcelTabla"));
+    EscritorXlsx x(temporal, QStringLiteral("ExcelTabla"), destino);
     x.encabezados(cols.nombres);
     QSqlQuery q = db_.query(seleccionGenConsul(cols));
     const int nc = int(cols.nombres.size());
@@ -394,8 +394,13 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
                 const QByteArray b = *aCp1252(v.toString());
                 ok = DBFWriteStringAttribute(d, fila, i, b.constData());
             }
-            if (!ok)
-                throw db::ErrorArchivo(QStringLiteral("No se pudo escribir el registro %1 en %2").arg(fila + 1).arg(nombreDestino));
+            if (!ok) {
+                // The system's reason when a write failed; otherwise the
+                // table refused the value.
+                const QString causa = tFalloDbf.isEmpty() ? QString() : QStringLiteral(": ") + tFalloDbf;
+                throw db::ErrorArchivo(
+                    QStringLiteral("No se pudo escribir el registro %1 en %2%3").arg(fila + 1).arg(nombreDestino, causa));
+            }
         }
         ++fila;
         cuenta(QStringLiteral("Renglones escritos: %1 de %2"), fila, total, &etapas);

@@ -48,7 +48,7 @@ public:
 
 private:
     void aSqlite(const QString& temporal, const QString& destino);
-    void aHoja(const QString& temporal);
+    void aHoja(const QString& temporal, const QString& destino);
     void aDbase(const QString& temporal, const QString& destino);
     qint64 cuentaFilas();
     // Every few rows: `hecho` of `total` rows gone through with `texto` ("%1 de %2"),

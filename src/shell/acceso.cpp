@@ -2,7 +2,12 @@
 
 #include "db/parametros.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +35,20 @@ constexpr int kIteracionesNuevas = 60000;
 QSettings almacen()
 {
     return QSettings(QSettings::UserScope, QStringLiteral("VELMORIAS"), QStringLiteral("VELMORIAS"));
+}
+
+// The store that holds the login's hash is readable by its owner alone:
+// made so before the hash goes into it (a missing file is created empty),
+// and kept so after each write, however the settings' writer replaced it.
+void soloDelDueno(const QString& archivo)
+{
+    QDir().mkpath(QFileInfo(archivo).absolutePath());
+    const QByteArray nombre = QFile::encodeName(archivo);
+    const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
 }
 
 // Equal length inputs compared without an early exit.
@@ -103,13 +122,16 @@ QString Acceso::guardaAcceso(const QString& usuario, const QString& clave)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(sal.data()), sal.size() / 4);
     const QByteArray hash = pbkdf2Sha256(clave.trimmed().toUtf8(), sal, kIteracionesNuevas);
     QSettings s = almacen();
+    soloDelDueno(s.fileName());
     s.beginGroup(kSeccion);
     s.setValue(kUsuario, usuario.trimmed());
     s.setValue(kSal, QString::fromLatin1(sal.toHex()));
     s.setValue(kIteraciones, kIteracionesNuevas);
     s.setValue(kClave, QString::fromLatin1(hash.toHex()));
     s.endGroup();
-    return db::compruebaEscritura(s);
+    const QString fallo = db::compruebaEscritura(s);
+    soloDelDueno(s.fileName());
+    return fallo;
 }
 
 } // namespace vel::shell

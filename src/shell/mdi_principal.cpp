@@ -127,7 +127,10 @@ MdiPrincipal::MdiPrincipal(db::ProgramState& estado, ui::Prompter& prompter, QWi
 {
     setObjectName(QStringLiteral("mdiPrincipal"));
     setWindowTitle(QStringLiteral("Sistema de Registro de Velmorias"));
-    setWindowIcon(QIcon(emblema(64)));
+    // Every window and message of the program carries its emblem, those
+    // whose parent is not in this window's tree (or that have none) too.
+    QApplication::setWindowIcon(QIcon(emblema(64)));
+    setWindowIcon(QApplication::windowIcon());
 
     area_ = new AreaMdi(this);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
+#include <QExposeEvent>
 #include <QProgressDialog>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #if defined(__GLIBC__)
@@ -56,7 +60,7 @@ TrabajoLargo::TrabajoLargo(db::ProgramState& estado, const QString& texto)
 TrabajoLargo::~TrabajoLargo()
 {
     vigia_.reset();
-    delete ventana_.data();
+    cierraVentana();
     if (conPantalla_)
         QApplication::restoreOverrideCursor();
     estado_.setMensaje(QString());
@@ -68,8 +72,10 @@ void TrabajoLargo::texto(const QString& t)
     texto_ = t;
     ultimoTexto_.restart();
     estado_.setMensaje(t);
-    if (ventana_)
+    if (ventana_) {
         ventana_->setLabelText(t);
+        ajustaVentana();
+    }
     pinta(true);
 }
 
@@ -218,6 +224,73 @@ void TrabajoLargo::pinta(bool forzar)
     ultimaPintura_.restart();
 }
 
+namespace {
+
+// Watches for the windows under a closed window to be shown again: any
+// window of the program but `cerrada` exposed where `area` was.
+class EsperaExpuesta : public QObject {
+public:
+    EsperaExpuesta(const QRect& area, QEventLoop& bucle) : area_(area), bucle_(bucle) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Expose && !visto_) {
+            auto* w = qobject_cast<QWindow*>(objeto);
+            if (w && w->isVisible() && w->frameGeometry().intersects(area_)) {
+                visto_ = true;
+                // Once this expose is painted.
+                QTimer::singleShot(0, &bucle_, &QEventLoop::quit);
+            }
+        }
+        return false;
+    }
+
+private:
+    QRect area_;
+    QEventLoop& bucle_;
+    bool visto_ = false;
+};
+
+// At most this long for the system to hand back the area of a closed window.
+constexpr int kEsperaExpuesta = 250;
+
+} // namespace
+
+void TrabajoLargo::cierraVentana()
+{
+    if (!ventana_)
+        return;
+    const QRect area = ventana_->frameGeometry();
+    ventana_->hide();
+    delete ventana_.data();
+    // A closed window leaves no image behind: under X11 the windows it
+    // covered paint that area only when the window manager has taken the
+    // frame away and told them so, which the next step (a preview laid out,
+    // a long statement) would otherwise keep waiting, the window's last
+    // image on the screen meanwhile.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QEventLoop bucle;
+    EsperaExpuesta espera(area, bucle);
+    qApp->installEventFilter(&espera);
+    QTimer::singleShot(kEsperaExpuesta, &bucle, &QEventLoop::quit);
+    QGuiApplication::sync();
+    bucle.exec(QEventLoop::ExcludeUserInputEvents);
+    qApp->removeEventFilter(&espera);
+}
+
+void TrabajoLargo::ajustaVentana()
+{
+    // Sized to its text, and never by the clerk: a window that can be
+    // resized gets a resize handle under its buttons from some window
+    // managers. It only grows, so a shorter text does not make it jump.
+    QSize tamano = ventana_->sizeHint().expandedTo(QSize(420, 0));
+    if (ventana_->isVisible())
+        tamano = tamano.expandedTo(ventana_->size());
+    ventana_->setFixedSize(tamano);
+}
+
 void TrabajoLargo::muestraVentana()
 {
     auto* v = new QProgressDialog(texto_, QStringLiteral("Cancelar"), 0, 0, QApplication::activeWindow());
@@ -227,8 +300,8 @@ void TrabajoLargo::muestraVentana()
     v->setAutoReset(false);
     v->setAutoClose(false);
     v->setMinimumDuration(0);
-    v->setMinimumWidth(420);
     ventana_ = v;
+    ajustaVentana();
     // The arrow comes back beside the hourglass so "Cancelar" can be clicked.
     QApplication::changeOverrideCursor(Qt::BusyCursor);
     v->show();

@@ -130,6 +130,8 @@ public:
 private:
     void pinta(bool forzar);
     void muestraVentana();
+    void ajustaVentana();
+    void cierraVentana();
 
     db::ProgramState& estado_;
     QString texto_;

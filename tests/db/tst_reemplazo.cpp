@@ -108,6 +108,98 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("respaldo.zip")});
     }
 
+    // Whatever an engine left beside the temporary (a journal a full disk
+    // kept it from removing) goes with it; the old file stays as it was, or
+    // the new one takes its place, and nothing else remains.
+    void companionsOfTheTemporaryGo_data()
+    {
+        QTest::addColumn<bool>("confirma");
+        QTest::addRow("failed") << false;
+        QTest::addRow("confirmed") << true;
+    }
+    void companionsOfTheTemporaryGo()
+    {
+        QFETCH(bool, confirma);
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(QStringLiteral("DB1.db"));
+        escribe(destino, "viejo");
+        {
+            db::ReemplazoSeguro r(destino);
+            escribe(r.rutaTemporal(), "nuevo");
+            for (const char* companero : {"-journal", "-wal", "-shm"})
+                escribe(r.rutaTemporal() + QLatin1String(companero), "del motor");
+            if (confirma)
+                r.confirma();
+        }
+        QCOMPARE(lee(destino), confirma ? QByteArray("nuevo") : QByteArray("viejo"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("DB1.db")});
+    }
+
+    // A destination that could not be replaced at the end of a long work is
+    // refused before it starts, naming the place and the system's reason;
+    // the check leaves nothing behind.
+    void revisaDestino_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("razon");
+        QTest::addRow("writable folder") << "libre" << "";
+        QTest::addRow("missing folder") << "falta" << "No existe la carpeta ";
+        QTest::addRow("destination is a folder") << "carpeta" << "salida.zip es una carpeta";
+        QTest::addRow("process file system") << "proc"
+                                             << "No se puede escribir en la carpeta /proc: no existe el archivo o la carpeta";
+        QTest::addRow("immutable folder") << "inmutable" << "permiso denegado";
+    }
+    void revisaDestino()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, razon);
+        QTemporaryDir dir;
+        QString destino = dir.filePath(QStringLiteral("salida.zip"));
+        std::optional<test::CarpetaInmutable> inmutable;
+        if (caso == QLatin1String("falta"))
+            destino = dir.filePath(QStringLiteral("no/salida.zip"));
+        else if (caso == QLatin1String("carpeta"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("salida.zip")));
+        else if (caso == QLatin1String("proc"))
+            destino = QStringLiteral("/proc/salida.zip");
+        else if (caso == QLatin1String("inmutable") && !inmutable.emplace(dir.path()).activa())
+            QSKIP("the immutable flag cannot be set here");
+        try {
+            db::revisaDestino(destino);
+            QVERIFY2(razon.isEmpty(), "a destination that cannot be written was taken");
+        } catch (const db::ErrorArchivo& e) {
+            QVERIFY2(!razon.isEmpty() && e.mensaje().contains(razon), qPrintable(e.mensaje()));
+        }
+        inmutable.reset();
+        const QStringList quedan = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(quedan, caso == QLatin1String("carpeta") ? QStringList{QStringLiteral("salida.zip")} : QStringList{});
+    }
+
+    // Files handed to the user: the owner reads and writes them, others get
+    // no more than the source file and the umask allow, nobody executes them.
+    void modoArchivoUsuario_data()
+    {
+        QTest::addColumn<int>("mascara");
+        QTest::addColumn<int>("origen");
+        QTest::addColumn<int>("modo");
+        QTest::addRow("umask 022, any new file") << 022 << 0666 << 0644;
+        QTest::addRow("umask 022, private source") << 022 << 0600 << 0600;
+        QTest::addRow("umask 022, world-writable source") << 022 << 0666 << 0644;
+        QTest::addRow("umask 077") << 077 << 0644 << 0600;
+        QTest::addRow("umask 0, executable source") << 0 << 0755 << 0644;
+        QTest::addRow("source the owner cannot write") << 022 << 0444 << 0644;
+    }
+    void modoArchivoUsuario()
+    {
+        QFETCH(int, mascara);
+        QFETCH(int, origen);
+        QFETCH(int, modo);
+        const mode_t antes = ::umask(mode_t(mascara));
+        const unsigned obtenido = db::modoArchivoUsuario(unsigned(origen));
+        ::umask(antes);
+        QCOMPARE(int(obtenido), modo);
+    }
+
     void missingFolderIsRefused()
     {
         QTemporaryDir dir;

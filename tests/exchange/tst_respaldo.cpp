@@ -3,6 +3,8 @@
 #include "exchange/compacta.h"
 #include "exchange/intercambio.h"
 #include "exchange/respaldo.h"
+#include "exchange/envio_ventana.h"
+#include "exchange/recepcion_ventana.h"
 #include "exchange/respaldo_ventana.h"
 #include "exchange/zip_archivo.h"
 #include "fixture.h"
@@ -14,8 +16,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 
 #include <sqlite3.h>
@@ -87,6 +91,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("texto");
         QTest::newRow("copy cannot be written") << "rdo" << "No se pudo borrar el archivo ";
         QTest::newRow("file held by another program") << "otro" << "está en uso por otro programa";
+        // The copy meets a full disk: its cause, and neither the copy nor its
+        // journal stays in Datos.
+        QTest::newRow("disk full") << "lleno" << "en el disco";
     }
 
     void compactaFalla()
@@ -100,12 +107,17 @@ private Q_SLOTS:
         if (caso == QLatin1String("rdo")) {
             // A folder where the copy should go: it can be neither removed nor written.
             QDir(f.estado().RutaDatos()).mkpath(QStringLiteral("RDO0436.db/x"));
-        } else {
+        } else if (caso == QLatin1String("otro")) {
             sqlite3_open(QFile::encodeName(f.estado().RutaBase()).constData(), &otro);
             sqlite3_exec(otro, "SELECT COUNT(*) FROM VELMORIAS", nullptr, nullptr, nullptr);
         }
         ui::ScriptedPrompter prompter;
-        QVERIFY(!exchange::CompactaBase(f.estado(), prompter));
+        {
+            std::optional<test::TopeDeArchivos> tope;
+            if (caso == QLatin1String("lleno"))
+                QVERIFY(tope.emplace(128 * 1024).activo());
+            QVERIFY(!exchange::CompactaBase(f.estado(), prompter));
+        }
         QCOMPARE(prompter.mensajes().size(), 1);
         QCOMPARE(prompter.mensajes()[0].titulo, QStringLiteral("Herramientas VELMORIAS - Compactar BD"));
         // Its cause in words; a number only when the failure has one.
@@ -116,11 +128,41 @@ private Q_SLOTS:
         QCOMPARE(volcado(f.db()), antes);
         if (otro)
             sqlite3_close(otro);
-        if (caso == QLatin1String("otro"))
-            QVERIFY(!QFileInfo::exists(exchange::rutaCompactada(f.estado())));
+        if (caso != QLatin1String("rdo"))
+            QCOMPARE(QDir(f.estado().RutaDatos()).entryList({QStringLiteral("RDO*")}, QDir::Files | QDir::Hidden),
+                     QStringList());
     }
 
     // --- Backup
+
+    // The exchange windows are laid out for their content and not resized
+    // by the clerk (a window manager draws a resize handle under the
+    // buttons of one that can be), whole at the screen's size.
+    void ventanasDeTamanoFijo_data()
+    {
+        QTest::addColumn<QString>("ventana");
+        QTest::addRow("backup") << "respaldo";
+        QTest::addRow("send") << "envio";
+        QTest::addRow("receipt") << "recepcion";
+    }
+    void ventanasDeTamanoFijo()
+    {
+        QFETCH(QString, ventana);
+        test::Fixture f;
+        ui::ScriptedPrompter prompter;
+        std::unique_ptr<QDialog> w;
+        if (ventana == QLatin1String("respaldo"))
+            w = std::make_unique<exchange::FrmRespaldarBase>(f.estado(), prompter, QDate(2026, 12, 13));
+        else if (ventana == QLatin1String("envio"))
+            w = std::make_unique<exchange::FrmEnvio>(f.estado(), prompter, QDate(2026, 12, 13));
+        else
+            w = std::make_unique<exchange::FrmRecive>(f.estado(), prompter);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->width() >= w->sizeHint().width() && w->height() >= w->sizeHint().height());
+        QVERIFY(w->width() <= 1366 && w->height() <= 700);
+    }
 
     void nombre()
     {
@@ -251,7 +293,11 @@ private Q_SLOTS:
         const QByteArray plantilla = leeArchivo(f.estado().rutaPlantilla());
         const QStringList antes = volcado(f.db());
         ui::ScriptedPrompter prompter;
+        QSignalSpy textos(&f.estado(), &db::ProgramState::mensajeCambiado);
         QVERIFY(!exchange::respaldaBase(f.estado(), prompter, destino));
+        // Refused before the compaction, the backup's first stage, starts.
+        for (const QList<QVariant>& senal : std::as_const(textos))
+            QVERIFY2(!senal.value(0).toString().startsWith(QStringLiteral("Compact")), qPrintable(senal.value(0).toString()));
         // The cause alone: these failures have no number to show.
         QVERIFY2(prompter.ultimoTexto().startsWith(QStringLiteral("Error al respaldar información.....\n")),
                  qPrintable(prompter.ultimoTexto()));

@@ -253,6 +253,7 @@ private Q_SLOTS:
                                                      << "no existe la tabla CATNOVEK en la base de datos";
         // Whichever file meets the full disk first, the clerk reads the cause in Spanish.
         QTest::addRow("disk full on the last bytes") << false << "corto" << "disco";
+        QTest::addRow("disk full on the last bytes, database file") << true << "corto" << "disco";
     }
 
     void fallas()
@@ -284,6 +285,7 @@ private Q_SLOTS:
             fx.db().exec(QStringLiteral("DROP TABLE MEDICAMENTOS"));
         if (caso == QLatin1String("catalogo"))
             fx.db().exec(QStringLiteral("DROP TABLE CATNOVEK"));
+        const int borrados = test::abiertosBorrados();
         {
             std::optional<test::TopeDeArchivos> tope;
             if (completo > 0)
@@ -294,9 +296,15 @@ private Q_SLOTS:
         QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
         QCOMPARE(p.mensajes()[0].titulo, QStringLiteral("VELMORIAS"));
         QVERIFY2(p.mensajes()[0].texto.contains(texto), qPrintable(p.mensajes()[0].texto));
+        // The file the clerk is told of, never a temporary.
+        if (caso != QLatin1String("renglones"))
+            QVERIFY2(p.mensajes()[0].texto.contains(QDir::toNativeSeparators(destino)), qPrintable(p.mensajes()[0].texto));
+        QVERIFY2(!p.mensajes()[0].texto.contains(QStringLiteral(".tmp")), qPrintable(p.mensajes()[0].texto));
+        // A removed file's last descriptor is closed on a worker thread, soon.
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
         if (caso != QLatin1String("ocupado"))
             QCOMPARE(lee(destino), QByteArray("anterior"));
-        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
         QVERIFY(!fx.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'TABLACOMPLETA'"))
                      .toInt());
     }

@@ -15,8 +15,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <optional>
 
 using namespace vel;
 
@@ -242,7 +245,9 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("B6:C8")});
     }
 
-    // Every failure shows its error and leaves the earlier files as they were.
+    // Every failure shows its error and leaves the earlier files as they were,
+    // no temporary beside them and no descriptor of one open. A destination
+    // that cannot take the workbook is refused before any work starts.
     void fallas_data()
     {
         QTest::addColumn<QString>("caso");
@@ -251,7 +256,10 @@ private Q_SLOTS:
         QTest::addRow("too many rows") << "renglones"
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
                                           "(1,048,575); no se generó el archivo.";
-        QTest::addRow("workbook in the way") << "ocupado" << "TablaDinamicaVelmorias.xlsx";
+        QTest::addRow("workbook in the way") << "ocupado" << "TablaDinamicaVelmorias.xlsx es una carpeta";
+        QTest::addRow("data root takes no file") << "inmutable" << "permiso denegado";
+        // The engine's reason names no file: the message names the one it was making.
+        QTest::addRow("disk full") << "lleno" << "No se pudo generar el archivo ";
     }
 
     void fallas()
@@ -273,19 +281,43 @@ private Q_SLOTS:
             fx.db().exec(QStringLiteral("DROP TABLE CatLugarAcc"));
         if (caso == QLatin1String("renglones"))
             t.setLimiteRenglones(4);
+        std::optional<test::CarpetaInmutable> inmutable;
+        if (caso == QLatin1String("inmutable")) {
+            if (!inmutable.emplace(fx.raiz()).activa())
+                QSKIP("the immutable flag cannot be set here");
+            texto = QStringLiteral("No se puede escribir en la carpeta %1: %2").arg(QDir::toNativeSeparators(fx.raiz()), texto);
+        }
+        if (caso == QLatin1String("lleno"))
+            texto += QDir::toNativeSeparators(t.rutaTrabajo()) + QStringLiteral(": ");
         fx.estado().setMensaje(QStringLiteral("antes"));
+        QSignalSpy textos(&fx.estado(), &db::ProgramState::mensajeCambiado);
+        const int borrados = test::abiertosBorrados();
 
-        QVERIFY(!t.GeneraTablaDinamica());
+        {
+            std::optional<test::TopeDeArchivos> tope;
+            if (caso == QLatin1String("lleno"))
+                QVERIFY(tope.emplace(64 * 1024).activo());
+            QVERIFY(!t.GeneraTablaDinamica());
+        }
+        inmutable.reset();
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
         QCOMPARE(p.mensajes()[0].titulo, kTitulo);
         QVERIFY2(p.mensajes()[0].texto.contains(texto), qPrintable(p.mensajes()[0].texto));
+        QVERIFY2(!p.mensajes()[0].texto.contains(QStringLiteral(".tmp")), qPrintable(p.mensajes()[0].texto));
+        if (caso == QLatin1String("ocupado") || caso == QLatin1String("inmutable")) {
+            // Refused before the first stage.
+            for (const QList<QVariant>& senal : std::as_const(textos))
+                QVERIFY2(!senal.value(0).toString().contains(QStringLiteral("CATALOGOS")), qPrintable(senal.value(0).toString()));
+        }
+        // A removed file's last descriptor is closed on a worker thread, soon.
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
         QCOMPARE(fx.estado().mensaje(), QString());
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
         if (caso != QLatin1String("ocupado"))
             QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
-        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
-        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
         // The work file is no longer attached to the year connection.
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'din'")).toInt(), 0);
     }

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <zip.h>
+
 using namespace vel;
 using namespace vel::test::intercambio;
 
@@ -36,6 +39,49 @@ private Q_SLOTS:
         QCOMPARE(leeArchivo(destino), datos);
         QCOMPARE(listado(dir.filePath(QStringLiteral("sal"))), QStringList{QStringLiteral("ida.db")});
         QCOMPARE(listado(dir.path()), (QStringList{QStringLiteral("A.ZIP"), QStringLiteral("origen.bin"), QStringLiteral("sal")}));
+    }
+
+    // The database inside a backup or a package unpacks, with any unzip
+    // program, as a file of the user's: read and write for its owner, for
+    // others no more than the source and the umask allow, never writable by
+    // everyone. Packed with and without progress (two ways of reading it).
+    void modoDeLaEntrada_data()
+    {
+        QTest::addColumn<int>("origen");
+        QTest::addColumn<bool>("conAvance");
+        QTest::addColumn<int>("modo");
+        for (const bool avance : {false, true}) {
+            const char* como = avance ? "with progress" : "without progress";
+            QTest::addRow("usual source, %s", como) << 0644 << avance << 0644;
+            QTest::addRow("private source, %s", como) << 0600 << avance << 0600;
+            QTest::addRow("world-writable source, %s", como) << 0666 << avance << 0644;
+        }
+    }
+    void modoDeLaEntrada()
+    {
+        QFETCH(int, origen);
+        QFETCH(bool, conAvance);
+        QFETCH(int, modo);
+        const mode_t mascara = ::umask(022);
+        auto restaura = qScopeGuard([mascara] { ::umask(mascara); });
+        QTemporaryDir dir;
+        const QString fuente = dir.filePath(QStringLiteral("VELMORIAS0436.db"));
+        escribeArchivo(fuente, QByteArray(5000, 'v'));
+        QVERIFY(::chmod(QFile::encodeName(fuente).constData(), mode_t(origen)) == 0);
+        const QString zip = dir.filePath(QStringLiteral("VELMORIAS0436_141226.ZIP"));
+        exchange::escribeZip(zip, fuente, QStringLiteral("BKUP0436.db"),
+                             conAvance ? std::function<void(double)>([](double) {}) : std::function<void(double)>());
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &error);
+        QVERIFY(z);
+        auto cierra = qScopeGuard([z] { zip_discard(z); });
+        QCOMPARE(zip_get_num_entries(z, 0), zip_int64_t(1));
+        zip_uint8_t sistema = 0;
+        zip_uint32_t atributos = 0;
+        QCOMPARE(zip_file_get_external_attributes(z, 0, 0, &sistema, &atributos), 0);
+        QCOMPARE(int(sistema), int(ZIP_OPSYS_UNIX));
+        QCOMPARE(int((atributos >> 16) & 0170000), int(S_IFREG));
+        QCOMPARE(int((atributos >> 16) & 07777), modo);
     }
 
     void escrituraFallidaConservaElAnterior()

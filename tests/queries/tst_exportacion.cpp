@@ -410,14 +410,23 @@ private Q_SLOTS:
     void escrituraQueFalla_data()
     {
         QTest::addColumn<int>("formato");
-        QTest::addRow("sqlite") << int(Formato::SQLite);
-        QTest::addRow("spreadsheet") << int(Formato::Hoja);
-        QTest::addRow("dbase") << int(Formato::Dbase);
+        QTest::addColumn<QString>("donde");
+        // The last bytes, half way, or from the first bytes (a workbook's rows
+        // are then held in a work file of their own when the packing fails).
+        for (const char* donde : {"last bytes", "half way", "first bytes"}) {
+            QTest::addRow("sqlite, %s", donde) << int(Formato::SQLite) << QString::fromLatin1(donde);
+            QTest::addRow("spreadsheet, %s", donde) << int(Formato::Hoja) << QString::fromLatin1(donde);
+            QTest::addRow("dbase, %s", donde) << int(Formato::Dbase) << QString::fromLatin1(donde);
+        }
     }
 
+    // The message names the file the clerk chose (never a temporary) and
+    // the cause; no descriptor of the failed file stays open, so the disk
+    // space it took comes back at once.
     void escrituraQueFalla()
     {
         QFETCH(int, formato);
+        QFETCH(QString, donde);
         const QString libre = QDir(carpeta_).filePath(QStringLiteral("libre.exp"));
         ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), libre);
         const qint64 completo = QFileInfo(libre).size();
@@ -428,18 +437,24 @@ private Q_SLOTS:
         QVERIFY(viejo.open(QIODevice::WriteOnly));
         viejo.write("viejo");
         viejo.close();
+        const int borradosAntes = test::abiertosBorrados();
         {
-            test::TopeDeArchivos tope(completo - 40);
+            test::TopeDeArchivos tope(donde == QLatin1String("last bytes") ? completo - 40
+                                      : donde == QLatin1String("half way") ? completo / 2
+                                                                           : 512);
             QVERIFY(tope.activo());
             try {
                 ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
                 QFAIL("a failed write was reported as done");
             } catch (const db::ErrorArchivo& e) {
-                QVERIFY2(e.mensaje().contains(QLatin1String("datos.exp")), qPrintable(e.mensaje()));
+                QVERIFY2(e.mensaje().contains(QDir::toNativeSeparators(destino) + QLatin1Char(':')), qPrintable(e.mensaje()));
+                QVERIFY2(!e.mensaje().contains(QLatin1String(".tmp")), qPrintable(e.mensaje()));
                 if (Formato(formato) == Formato::Dbase) // the system's reason, in Spanish
                     QVERIFY2(e.mensaje().contains(QStringLiteral("excede el tamaño")), qPrintable(e.mensaje()));
             }
         }
+        // A removed file's last descriptor is closed on a worker thread, soon.
+        QTRY_COMPARE(test::abiertosBorrados(), borradosAntes);
         QVERIFY(viejo.open(QIODevice::ReadOnly));
         QCOMPARE(viejo.readAll(), QByteArray("viejo"));
         QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.exp")});
@@ -449,23 +464,16 @@ private Q_SLOTS:
     // nothing and keeps no work file open, so its rows' disk space comes back.
     void hojaAbandonadaNoRetieneNada()
     {
-        auto abiertosBorrados = [] {
-            int n = 0;
-            const QDir fds(QStringLiteral("/proc/self/fd"));
-            for (const QString& f : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-                n += QFile::symLinkTarget(fds.filePath(f)).endsWith(QLatin1String(" (deleted)")) ? 1 : 0;
-            return n;
-        };
-        const int antes = abiertosBorrados();
+        const int antes = test::abiertosBorrados();
         const QString destino = QDir(carpeta_).filePath(QStringLiteral("abandonada.xlsx"));
         {
             EscritorXlsx x(destino, QStringLiteral("ExcelTabla"));
             x.encabezados({QStringLiteral("FOLIO"), QStringLiteral("EDAD")});
             for (int i = 0; i < 5000; ++i)
                 x.fila({QString::number(i), i}, {Clase::Texto, Clase::Numero});
-            QCOMPARE(abiertosBorrados(), antes + 1); // the sheet's work file
+            QCOMPARE(test::abiertosBorrados(), antes + 1); // the sheet's work file
         }
-        QCOMPARE(abiertosBorrados(), antes);
+        QCOMPARE(test::abiertosBorrados(), antes);
         QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 

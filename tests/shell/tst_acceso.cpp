@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "db/parametros.h"
 #include "shell/acceso.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace vel;
 using shell::Acceso;
@@ -130,6 +133,38 @@ private Q_SLOTS:
             QVERIFY(Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")));
             QVERIFY(!Acceso::ValidaUsuario(QStringLiteral("PLOMA"), QStringLiteral("PLOMA")));
         }
+    }
+
+    // The store that keeps the login's hash is readable by its owner alone,
+    // whether it is new or was written before with the usual permissions,
+    // and it stays so when the year's parameters are written into it again.
+    void storeReadableByOwnerAlone_data()
+    {
+        QTest::addColumn<bool>("parametrosAntes");
+        QTest::addRow("new store") << false;
+        QTest::addRow("store written before") << true;
+    }
+    void storeReadableByOwnerAlone()
+    {
+        QFETCH(bool, parametrosAntes);
+        const mode_t mascara = ::umask(022);
+        auto restaura = qScopeGuard([mascara] { ::umask(mascara); });
+        const QString archivo = almacen().fileName();
+        QFile::remove(archivo);
+        const auto modo = [&archivo] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(archivo).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        if (parametrosAntes) {
+            QCOMPARE(db::guardaParamInicio(QStringLiteral("2004"), QStringLiteral("36")), QString());
+            QCOMPARE(modo(), 0644);
+        }
+        QCOMPARE(Acceso::guardaAcceso(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")), QString());
+        QCOMPARE(modo(), 0600);
+        QCOMPARE(db::guardaParamInicio(QStringLiteral("2005"), QStringLiteral("09")), QString());
+        QCOMPARE(modo(), 0600);
+        QVERIFY(Acceso::ValidaUsuario(QStringLiteral("CAPTU"), QStringLiteral("SECRETO1")));
+        QCOMPARE(db::leeParamInicio().ano, QStringLiteral("2005"));
     }
 
     // A settings store that cannot be written says so and stores nothing.

@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -327,6 +329,24 @@ mnuHerramientas &Herramientas
         QCOMPARE(fabricadas, 2);
         QVERIFY(otra->isVisible());
         QCOMPARE(mdi.area()->subWindowList().size(), 1);
+    }
+
+    // Every window and message carries the program's emblem, also one with
+    // no parent or with a parent outside the main window's tree (the boxes
+    // that end a receipt or an export once their window is gone).
+    void everyWindowCarriesTheEmblem()
+    {
+        test::Fixture fx;
+        ui::ScriptedPrompter p;
+        MdiPrincipal mdi(fx.estado(), p);
+        const QImage emblema = mdi.windowIcon().pixmap(32).toImage();
+        QVERIFY(!emblema.isNull());
+        QDialog suelto;
+        QMessageBox sinPadre(QMessageBox::Information, QStringLiteral("Recepción"), QStringLiteral("Listo"));
+        QMessageBox deOtro(QMessageBox::NoIcon, QStringLiteral("VELMORIAS"), QStringLiteral("Puede revisar su tabla"),
+                           QMessageBox::Ok, &suelto);
+        for (QWidget* w : std::initializer_list<QWidget*>{&suelto, &sinPadre, &deOtro})
+            QCOMPARE(w->windowIcon().pixmap(32).toImage(), emblema);
     }
 
     void statusBarPanels()

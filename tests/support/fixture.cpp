@@ -117,6 +117,15 @@ QStringList candadosBase(const QString& base)
             QStringLiteral("shm: ") + candados(base + QStringLiteral("-shm")).join(QStringLiteral(", "))};
 }
 
+int abiertosBorrados()
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& f : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        n += QFile::symLinkTarget(fds.filePath(f)).endsWith(QLatin1String(" (deleted)")) ? 1 : 0;
+    return n;
+}
+
 void preparaEntorno()
 {
     static QTemporaryDir settingsDir;

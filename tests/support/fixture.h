@@ -78,6 +78,10 @@ private:
     bool activa_ = false;
 };
 
+// Files the process holds open that have no name any more: a descriptor
+// left open keeps such a file's disk space taken.
+int abiertosBorrados();
+
 // Types a text into a widget key by key, accented letters included
 // (QTest::keyClicks only takes ASCII).
 void teclea(QWidget* w, const QString& texto);

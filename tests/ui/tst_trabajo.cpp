@@ -4,6 +4,7 @@
 #include "ui/trabajo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QtTest>
 #include <sqlite3.h>
@@ -102,6 +103,34 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!ventanaAbierta());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The clerk cannot resize the window (a window manager would draw a
+    // resize handle under its button); it is as wide as its longest text,
+    // whole, and never shrinks while the work runs.
+    void laVentanaNoSeRedimensionaYCabeSuTexto()
+    {
+        test::Fixture f;
+        ui::TrabajoLargo::ponDemoraVentana(0);
+        ui::TrabajoLargo t(f.estado(), QStringLiteral("Escribiendo renglones"));
+        QTest::qWait(60);
+        t.avanza(1, 10);
+        QProgressDialog* v = ventanaAbierta();
+        QVERIFY(v);
+        QCOMPARE(v->minimumSize(), v->maximumSize());
+        const int ancho = v->width();
+        QVERIFY(ancho >= 420);
+        const QString largo = QStringLiteral("Preparando información para la generación de la tabla dinámica de "
+                                             "Velmorias.............");
+        t.texto(largo);
+        QCOMPARE(v->minimumSize(), v->maximumSize());
+        auto* etiqueta = v->findChild<QLabel*>();
+        QVERIFY(etiqueta);
+        QVERIFY2(etiqueta->width() >= etiqueta->fontMetrics().horizontalAdvance(largo),
+                 qPrintable(QString::number(etiqueta->width())));
+        t.texto(QStringLiteral("Listo"));
+        QVERIFY(v->width() >= etiqueta->fontMetrics().horizontalAdvance(largo));
+        QVERIFY(v->width() >= ancho);
     }
 
     void unaSentenciaLargaSeInterrumpeYDespuesCorre()
