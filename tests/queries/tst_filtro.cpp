@@ -212,6 +212,8 @@ private Q_SLOTS:
         const auto llaves = llavesFiltradas(fx_->db(), *r.condicion);
         QCOMPARE(folios(llaves), esperado);
         QCOMPARE(llaves, referencia(fx_->db(), *r.condicion));
+        // The row ids the capture window keeps are the same sheets in the same order.
+        QCOMPARE(test::llavesDe(fx_->db(), hojasFiltradas(fx_->db(), *r.condicion)), llaves);
         QCOMPARE(foliosExportados(fx_->db(), criterio), esperado);
     }
 
@@ -344,6 +346,13 @@ private Q_SLOTS:
         }
         const Condicion todas;
         QCOMPARE(llavesFiltradas(f.db(), todas), referencia(f.db(), todas));
+        // The row ids come in the engine's order of the same columns, through its index.
+        std::vector<qint64> motor;
+        const db::RowSet ids =
+            f.db().rows(QStringLiteral("SELECT rowid FROM VELMORIAS ORDER BY NOVEK, CEDULARESP, FECHAALTA, FOLIO"));
+        for (const auto& fila : ids.rows)
+            motor.push_back(fila.front().toLongLong());
+        QCOMPARE(hojasFiltradas(f.db(), todas), motor);
     }
 
     void modoCie10_data()
