@@ -22,4 +22,9 @@ const std::vector<IndiceOrden>& indicesDeOrden();
 // Throws DbError when its schema cannot be read.
 std::vector<IndiceOrden> indicesFaltantes(Database& db);
 
+// Makes one of them on `db`, sorting as the engine does best for a large
+// index; the connection's settings are as before afterwards. Throws DbError
+// (interrupted, or the file cannot take it), and then nothing was made.
+void creaIndice(Database& db, const IndiceOrden& indice);
+
 } // namespace vel::db

@@ -48,7 +48,7 @@ void completaIndices(db::ProgramState& estado)
             return;
         try {
             // One statement each: an interrupted one leaves no trace.
-            estado.cnBase.execScript(faltan[size_t(i)].sql);
+            db::creaIndice(estado.cnBase, faltan[size_t(i)]);
         } catch (const db::DbError&) {
             // Cancelled, or the file cannot take it now (another program
             // holds it, a full disk): the next opening tries again.

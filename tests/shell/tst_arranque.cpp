@@ -81,6 +81,15 @@ QStringList contenido(db::Database& db)
     return r;
 }
 
+// The connection's own settings that making an index changes for a while.
+QStringList ajustes(db::Database& db)
+{
+    QStringList r;
+    for (const char* p : {"cache_size", "temp_store", "threads"})
+        r << db.scalar(QStringLiteral("PRAGMA %1").arg(QString::fromLatin1(p))).toString();
+    return r;
+}
+
 QStringList indicesPresentes(db::Database& db)
 {
     QStringList r;
@@ -155,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QStringList, trasArrancar);
         test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
         const QString ruta = fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
-        QStringList antes;
+        QStringList antes, ajustesAbierta;
         {
             db::Database vieja(QStringLiteral("vieja"));
             QVERIFY(vieja.open(ruta));
@@ -171,6 +180,7 @@ private Q_SLOTS:
                            {QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'))});
             }
             antes = contenido(vieja);
+            ajustesAbierta = ajustes(vieja);
         }
         db::Database otro(QStringLiteral("otro"));
         if (estorbo == QLatin1String("lock")) {
@@ -196,6 +206,7 @@ private Q_SLOTS:
         QCOMPARE(fx.estado().mensaje(), QStringLiteral("Bienvenidos a VELMORIAS"));
         QCOMPARE(indicesPresentes(fx.db()), trasArrancar);
         QCOMPARE(contenido(fx.db()), antes);
+        QCOMPARE(ajustes(fx.db()), ajustesAbierta);
         QCOMPARE(fx.db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         if (estorbo.isEmpty())
             QCOMPARE(textos.isEmpty(), faltan.isEmpty());
