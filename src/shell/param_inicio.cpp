@@ -44,7 +44,8 @@ void completaIndices(db::ProgramState& estado)
     ui::TrabajoLargo trabajo(estado, QStringLiteral("Preparando la Base de Datos, espere por favor......"));
     trabajo.vigila(estado.cnBase);
     for (qint64 i = 0; i < total; ++i) {
-        if (!trabajo.avanza(i, total))
+        // One index alone is one step: a moving bar, not one that stays at 0 %.
+        if (!trabajo.avanza(total > 1 ? i : 0, total > 1 ? total : 0))
             return;
         try {
             // One statement each: an interrupted one leaves no trace.
