@@ -118,6 +118,7 @@ bool FrmVelmorias::leeConjunto(const QString& texto, const std::function<void()>
     // index: the window stays painted and "Cancelar" stops the reading.
     ui::TrabajoLargo trabajo(estado_, texto);
     trabajo.vigila(estado_.cnBase);
+    trabajo.conservaMemoria();
     try {
         lee();
     } catch (const db::DbError&) {
