@@ -1,15 +1,17 @@
 // The capture window's long steps over a million sheets, offscreen, each
 // beside the sqlite3 program's own statement on the same file in the same
-// run: the order indexes made when an old year database first opens, and the
-// sheets read again after "Bajas", "Quitar Filtro" and "Filtrar". For each
-// step of the program, "congelado_ms" is the longest the screen went without
-// being painted (between the progress reports of its work).
+// run: the order indexes made when an old year database first opens, the
+// sheets read again after "Bajas", "Quitar Filtro" and "Filtrar", and the
+// export window's run. For each step of the program, "congelado_ms" is the
+// longest the screen went without being painted (between the progress
+// reports of its work) and "primer_aviso_ms" when it was first painted.
 #include "capture/frm_velmorias.h"
 #include "db/database.h"
 #include "db/indices.h"
 #include "db/program_state.h"
 #include "queries/criterio.h"
 #include "queries/filtro.h"
+#include "queries/genconsul.h"
 #include "shell/param_inicio.h"
 #include "ui/ganchos.h"
 #include "ui/prompter.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 #include "banco_main.h"
@@ -31,15 +34,6 @@
 using namespace vel;
 
 namespace {
-
-class PrompterSi : public ui::Prompter {
-public:
-    void informa(const QString& t, const QString&) override { ultimo = t; }
-    bool pregunta(const QString&, const QString&, bool) override { return true; }
-    void error(const QString& t, const QString&) override { ultimo = t; }
-    void beep() override {}
-    QString ultimo;
-};
 
 // The longest stretch without a progress report (when the screen is
 // painted) while a step runs, from its start to its end.
@@ -59,17 +53,51 @@ public:
         anota();
         return maximo_ / 1e6;
     }
+    // When the first report came, from the start.
+    double primero() const { return primero_ / 1e6; }
 
 private:
     void anota()
     {
         const qint64 ahora = reloj_.nsecsElapsed();
+        if (primero_ < 0)
+            primero_ = ahora;
         maximo_ = std::max(maximo_, ahora - ultimo_);
         ultimo_ = ahora;
     }
     QElapsedTimer reloj_;
     qint64 ultimo_ = 0;
     qint64 maximo_ = 0;
+    qint64 primero_ = -1;
+};
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Each run of a step: how long it took, the longest the screen went
+// unpainted, and when it was first painted after the start.
+struct Medidas {
+    std::vector<double> paso, congelado, primero;
+
+    void mide(const std::function<void()>& pasoDelPrograma)
+    {
+        Congelado c;
+        QElapsedTimer t;
+        t.start();
+        pasoDelPrograma();
+        paso.push_back(ms(t));
+        congelado.push_back(c.fin());
+        primero.push_back(c.primero());
+    }
+    double mediana() const { return sintetico::mediana(paso); }
+    void cuenta(benchmark::State& st) const
+    {
+        st.counters["programa_ms"] = mediana();
+        st.counters["congelado_ms"] = sintetico::mediana(congelado);
+        st.counters["primer_aviso_ms"] = sintetico::mediana(primero);
+    }
 };
 
 // An old year database of a million sheets (without the order indexes),
@@ -79,22 +107,21 @@ struct Base {
     QString ruta;
     QString rutaCli;
     db::ProgramState estado;
-    PrompterSi prompter;
+    ui::ScriptedPrompter prompter;
 
     Base()
     {
         const QString origen = sintetico::baseEnCache(1000000);
-        ruta = sintetico::copiaBase(origen, dir.filePath(QStringLiteral("VELMORIAS0436.db")));
         rutaCli = sintetico::copiaBase(origen, dir.filePath(QStringLiteral("cli.db")));
+        if (!sintetico::abreCopia(estado, dir.path(), origen))
+            qFatal("No se pudo abrir la copia de %s", qPrintable(origen));
+        ruta = estado.cnBase.path();
         QStringList quita;
         for (const db::IndiceOrden& i : db::indicesDeOrden())
             quita << QStringLiteral("DROP INDEX IF EXISTS %1;").arg(i.nombre);
-        for (const QString& r : {ruta, rutaCli})
-            if (sintetico::segundosSqlite3(r, quita.join(QLatin1Char(' '))) < 0)
-                qFatal("no se pudieron quitar los índices de %s", qPrintable(r));
-        estado.setRaiz(dir.path());
-        if (!estado.cnBase.open(ruta))
-            qFatal("No se pudo abrir %s", qPrintable(ruta));
+        estado.cnBase.execScript(quita.join(QLatin1Char(' ')));
+        if (sintetico::segundosSqlite3(rutaCli, quita.join(QLatin1Char(' '))) < 0)
+            qFatal("no se pudieron quitar los índices de %s", qPrintable(rutaCli));
     }
 };
 
@@ -102,11 +129,6 @@ Base& base()
 {
     static Base b;
     return b;
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The median of three runs of a statement in sqlite3, in ms.
@@ -136,15 +158,9 @@ void comparaConCli(benchmark::State& st, double programaMs, const QString& parte
 void BM_IndicesAlAbrir(benchmark::State& st)
 {
     Base& b = base();
-    double programa = 0, congelado = 0;
-    for (auto _ : st) {
-        Congelado c;
-        QElapsedTimer t;
-        t.start();
-        shell::completaIndices(b.estado);
-        programa = ms(t);
-        congelado = c.fin();
-    }
+    Medidas m;
+    for (auto _ : st)
+        m.mide([&] { shell::completaIndices(b.estado); });
     if (!db::indicesFaltantes(b.estado.cnBase).empty())
         st.SkipWithError("faltan índices");
     QStringList crea;
@@ -152,10 +168,9 @@ void BM_IndicesAlAbrir(benchmark::State& st)
         crea << i.sql + QLatin1Char(';');
     const double cli = sintetico::segundosSqlite3(b.rutaCli, crea.join(QLatin1Char(' '))) * 1000;
     QFile::remove(b.rutaCli);
-    st.counters["programa_ms"] = programa;
+    m.cuenta(st);
     st.counters["sqlite3_ms"] = cli;
-    st.counters["razon"] = programa / cli;
-    st.counters["congelado_ms"] = congelado;
+    st.counters["razon"] = m.mediana() / cli;
 }
 BENCHMARK(BM_IndicesAlAbrir)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -171,37 +186,30 @@ std::unique_ptr<capture::FrmVelmorias> ventana()
 
 // "Bajas" of a sheet from the menu's order, up to the first sheet in
 // discharge order shown ("paso_ms", the deletion's commit included), and
-// its reading of the sheets alone ("programa_ms").
+// its reading of the sheets alone ("programa_ms"); the benchmark's own time
+// includes the reopening between runs.
 void BM_Bajas(benchmark::State& st)
 {
     auto w = ventana();
-    std::vector<double> paso, lectura, congelado;
+    Medidas bajas, lectura;
     for (auto _ : st) {
-        st.PauseTiming();
         w->AbreCaptura();
         w->tbrDatos_ButtonClick(3);
         const int n = w->rsVelmorias().RecordCount();
-        st.ResumeTiming();
-        Congelado c;
-        QElapsedTimer t;
-        t.start();
-        w->tbrDatos_ButtonClick(11);
-        paso.push_back(ms(t));
-        congelado.push_back(c.fin());
+        base().prompter.responde(true);
+        bajas.mide([&] { w->tbrDatos_ButtonClick(11); });
         if (w->rsVelmorias().RecordCount() != n - 1 ||
             w->rsVelmorias().orden() != capture::RsVelmorias::Orden::FechaFolio)
             st.SkipWithError("no se borró la hoja");
-        st.PauseTiming();
         w->AbreCaptura();
-        t.restart();
-        w->leeConjunto(QStringLiteral("Leyendo"), [&] { w->AbreRsVelmorias(capture::RsVelmorias::Orden::FechaFolio); });
-        lectura.push_back(ms(t));
-        st.ResumeTiming();
+        lectura.mide([&] {
+            w->leeConjunto(QStringLiteral("Leyendo"), [&] { w->AbreRsVelmorias(capture::RsVelmorias::Orden::FechaFolio); });
+        });
     }
-    st.counters["paso_ms"] = sintetico::mediana(paso);
-    st.counters["programa_ms"] = sintetico::mediana(lectura);
-    st.counters["congelado_ms"] = sintetico::mediana(congelado);
-    comparaConCli(st, sintetico::mediana(lectura), QStringLiteral("SELECT * FROM VELMORIAS  Order by FECHAALTA,Folio"),
+    lectura.cuenta(st);
+    st.counters["paso_ms"] = bajas.mediana();
+    st.counters["congelado_ms"] = sintetico::mediana(bajas.congelado);
+    comparaConCli(st, lectura.mediana(), QStringLiteral("SELECT * FROM VELMORIAS  Order by FECHAALTA,Folio"),
                   capture::RsVelmorias::sqlOrden(capture::RsVelmorias::Orden::FechaFolio));
 }
 BENCHMARK(BM_Bajas)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -209,20 +217,14 @@ BENCHMARK(BM_Bajas)->Iterations(5)->Unit(benchmark::kMillisecond);
 void BM_QuitarFiltro(benchmark::State& st)
 {
     auto w = ventana();
-    std::vector<double> paso, congelado;
+    Medidas m;
     for (auto _ : st) {
-        Congelado c;
-        QElapsedTimer t;
-        t.start();
-        w->tbrDatos_ButtonMenuClick(2);
-        paso.push_back(ms(t));
-        congelado.push_back(c.fin());
+        m.mide([&] { w->tbrDatos_ButtonMenuClick(2); });
         if (w->rsVelmorias().orden() != capture::RsVelmorias::Orden::NovekCedulaFechaFolio)
             st.SkipWithError("no se leyeron las hojas");
     }
-    st.counters["programa_ms"] = sintetico::mediana(paso);
-    st.counters["congelado_ms"] = sintetico::mediana(congelado);
-    comparaConCli(st, sintetico::mediana(paso),
+    m.cuenta(st);
+    comparaConCli(st, m.mediana(),
                   QStringLiteral("SELECT * FROM VELMORIAS  Order by NOVEK,CEDULARESP,FECHAALTA,Folio"),
                   capture::RsVelmorias::sqlOrden(capture::RsVelmorias::Orden::NovekCedulaFechaFolio));
 }
@@ -247,21 +249,14 @@ void filtrar(benchmark::State& st, const QString& criterio, const QString& liter
                       [&] { ids = queries::hojasFiltradas(b.estado.cnBase, cond); });
         return ui::FuenteHojas([ids] { return ids; });
     };
-    std::vector<double> paso, congelado;
-    for (auto _ : st) {
-        Congelado c;
-        QElapsedTimer t;
-        t.start();
-        w->tbrDatos_ButtonMenuClick(1);
-        paso.push_back(ms(t));
-        congelado.push_back(c.fin());
-    }
+    Medidas m;
+    for (auto _ : st)
+        m.mide([&] { w->tbrDatos_ButtonMenuClick(1); });
     ui::ganchosConsulta().filtrarHojas = nullptr;
     st.counters["hojas"] = w->rsVelmorias().RecordCount();
-    st.counters["programa_ms"] = sintetico::mediana(paso);
-    st.counters["congelado_ms"] = sintetico::mediana(congelado);
+    m.cuenta(st);
     const QString orden = QStringLiteral(" ORDER BY U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO");
-    comparaConCli(st, sintetico::mediana(paso),
+    comparaConCli(st, m.mediana(),
                   QStringLiteral("SELECT U.* FROM VELMORIAS AS U WHERE ") + literal + orden,
                   QStringLiteral("SELECT U.rowid FROM VELMORIAS AS U WHERE ") + literal + orden);
     // The statement the builder's run is written as: every child list joined, each sheet once.
@@ -286,6 +281,44 @@ void BM_FiltrarSexo(benchmark::State& st)
     filtrar(st, QStringLiteral("U.SEXO = '2'"), QStringLiteral("U.SEXO = '2'"));
 }
 BENCHMARK(BM_FiltrarSexo)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// "Exportar": the export window's run over half the sheets, as the window
+// runs it, in the default order and in the order of a field of the sheet
+// (which the engine sorts).
+void exportar(benchmark::State& st, const QString& orden)
+{
+    Base& b = base();
+    queries::PeticionConsulta p;
+    p.campos = {QStringLiteral("EDAD"), QStringLiteral("PATERNO"), QStringLiteral("NOMBRE"), QStringLiteral("SEXO")};
+    p.campoCondicion = QStringLiteral("U.SEXO");
+    p.criterio = QStringLiteral("U.SEXO = '2'");
+    p.campoOrden = orden;
+    Medidas m;
+    qint64 filas = 0;
+    for (auto _ : st)
+        m.mide([&] {
+            ui::TrabajoLargo trabajo(b.estado, QStringLiteral("Generando la consulta, espere por favor......"));
+            queries::ResultadoConsulta r;
+            ui::conAvance(b.estado.cnBase, trabajo.avance(), QString(),
+                          [&] { r = queries::GeneradorConsulta(b.estado.cnBase).ejecuta(p); });
+            filas = r.filas;
+        });
+    b.estado.cnBase.dropWorkTable(QStringLiteral("GENCONSUL"));
+    st.counters["filas"] = double(filas);
+    m.cuenta(st);
+}
+
+void BM_ExportarOrdenHoja(benchmark::State& st)
+{
+    exportar(st, QStringLiteral("(ninguno)"));
+}
+BENCHMARK(BM_ExportarOrdenHoja)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_ExportarOrdenEdad(benchmark::State& st)
+{
+    exportar(st, QStringLiteral("U.EDAD"));
+}
+BENCHMARK(BM_ExportarOrdenEdad)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
