@@ -131,24 +131,29 @@ private Q_SLOTS:
         const ui::LlaveHoja cuarta = *rs.llaveActual();
         w.tbrDatos_ButtonClick(2);
 
+        // The step; true when the window read its sheets (AbreCaptura tells).
+        const auto da = [&] {
+            switch (paso) {
+            case Paso::Bajas:
+                p.responde(true);
+                w.tbrDatos_ButtonClick(11);
+                break;
+            case Paso::QuitarFiltro:
+                w.tbrDatos_ButtonMenuClick(2);
+                break;
+            case Paso::Reabrir:
+                return w.AbreCaptura();
+            }
+            return true;
+        };
         QStringList textos;
         ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) {
             textos << t;
             return true;  // the clerk's "Cancelar" at the first report
         });
-        switch (paso) {
-        case Paso::Bajas:
-            p.responde(true);
-            w.tbrDatos_ButtonClick(11);
-            break;
-        case Paso::QuitarFiltro:
-            w.tbrDatos_ButtonMenuClick(2);
-            break;
-        case Paso::Reabrir:
-            QVERIFY(!w.AbreCaptura());
-            break;
-        }
+        const bool leyo = da();
         ui::TrabajoLargo::ponGuion({});
+        QVERIFY(paso != Paso::Reabrir || !leyo);
         QVERIFY2(!textos.isEmpty() && textos.front() == texto, qPrintable(textos.join(QLatin1Char('|'))));
         QVERIFY2(avisos(p).isEmpty(), qPrintable(avisos(p).join(QLatin1Char('|'))));
 
@@ -172,18 +177,7 @@ private Q_SLOTS:
         w.tbrDatos_ButtonClick(1);
         w.tbrDatos_ButtonClick(3);
         const int quedan = rs.RecordCount() - (borrada ? 1 : 0);
-        switch (paso) {
-        case Paso::Bajas:
-            p.responde(true);
-            w.tbrDatos_ButtonClick(11);
-            break;
-        case Paso::QuitarFiltro:
-            w.tbrDatos_ButtonMenuClick(2);
-            break;
-        case Paso::Reabrir:
-            QVERIFY(w.AbreCaptura());
-            break;
-        }
+        QVERIFY(da());
         QCOMPARE(rs.orden(), ordenLeida);
         QCOMPARE(rs.RecordCount(), quedan);
         QCOMPARE(rs.AbsolutePosition(), 1);
