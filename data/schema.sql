@@ -44,8 +44,15 @@ CREATE TABLE VELMORIAS (
   PRIMARY KEY (NOVEK, FOLIO, FECHAALTA)
 );
 CREATE INDEX IX_VELMORIAS_FECHAALTA ON VELMORIAS (FECHAALTA);
--- The capture window browses in unit, discharge date and folio order.
+-- Each order the capture window reads its sheets in has an index of its own,
+-- so that a million sheets come in order without being sorted: unit,
+-- discharge date and folio (the menu); discharge date and folio (after a
+-- deletion); unit, responsible physician, discharge date and folio (without
+-- a filter, and the filter's own order). Year databases made before them
+-- get them when they are opened.
 CREATE INDEX IX_VELMORIAS_ORDEN ON VELMORIAS (NOVEK, FECHAALTA, FOLIO);
+CREATE INDEX IX_VELMORIAS_ORDEN_FECHA ON VELMORIAS (FECHAALTA, FOLIO);
+CREATE INDEX IX_VELMORIAS_ORDEN_MEDICO ON VELMORIAS (NOVEK, CEDULARESP, FECHAALTA, FOLIO);
 CREATE INDEX IX_VELMORIAS_FEC_CREA ON VELMORIAS (FEC_CREA);
 CREATE INDEX IX_VELMORIAS_MEDICO ON VELMORIAS (NOVEK, CEDULARESP);
 -- Death-certificate folios are looked up trimmed when a sheet is checked.

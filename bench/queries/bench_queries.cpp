@@ -11,9 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -63,18 +61,6 @@ db::Database& base(int hojas)
     return *b;
 }
 
-// Seconds the sqlite3 program takes for a script on a file.
-double tiempoCli(const QString& archivo, const QString& guion)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral("sqlite3"), {archivo, guion});
-    p.waitForFinished(-1);
-    return t.nsecsElapsed() / 1e9;
-}
-
 QString codigoFrecuente()
 {
     static QString c = base(1000000)
@@ -104,7 +90,7 @@ void filtro(benchmark::State& st, const QString& criterio, bool conCli = true)
     }
     st.counters["filas"] = double(n);
     if (conCli)
-        st.counters["sqlite3_s"] = tiempoCli(copia(1000000), sql + QLatin1Char(';'));
+        st.counters["sqlite3_s"] = sintetico::segundosSqlite3(copia(1000000), sql + QLatin1Char(';'));
 }
 
 // A thousand terms as the builder writes them.
@@ -162,7 +148,7 @@ void BM_ExportaSqlite1M(benchmark::State& st)
         ExportadorConsulta(db, {}).exporta(Formato::SQLite, destino);
     const QString cli = QDir(carpeta().path()).filePath(QStringLiteral("cli.db"));
     QFile::remove(cli);
-    st.counters["sqlite3_s"] = tiempoCli(
+    st.counters["sqlite3_s"] = sintetico::segundosSqlite3(
         fuente, QStringLiteral("ATTACH '%1' AS x; CREATE TABLE x.t AS SELECT * FROM GENCONSUL WHERE 0; "
                                "INSERT INTO x.t SELECT * FROM GENCONSUL ORDER BY rowid;")
                     .arg(cli));

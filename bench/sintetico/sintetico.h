@@ -55,6 +55,9 @@ int cargaCie10(db::Database& db);
 
 // The median of a run's timings (0 for none).
 double mediana(std::vector<double> v);
+// Seconds the sqlite3 command-line program takes to run `guion` on `archivo`,
+// its output thrown away; negative when it could not run or failed.
+double segundosSqlite3(const QString& archivo, const QString& guion);
 // The process's peak resident memory so far, in MB.
 double memoriaMaximaMb();
 

@@ -10,6 +10,7 @@
 #include "ui/espera.h"
 #include "ui/general.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QCloseEvent>
 #include <QScopeGuard>
@@ -24,6 +25,7 @@ namespace vel::capture {
 namespace {
 
 const QString kTitulo = QStringLiteral("Hoja de Velmorias");
+const QString kLeyendo = QStringLiteral("Leyendo las hojas, espere por favor......");
 
 // Boxes in the order code writes them: each governing box before the boxes
 // that depend on it, the list entry boxes last.
@@ -82,9 +84,11 @@ bool FrmVelmorias::AbreCaptura()
     if (editando() && !preguntaTerminar())
         return true;
     ui::CursorEspera espera;
-    estado_.setMensaje(QStringLiteral("Un momento por favor....."));
     try {
-        AbreRsVelmorias(RsVelmorias::Orden::NovekFechaFolio);
+        // Cancelar: the window does not open, or keeps the sheets it had.
+        if (!leeConjunto(QStringLiteral("Un momento por favor....."),
+                         [this] { AbreRsVelmorias(RsVelmorias::Orden::NovekFechaFolio); }))
+            return false;
         ponModo(Modo::Consulta);
         LlenaDatos();
         ui::ConfiguraBarra(this, 0);
@@ -103,9 +107,26 @@ void FrmVelmorias::AbreRsVelmorias(RsVelmorias::Orden orden)
     rs_.abre(orden);
 }
 
-void FrmVelmorias::AbreRsVelmorias(ui::FuenteLlaves fuente)
+void FrmVelmorias::AbreRsVelmorias(ui::FuenteHojas fuente)
 {
     rs_.abre(std::move(fuente));
+}
+
+bool FrmVelmorias::leeConjunto(const QString& texto, const std::function<void()>& lee)
+{
+    // A million sheets take a while on a slow disk or without the order's
+    // index: the window stays painted and "Cancelar" stops the reading.
+    ui::TrabajoLargo trabajo(estado_, texto);
+    trabajo.vigila(estado_.cnBase);
+    trabajo.conservaMemoria();
+    try {
+        lee();
+    } catch (const db::DbError&) {
+        if (trabajo.cancelado())
+            return false;
+        throw;
+    }
+    return true;
 }
 
 // --- Boxes -------------------------------------------------------------------
@@ -525,7 +546,8 @@ void FrmVelmorias::grabar()
                                QStringLiteral("Atenci\u00f3n"), ui::Prompter::Icono::Pregunta)) {
             bPreguntaEstancia_ = true;
             try {
-                rs_.Requery(llave);
+                // Cancelar keeps the sheets read before; the stored one shows at the next reading.
+                leeConjunto(kLeyendo, [&] { rs_.Requery(llave); });
             } catch (const db::DbError& e) {
                 muestraErrorBarra(e);
             }
@@ -557,7 +579,7 @@ void FrmVelmorias::regresaAConsulta(const std::optional<ui::LlaveHoja>& guardada
                                     const std::optional<ui::LlaveHoja>& mostrar)
 {
     try {
-        rs_.Requery(guardada);
+        leeConjunto(kLeyendo, [&] { rs_.Requery(guardada); });
     } catch (const db::DbError& e) {
         muestraErrorBarra(e);
     }
@@ -598,7 +620,16 @@ void FrmVelmorias::bajas()
         return;
     }
     BorraVelmoria(estado_.cnBase, *llave);
-    AbreRsVelmorias(RsVelmorias::Orden::FechaFolio);
+    // The deletion is committed. Until every sheet is read again in
+    // discharge order, and if the clerk stops that reading or it fails, the
+    // window keeps the sheets it had without this one, on the one after it.
+    rs_.quitaActual();
+    bool leido = false;
+    try {
+        leido = leeConjunto(kLeyendo, [this] { AbreRsVelmorias(RsVelmorias::Orden::FechaFolio); });
+    } catch (const db::DbError& e) {
+        muestraErrorBarra(e);
+    }
     if (rs_.RecordCount() < 1) {
         LimpiaCampos();
         ponTexto(Caja::msk(0), Hoja::kFechaVacia);
@@ -607,7 +638,8 @@ void FrmVelmorias::bajas()
         ponTexto(Caja::txt(5), QString());
         ponTexto(Caja::txt(65), QString());
     } else {
-        rs_.MoveFirst();
+        if (leido)
+            rs_.MoveFirst();
         LlenaDatos();
     }
     Actualiza_Ubicacion();
@@ -625,13 +657,16 @@ void FrmVelmorias::tbrDatos_ButtonMenuClick(int item)
             const auto fuente = g.filtrarHojas(this);
             if (!fuente)
                 return;
-            AbreRsVelmorias(*fuente);
+            if (!leeConjunto(kLeyendo, [&] { AbreRsVelmorias(*fuente); }))
+                return;
             Actualiza_Ubicacion();
             LlenaDatos();
             break;
         }
         case 2:
-            AbreRsVelmorias(RsVelmorias::Orden::NovekCedulaFechaFolio);
+            // Cancelar: the sheets shown stay, filter and place.
+            if (!leeConjunto(kLeyendo, [this] { AbreRsVelmorias(RsVelmorias::Orden::NovekCedulaFechaFolio); }))
+                return;
             if (rs_.RecordCount() > 0)
                 rs_.MoveFirst();
             Actualiza_Ubicacion();

@@ -44,13 +44,18 @@ public:
 
     // The menu's opener: the sheets in unit, discharge date and folio order,
     // browsing mode, the first sheet shown. Asks first when a sheet is being
-    // edited (No keeps the edit). False when it did not open; the error was
-    // shown and a set already open stays as it was.
+    // edited (No keeps the edit). False when it did not open (the error was
+    // shown, or the clerk cancelled the reading); a set already open stays
+    // as it was.
     bool AbreCaptura();
 
     // Replaces the record set; throws db::DbError and keeps the old one.
     void AbreRsVelmorias(RsVelmorias::Orden orden);
-    void AbreRsVelmorias(ui::FuenteLlaves fuente);
+    void AbreRsVelmorias(ui::FuenteHojas fuente);
+    // Runs `lee` (a reading of the record set) under the program's progress
+    // window with "Cancelar", `texto` in status panel 1. False when the clerk
+    // cancelled: the set read before stays as it was. Other failures throw.
+    bool leeConjunto(const QString& texto, const std::function<void()>& lee);
 
     void LlenaDatos();
     void LimpiaCampos();

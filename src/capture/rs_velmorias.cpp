@@ -11,7 +11,7 @@ namespace vel::capture {
 
 namespace {
 
-QString sqlOrden(RsVelmorias::Orden orden)
+QString columnasOrden(RsVelmorias::Orden orden)
 {
     switch (orden) {
     case RsVelmorias::Orden::NovekFechaFolio:
@@ -56,20 +56,17 @@ const QStringList& columnasRegistro()
 
 RsVelmorias::RsVelmorias(db::Database& db) : db_(db) {}
 
+QString RsVelmorias::sqlOrden(Orden orden)
+{
+    return QStringLiteral("SELECT rowid FROM VELMORIAS ORDER BY ") + columnasOrden(orden);
+}
+
 std::vector<qint64> RsVelmorias::leeOrden(Orden orden) const
 {
-    if (orden == Orden::NovekFechaFolio) {
-        // Year databases made before this index existed get it on first use,
-        // so that the menu's order is read from the index, never sorted.
-        try {
-            db_.exec(QStringLiteral(
-                "CREATE INDEX IF NOT EXISTS IX_VELMORIAS_ORDEN ON VELMORIAS (NOVEK, FECHAALTA, FOLIO)"));
-        } catch (const db::DbError&) {
-            // Without it the engine sorts; slower, same rows.
-        }
-    }
-    // Read straight through the engine: a million ids in one pass.
-    const QString sql = QStringLiteral("SELECT rowid FROM VELMORIAS ORDER BY ") + sqlOrden(orden);
+    // Read straight through the engine: a million ids in one pass, in the
+    // order's index (made when the database opens); without it the engine
+    // sorts, slower, the same rows.
+    const QString sql = sqlOrden(orden);
     sqlite3* h = db_.handle();
     if (!h)
         throw db::DbError(db::DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"), sql);
@@ -97,19 +94,6 @@ std::optional<qint64> RsVelmorias::idDe(const ui::LlaveHoja& llave) const
     return id.toLongLong();
 }
 
-std::vector<qint64> RsVelmorias::leeFuente(const ui::FuenteLlaves& fuente) const
-{
-    const QVector<ui::LlaveHoja> llaves = fuente();
-    std::vector<qint64> ids;
-    ids.reserve(static_cast<size_t>(llaves.size()));
-    for (const ui::LlaveHoja& llave : llaves) {
-        // A sheet deleted since the filter ran is simply no longer shown.
-        if (const auto id = idDe(llave))
-            ids.push_back(*id);
-    }
-    return ids;
-}
-
 void RsVelmorias::abre(Orden orden)
 {
     std::vector<qint64> ids = leeOrden(orden);
@@ -120,9 +104,9 @@ void RsVelmorias::abre(Orden orden)
     pos_ = 0;
 }
 
-void RsVelmorias::abre(ui::FuenteLlaves fuente)
+void RsVelmorias::abre(ui::FuenteHojas fuente)
 {
-    std::vector<qint64> ids = leeFuente(fuente);
+    std::vector<qint64> ids = fuente();
     ids_ = std::move(ids);
     fuente_ = std::move(fuente);
     abierto_ = true;
@@ -230,6 +214,15 @@ bool RsVelmorias::localiza(const ui::LlaveHoja& llave)
         return false;
     pos_ = static_cast<int>(it - ids_.begin());
     return true;
+}
+
+void RsVelmorias::quitaActual()
+{
+    if (bof() || eof())
+        return;
+    ids_.erase(ids_.begin() + pos_);
+    if (pos_ >= RecordCount())
+        pos_ = std::max(0, RecordCount() - 1);
 }
 
 std::optional<ui::LlaveHoja> RsVelmorias::llaveActual() const

@@ -30,11 +30,16 @@ public:
 
     explicit RsVelmorias(db::Database& db);
 
+    // The statement that reads a fixed order: the row ids, from the order's
+    // own index when the database has it.
+    static QString sqlOrden(Orden orden);
+
     // Replaces the set by the sheets in a fixed order, or by the sheets a
-    // filter chose. A set that cannot be read throws (DbError) and leaves the
-    // previous set, its order and its position as they were.
+    // filter chose. A set that cannot be read (or whose reading was
+    // interrupted) throws DbError and leaves the previous set, its order and
+    // its position as they were.
     void abre(Orden orden);
-    void abre(ui::FuenteLlaves fuente);
+    void abre(ui::FuenteHojas fuente);
 
     bool abierto() const { return abierto_; }
     bool filtrado() const { return static_cast<bool>(fuente_); }
@@ -61,6 +66,10 @@ public:
     // does not hold it.
     bool localiza(const ui::LlaveHoja& llave);
 
+    // Takes the current sheet out of the set (it has just been deleted) and
+    // stands on the one that followed it, or on the last.
+    void quitaActual();
+
     // The key of the current row; nothing on BOF or EOF.
     std::optional<ui::LlaveHoja> llaveActual() const;
     // The current row, columns as columnasRegistro(); throws DbError when the
@@ -69,7 +78,6 @@ public:
 
 private:
     std::vector<qint64> leeOrden(Orden orden) const;
-    std::vector<qint64> leeFuente(const ui::FuenteLlaves& fuente) const;
     std::optional<qint64> idDe(const ui::LlaveHoja& llave) const;
     // Whether the stored row `id` sorts before the sheet `llave` in this order.
     bool antesDe(qint64 id, const ui::LlaveHoja& llave, const QString& cedula) const;
@@ -78,7 +86,7 @@ private:
     db::Database& db_;
     bool abierto_ = false;
     Orden orden_ = Orden::NovekFechaFolio;
-    ui::FuenteLlaves fuente_;
+    ui::FuenteHojas fuente_;
     std::vector<qint64> ids_;
     int pos_ = -1;
 };

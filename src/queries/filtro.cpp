@@ -35,10 +35,19 @@ namespace {
 // letters only) joined by zero bytes, so that one byte comparison orders
 // rows as the engine's ORDER BY would; a null CEDULARESP sorts first.
 struct Fila {
+    qint64 id;         // rowid
     quint32 clave;     // offset of the sort key in claves
     quint32 largoClave;
     quint32 texto;     // offset of NOVEK, FECHAALTA, FOLIO as stored
     quint8 largo[3];
+};
+
+// The chosen sheets in the capture window's order: their rows, sort keys
+// and stored key texts.
+struct Ordenadas {
+    std::string claves;
+    std::string texto;
+    std::vector<Fila> filas;
 };
 
 void agregaPlegado(std::string& destino, const char* t, int n)
@@ -57,23 +66,18 @@ void agregaPlegado(std::string& destino, const char* t, int n)
                       QString::fromUtf8(sql));
 }
 
-} // namespace
+using Sentencia = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
 
-QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
+// The statement prepared straight on the engine with the condition's values bound.
+Sentencia prepara(db::Database& db, const QByteArray& sql, const Condicion& c)
 {
-    // The engine's sorter is slow on four NOCASE columns over hundreds of
-    // thousands of rows: the keys are read unsorted, straight from the
-    // engine, and ordered here the same way (a null CEDULARESP first).
-    const QByteArray sql = QStringLiteral("SELECT U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO FROM VELMORIAS AS U%1")
-                               .arg(dondeHojas(c))
-                               .toUtf8();
     sqlite3* h = db.handle();
     if (!h)
         throw db::DbError(db::DbError::Kind::NotOpen, 0, QStringLiteral("La base de datos no está abierta"));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         falla(h, sql);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(st, sqlite3_finalize);
+    Sentencia guarda(st, sqlite3_finalize);
     for (int i = 0; i < c.valores.size(); ++i) {
         const QVariant& v = c.valores[i];
         if (v.isNull()) {
@@ -87,11 +91,30 @@ QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
             sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
     }
-    std::string claves, texto;
-    std::vector<Fila> filas;
+    return guarda;
+}
+
+Ordenadas leeOrdenadas(db::Database& db, const Condicion& c)
+{
+    // The keys are read unsorted, straight from the engine, and ordered here
+    // the same way (a null CEDULARESP first): on hundreds of thousands of
+    // rows the engine's sorter is slow on four NOCASE columns, and the
+    // order's index, with a condition on columns it lacks, costs a random
+    // read per sheet.
+    const QByteArray sql =
+        QStringLiteral("SELECT U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO, U.rowid FROM VELMORIAS AS U%1")
+            .arg(dondeHojas(c))
+            .toUtf8();
+    sqlite3* h = db.handle();
+    const Sentencia guarda = prepara(db, sql, c);
+    sqlite3_stmt* st = guarda.get();
+    Ordenadas o;
+    std::string& claves = o.claves;
+    std::string& texto = o.texto;
+    std::vector<Fila>& filas = o.filas;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Fila f{quint32(claves.size()), 0, quint32(texto.size()), {}};
+        Fila f{sqlite3_column_int64(st, 4), quint32(claves.size()), 0, quint32(texto.size()), {}};
         for (int i = 0; i < 4; ++i) {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             const int n = t ? sqlite3_column_bytes(st, i) : 0;
@@ -115,7 +138,61 @@ QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
     std::sort(filas.begin(), filas.end(), [&vc](const Fila& x, const Fila& y) {
         return vc.substr(x.clave, x.largoClave) < vc.substr(y.clave, y.largoClave);
     });
-    const std::string_view vt(texto);
+    return o;
+}
+
+QByteArray sqlHojasEnOrden(const Condicion& c)
+{
+    return QStringLiteral("SELECT U.rowid FROM VELMORIAS AS U%1 ORDER BY U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO")
+        .arg(dondeHojas(c))
+        .toUtf8();
+}
+
+} // namespace
+
+bool enOrdenDelIndice(db::Database& db, const Condicion& c)
+{
+    const Sentencia plan = prepara(db, "EXPLAIN QUERY PLAN " + sqlHojasEnOrden(c), c);
+    bool cubierta = false;
+    int rc;
+    while ((rc = sqlite3_step(plan.get())) == SQLITE_ROW) {
+        const QString paso = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)));
+        if (paso.contains(QLatin1String("TEMP B-TREE")))
+            return false;
+        // The outer reading of the sheets; the lines of a child list's subquery hang below it.
+        if (sqlite3_column_int(plan.get(), 1) == 0 &&
+            (paso.startsWith(QLatin1String("SCAN U ")) || paso.startsWith(QLatin1String("SEARCH U "))))
+            cubierta = paso.contains(QLatin1String("COVERING INDEX"));
+    }
+    return rc == SQLITE_DONE && cubierta;
+}
+
+std::vector<qint64> hojasFiltradas(db::Database& db, const Condicion& c)
+{
+    if (enOrdenDelIndice(db, c)) {
+        const QByteArray sql = sqlHojasEnOrden(c);
+        const Sentencia st = prepara(db, sql, c);
+        std::vector<qint64> ids;
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st.get(), 0));
+        if (rc != SQLITE_DONE)
+            falla(db.handle(), sql);
+        return ids;
+    }
+    const Ordenadas o = leeOrdenadas(db, c);
+    std::vector<qint64> ids;
+    ids.reserve(o.filas.size());
+    for (const Fila& f : o.filas)
+        ids.push_back(f.id);
+    return ids;
+}
+
+QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
+{
+    const Ordenadas o = leeOrdenadas(db, c);
+    const std::vector<Fila>& filas = o.filas;
+    const std::string_view vt(o.texto);
     const auto qtexto = [&vt](const Fila& f, int k) {
         size_t desde = f.texto;
         for (int i = 0; i < k; ++i)

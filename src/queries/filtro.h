@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 namespace vel::db {
 class Database;
@@ -18,6 +19,12 @@ namespace vel::queries {
 // in that list has only nulls there), as a LEFT JOIN over the lists would.
 QString sqlLlavesFiltradas(const Condicion& c);
 QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c);
+// The same sheets, in the same order, as row ids (what the capture window keeps).
+std::vector<qint64> hojasFiltradas(db::Database& db, const Condicion& c);
+// Whether the engine reads them in order from the order's index alone, never
+// visiting their rows (a condition on the index's own columns): hojasFiltradas
+// then leaves the order to it, the cheapest reading there is.
+bool enOrdenDelIndice(db::Database& db, const Condicion& c);
 
 // ICD-10 mode: the matching CAUSA codes in code order.
 QString sqlCausasFiltradas(const Condicion& c);

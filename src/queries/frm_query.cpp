@@ -103,22 +103,22 @@ void FrmQuery::cmdRunQuery_Click()
     try {
         ui::TrabajoLargo trabajo(estado_, aplicando);
         if (modo_ == Modo::Hojas) {
-            std::optional<QVector<ui::LlaveHoja>> llaves;
+            std::optional<std::vector<qint64>> hojas;
             ui::conAvance(db_, trabajo.avance(), aplicando,
-                          [&] { llaves = llavesFiltradas(db_, cond); });
-            auto primera = std::make_shared<std::optional<QVector<ui::LlaveHoja>>>(std::move(llaves));
-            if ((*primera)->isEmpty()) {
+                          [&] { hojas = hojasFiltradas(db_, cond); });
+            auto primera = std::make_shared<std::optional<std::vector<qint64>>>(std::move(hojas));
+            if ((*primera)->empty()) {
                 primera.reset();
             } else {
                 db::Database* db = &db_;
                 // The first call hands over the rows already read; requeries read again.
                 fuente_ = [db, cond, primera]() {
                     if (*primera) {
-                        QVector<ui::LlaveHoja> r = std::move(**primera);
+                        std::vector<qint64> r = std::move(**primera);
                         primera->reset();
                         return r;
                     }
-                    return llavesFiltradas(*db, cond);
+                    return hojasFiltradas(*db, cond);
                 };
             }
         } else {

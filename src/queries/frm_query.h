@@ -35,7 +35,7 @@ public:
 
     PanelCriterio* panel() const { return panel_; }
     // Sheets mode: the chosen sheets, rerun by the capture window on requery.
-    std::optional<ui::FuenteLlaves> fuente() const { return fuente_; }
+    std::optional<ui::FuenteHojas> fuente() const { return fuente_; }
     // ICD-10 mode: the matching codes in code order.
     std::optional<QStringList> causas() const { return causas_; }
 
@@ -54,7 +54,7 @@ private:
     QPushButton* cmdRunQuery;
     QPushButton* cmdClose;
     QVector<QPushButton*> cmdEdicion;
-    std::optional<ui::FuenteLlaves> fuente_;
+    std::optional<ui::FuenteHojas> fuente_;
     std::optional<QStringList> causas_;
 };
 

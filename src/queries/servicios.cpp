@@ -5,7 +5,7 @@
 
 namespace vel::queries {
 
-std::optional<ui::FuenteLlaves> filtraHojas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
+std::optional<ui::FuenteHojas> filtraHojas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent)
 {
     FrmQuery f(estado, Modo::Hojas, prompter, parent);
     if (f.exec() != QDialog::Accepted)

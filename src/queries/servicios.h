@@ -20,7 +20,7 @@ namespace vel::queries {
 
 // What the query subsystem offers the capture window and the ICD-10 list
 // through the hooks: the filter builder in either mode.
-std::optional<ui::FuenteLlaves> filtraHojas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent);
+std::optional<ui::FuenteHojas> filtraHojas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent);
 std::optional<QStringList> buscaCausas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent);
 
 // The files of the program state that no export may replace.

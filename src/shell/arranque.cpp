@@ -85,9 +85,11 @@ Arranque::Fin Arranque::pasos()
     espera.emplace();
     MuestraEstadoAno(estado_);
     estado_.archivoDatosReporte = estado_.RutaBase();
-    estado_.setMensaje(QStringLiteral("Bienvenidos a VELMORIAS"));
     espera.reset();
     ventanas_.muestraPrincipal();
+    // Over the shown main window, so that its progress window has a place.
+    completaIndices(estado_);
+    estado_.setMensaje(QStringLiteral("Bienvenidos a VELMORIAS"));
     return Fin::Principal;
 }
 

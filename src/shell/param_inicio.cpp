@@ -1,10 +1,13 @@
 #include "shell/param_inicio.h"
 
+#include "db/database.h"
+#include "db/indices.h"
 #include "db/parametros.h"
 #include "db/program_state.h"
 #include "db/reemplazo.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,34 @@ bool soloDigitos(const QString& t)
 }
 
 } // namespace
+
+void completaIndices(db::ProgramState& estado)
+{
+    std::vector<db::IndiceOrden> faltan;
+    try {
+        faltan = db::indicesFaltantes(estado.cnBase);
+    } catch (const db::DbError&) {
+        return;
+    }
+    if (faltan.empty())
+        return;
+    const qint64 total = qint64(faltan.size());
+    ui::TrabajoLargo trabajo(estado, QStringLiteral("Preparando la Base de Datos, espere por favor......"));
+    trabajo.vigila(estado.cnBase);
+    for (qint64 i = 0; i < total; ++i) {
+        // One index alone is one step: a moving bar, not one that stays at 0 %.
+        if (!trabajo.avanza(total > 1 ? i : 0, total > 1 ? total : 0))
+            return;
+        try {
+            // One statement each: an interrupted one leaves no trace.
+            db::creaIndice(estado.cnBase, faltan[size_t(i)]);
+        } catch (const db::DbError&) {
+            // Cancelled, or the file cannot take it now (another program
+            // holds it, a full disk): the next opening tries again.
+            return;
+        }
+    }
+}
 
 void MuestraEstadoAno(db::ProgramState& estado)
 {
@@ -177,6 +208,8 @@ ParamInicioRules::Resultado ParamInicioRules::guarda(const QString& estadoTexto,
         prompter_.error(fallo, kTitulo);
         return Resultado::SinBase;
     }
+    espera.reset();
+    completaIndices(estado_);
     MuestraEstadoAno(estado_);
     estado_.archivoDatosReporte = estado_.RutaBase();
     return Resultado::Guardado;

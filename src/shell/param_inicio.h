@@ -17,6 +17,13 @@ namespace vel::shell {
 // or the lookup fails.
 void MuestraEstadoAno(db::ProgramState& estado);
 
+// Makes the order indexes the open year database lacks (one made before
+// them). Over a million sheets that takes seconds, under the progress window;
+// Cancelar or a failure leaves the missing ones for the next opening, and
+// the program goes on (the windows then sort: slower, the same rows). No
+// stored row changes.
+void completaIndices(db::ProgramState& estado);
+
 // What the parameters window shows when it opens: the stored values as
 // stored; the state "36" when none is stored, the year empty.
 struct ParamMostrados {

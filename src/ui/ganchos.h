@@ -5,6 +5,7 @@
 #include <QVector>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -18,9 +19,11 @@ struct LlaveHoja {
     bool operator==(const LlaveHoja&) const = default;
 };
 
-// The sheets a filter chose, in order. Called again on every requery of the
-// capture record set, on the open connection; it never hands over SQL text.
-using FuenteLlaves = std::function<QVector<LlaveHoja>()>;
+// The sheets a filter chose, in order, as row ids of VELMORIAS on the open
+// connection (ids, not keys: a million keys would be read back one by one).
+// Called again on every requery of the capture record set, so the ids are
+// always fresh; it never hands over SQL text.
+using FuenteHojas = std::function<std::vector<qint64>()>;
 
 // Services that the query windows offer to the capture window and to the
 // detailed ICD-10 list, which must not link them. The shell fills them when
@@ -28,7 +31,7 @@ using FuenteLlaves = std::function<QVector<LlaveHoja>()>;
 struct GanchosConsulta {
     // Capture "Buscar > Filtrar": the filter builder; the chosen sheets, or
     // nothing when the clerk cancelled.
-    std::function<std::optional<FuenteLlaves>(QWidget* parent)> filtrarHojas;
+    std::function<std::optional<FuenteHojas>(QWidget* parent)> filtrarHojas;
     // Capture "Buscar > Exportar": opens the export query window.
     std::function<void(QWidget* parent)> exportar;
     // Detailed list "&Buscar": the CAUSA codes that match, in code order, or

@@ -64,7 +64,8 @@ TrabajoLargo::~TrabajoLargo()
     if (conPantalla_)
         QApplication::restoreOverrideCursor();
     estado_.setMensaje(QString());
-    devuelveMemoria(&estado_.cnBase);
+    if (!conservaMemoria_)
+        devuelveMemoria(&estado_.cnBase);
 }
 
 void TrabajoLargo::texto(const QString& t)

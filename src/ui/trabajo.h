@@ -120,6 +120,11 @@ public:
     // check cancelado() to tell the two apart).
     void vigila(db::Database& db);
 
+    // For work that frees nothing worth handing back (a reading that only
+    // replaces what the last one read): the destructor then keeps the
+    // engine's page cache, so the next reading does not start cold.
+    void conservaMemoria() { conservaMemoria_ = true; }
+
     // Tests: called at every step with the text, done and total; returning
     // true cancels as the clerk's click would. Pass {} to remove it.
     using Guion = std::function<bool(const QString& texto, qint64 hecho, qint64 total)>;
@@ -139,6 +144,7 @@ private:
     qint64 total_ = 0;
     bool cancelado_ = false;
     bool conPantalla_ = false;
+    bool conservaMemoria_ = false;
     QElapsedTimer desde_;
     QElapsedTimer ultimaPintura_;
     QElapsedTimer ultimoTexto_;

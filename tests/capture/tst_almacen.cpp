@@ -188,13 +188,20 @@ private Q_SLOTS:
         QVERIFY(!rs.localiza(llave("A", "9", "2004-01-01")));
         QCOMPARE(rs.AbsolutePosition(), 3);
 
-        // A filter's keys, asked again on every requery; a sheet deleted
-        // since is left out.
+        // A filter's sheets in its own order, asked again on every requery;
+        // a sheet deleted since is no longer among them.
         int llamadas = 0;
-        rs.abre([&llamadas] {
+        db::Database* db = &fx.db();
+        rs.abre([&llamadas, db] {
             ++llamadas;
-            return QVector<ui::LlaveHoja>{llave("A", "3", "2004-01-01"), llave("A", "1", "2004-01-01"),
-                                          llave("A", "7", "2004-01-01")};
+            std::vector<qint64> ids;
+            for (const char* f : {"3", "1", "7"}) {
+                const QVariant id = db->scalar(QStringLiteral("SELECT rowid FROM VELMORIAS WHERE FOLIO = ?"),
+                                               {QString::fromLatin1(f)});
+                if (id.isValid())
+                    ids.push_back(id.toLongLong());
+            }
+            return ids;
         });
         QCOMPARE(rs.RecordCount(), 2);
         QCOMPARE(rs.llaveActual()->folio, QStringLiteral("3"));
@@ -203,6 +210,35 @@ private Q_SLOTS:
         rs.Requery(llave("A", "2", "2004-01-01"));
         QCOMPARE(llamadas, 2);
         QCOMPARE(rs.RecordCount(), 1);
+    }
+
+    // A deleted sheet leaves the set; the window then shows the one after it.
+    void quitaActual_data()
+    {
+        QTest::addColumn<int>("hojas");
+        QTest::addColumn<int>("posicion");
+        QTest::addColumn<QString>("queda");  // folio shown afterwards, "" for none
+        QTest::addRow("first") << 3 << 1 << "2";
+        QTest::addRow("middle") << 3 << 2 << "3";
+        QTest::addRow("last") << 3 << 3 << "2";
+        QTest::addRow("the only one") << 1 << 1 << "";
+    }
+    void quitaActual()
+    {
+        QFETCH(int, hojas);
+        QFETCH(int, posicion);
+        QFETCH(QString, queda);
+        test::Fixture fx;
+        for (int f = 1; f <= hojas; ++f)
+            test::guardaHojaCompleta(fx.db(), {"A", QString::number(f), "2004-01-01"});
+        RsVelmorias rs(fx.db());
+        rs.abre(RsVelmorias::Orden::NovekFechaFolio);
+        for (int i = 1; i < posicion; ++i)
+            rs.MoveNext();
+        rs.quitaActual();
+        QCOMPARE(rs.RecordCount(), hojas - 1);
+        QCOMPARE(rs.llaveActual() ? rs.llaveActual()->folio : QString(), queda);
+        QCOMPARE(rs.AbsolutePosition(), queda.isEmpty() ? 0 : std::min(posicion, hojas - 1));
     }
 
     // A set that cannot be read leaves the previous one as it was.

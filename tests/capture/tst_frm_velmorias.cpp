@@ -540,9 +540,11 @@ private Q_SLOTS:
     void quitarFiltroYFiltro()
     {
         Ventana v(tresHojas);
-        ui::ganchosConsulta().filtrarHojas = [](QWidget*) -> std::optional<ui::FuenteLlaves> {
-            return ui::FuenteLlaves([] {
-                return QVector<ui::LlaveHoja>{{kNovek, "00000003", "2004-03-11"}};
+        db::Database* db = &v.fx.db();
+        ui::ganchosConsulta().filtrarHojas = [db](QWidget*) -> std::optional<ui::FuenteHojas> {
+            return ui::FuenteHojas([db] {
+                return std::vector<qint64>{
+                    db->scalar(QStringLiteral("SELECT rowid FROM VELMORIAS WHERE FOLIO = '00000003'")).toLongLong()};
             });
         };
         int exportadas = 0;

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "db/database.h"
+#include "db/indices.h"
 
 #include <QtTest>
 
@@ -78,6 +79,24 @@ private Q_SLOTS:
         for (const QString& c : columnas.split(QLatin1Char(' ')))
             esperadas << c.toUpper();
         QCOMPARE(actual, esperadas);
+    }
+
+    // New years start with the order indexes, made as an old year gets them
+    // when it opens; the indexes are NOCASE as their columns are.
+    void orderIndexesAsOpeningMakesThem()
+    {
+        test::Fixture fx;
+        for (const db::IndiceOrden& i : db::indicesDeOrden()) {
+            QCOMPARE(fx.db().scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                    {i.nombre}).toString(),
+                     i.sql);
+            const db::RowSet cols = fx.db().rows(QStringLiteral("SELECT coll FROM pragma_index_xinfo(?) WHERE key = 1"),
+                                                 {i.nombre});
+            QVERIFY(!cols.empty());
+            for (const auto& c : cols.rows)
+                QCOMPARE(c.front().toString().toUpper(), QStringLiteral("NOCASE"));
+        }
+        QVERIFY(db::indicesFaltantes(fx.db()).empty());
     }
 
     void recordTablesEmptyAndCataloguesFilled()

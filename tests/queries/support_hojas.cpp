@@ -24,6 +24,16 @@ void insertaHoja(db::Database& db, const HojaPrueba& h)
                 {h.novek, h.folio, h.fechaAlta, m});
 }
 
+QVector<ui::LlaveHoja> llavesDe(db::Database& db, const std::vector<qint64>& ids)
+{
+    QVector<ui::LlaveHoja> r;
+    for (const qint64 id : ids) {
+        const db::RowSet f = db.rows(QStringLiteral("SELECT NOVEK, FOLIO, FECHAALTA FROM VELMORIAS WHERE rowid = ?"), {id});
+        r.push_back(f.empty() ? ui::LlaveHoja{} : ui::LlaveHoja{f.text(0, 0), f.text(0, 1), f.text(0, 2)});
+    }
+    return r;
+}
+
 void siembraHojas(db::Database& db)
 {
     HojaPrueba a;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "db/database.h"
+#include "ui/ganchos.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
+#include <vector>
 
 namespace vel::test {
 
@@ -25,6 +28,9 @@ void insertaHoja(db::Database& db, const HojaPrueba& h);
 
 // The five sheets most query tests share: with and without each child list.
 void siembraHojas(db::Database& db);
+
+// The keys of the sheets a filter handed over as row ids, in their order.
+QVector<ui::LlaveHoja> llavesDe(db::Database& db, const std::vector<qint64>& ids);
 
 // A criteria of n terms as the builder writes them: one a line, each after
 // the first led by "And " or " Or " (conector "And" or "Or"); term i is

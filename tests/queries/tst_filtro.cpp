@@ -212,6 +212,8 @@ private Q_SLOTS:
         const auto llaves = llavesFiltradas(fx_->db(), *r.condicion);
         QCOMPARE(folios(llaves), esperado);
         QCOMPARE(llaves, referencia(fx_->db(), *r.condicion));
+        // The row ids the capture window keeps are the same sheets in the same order.
+        QCOMPARE(test::llavesDe(fx_->db(), hojasFiltradas(fx_->db(), *r.condicion)), llaves);
         QCOMPARE(foliosExportados(fx_->db(), criterio), esperado);
     }
 
@@ -344,6 +346,34 @@ private Q_SLOTS:
         }
         const Condicion todas;
         QCOMPARE(llavesFiltradas(f.db(), todas), referencia(f.db(), todas));
+        // The row ids come in the engine's order of the same columns, through its index.
+        std::vector<qint64> motor;
+        const db::RowSet ids =
+            f.db().rows(QStringLiteral("SELECT rowid FROM VELMORIAS ORDER BY NOVEK, CEDULARESP, FECHAALTA, FOLIO"));
+        for (const auto& fila : ids.rows)
+            motor.push_back(fila.front().toLongLong());
+        QCOMPARE(hojasFiltradas(f.db(), todas), motor);
+
+        // A condition on the order index's own columns is read in the
+        // engine's order from the index; any other is sorted here. Both give
+        // the sheets in the order the keys come.
+        const std::pair<QString, bool> casos[] = {
+            {QStringLiteral("U.CEDULARESP Is Null Or U.CEDULARESP >= 'ab'"), true},
+            {QStringLiteral("CDATE(U.FECHAALTA) >= CDATE('02/01/2004') And U.NOVEK <> 'x'"), true},
+            {QStringLiteral("U.FOLIO > '00000003'"), true},
+            {QStringLiteral("U.FOLIO > '00000003' And U.SEXO = '1'"), false},
+            {QStringLiteral("U.EDAD >= 0"), false},
+            {QStringLiteral("A.AFEC = 'J18' Or U.CEDULARESP Is Null"), false},
+        };
+        for (const auto& [criterio, delIndice] : casos) {
+            const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
+            QVERIFY2(r.ok(), qPrintable(r.error.texto()));
+            QVERIFY2(enOrdenDelIndice(f.db(), *r.condicion) == delIndice, qPrintable(criterio));
+            const auto llaves = llavesFiltradas(f.db(), *r.condicion);
+            QVERIFY2(!llaves.isEmpty(), qPrintable(criterio));
+            QCOMPARE(llaves, referencia(f.db(), *r.condicion));
+            QCOMPARE(test::llavesDe(f.db(), hojasFiltradas(f.db(), *r.condicion)), llaves);
+        }
     }
 
     void modoCie10_data()

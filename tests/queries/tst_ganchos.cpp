@@ -58,8 +58,8 @@ private Q_SLOTS:
         const QVector<ui::LlaveHoja> esperado = {
             {QStringLiteral("NOVEK000001"), QStringLiteral("00000001"), QStringLiteral("2004-03-05")},
             {QStringLiteral("NOVEK000002"), QStringLiteral("00000002"), QStringLiteral("2004-01-02")}};
-        QCOMPARE((*fuente)(), esperado);
-        QCOMPARE((*fuente)(), esperado); // rerun on requery
+        QCOMPARE(test::llavesDe(fx_->db(), (*fuente)()), esperado);
+        QCOMPARE(test::llavesDe(fx_->db(), (*fuente)()), esperado); // rerun on requery
 
         // Cancelled: nothing.
         contesta(QStringLiteral("U.SEXO = '1'"), QStringLiteral("cmdClose"));

@@ -181,9 +181,9 @@ private Q_SLOTS:
             const auto fuente = f.fuente();
             QVERIFY(fuente.has_value());
             const auto primera = (*fuente)();
-            QCOMPARE(primera.size(), 3);
+            QCOMPARE(int(primera.size()), 3);
             fx_->db().exec(QStringLiteral("UPDATE VELMORIAS SET SEXO = '1' WHERE FOLIO = '00000001' AND NOVEK = 'NOVEK000002'"));
-            QCOMPARE((*fuente)().size(), 2); // a requery reads again
+            QCOMPARE(int((*fuente)().size()), 2); // a requery reads again
         }
         // The criteria comes back at the next opening, in either mode.
         FrmQuery otra(fx_->estado(), Modo::Cie10, pr);
@@ -457,7 +457,7 @@ private Q_SLOTS:
         f.cmdRunQuery_Click();
         QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
         QCOMPARE(f.result(), int(QDialog::Accepted));
-        const auto hojas = (*f.fuente())();
+        const auto hojas = test::llavesDe(fx_->db(), (*f.fuente())());
         QCOMPARE(hojas.size(), 1);
         QCOMPARE(hojas.front().novek, QStringLiteral("NOVEK000002"));
     }
@@ -536,7 +536,7 @@ private Q_SLOTS:
             }
             f.cmdRunQuery_Click();
             QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
-            const auto hojas = (*f.fuente())();
+            const auto hojas = test::llavesDe(fx_->db(), (*f.fuente())());
             QCOMPARE(hojas.size(), 1);
             QCOMPARE(hojas.front().novek, QStringLiteral("NOVEK000002"));
         }

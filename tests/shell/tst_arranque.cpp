@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "db/indices.h"
 #include "db/program_state.h"
 #include "shell/arranque.h"
 #include "shell/fondo.h"
@@ -7,6 +8,7 @@
 #include "shell/mdi_principal.h"
 #include "shell/param_inicio.h"
 #include "ui/prompter.h"
+#include "ui/trabajo.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +63,42 @@ struct VentanasFalsas : shell::VentanasArranque {
     void muestraPrincipal() override { pasos << QStringLiteral("principal"); }
 };
 
+// What a year database stores, row by row, as text.
+QStringList contenido(db::Database& db)
+{
+    QStringList r;
+    for (const char* tabla : {"VELMORIAS", "AFECCIONES", "PROCEDIMIENTOS", "MEDICAMENTOS", "INTERCONSULTAS", "Medicos",
+                              "BITACORA", "CATNOVEK"}) {
+        const db::RowSet filas =
+            db.rows(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QString::fromLatin1(tabla)));
+        for (const auto& fila : filas.rows) {
+            QStringList campos;
+            for (const QVariant& v : fila)
+                campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            r << QString::fromLatin1(tabla) + QLatin1Char(':') + campos.join(QLatin1Char('|'));
+        }
+    }
+    return r;
+}
+
+// The connection's own settings that making an index changes for a while.
+QStringList ajustes(db::Database& db)
+{
+    QStringList r;
+    for (const char* p : {"cache_size", "temp_store", "threads"})
+        r << db.scalar(QStringLiteral("PRAGMA %1").arg(QString::fromLatin1(p))).toString();
+    return r;
+}
+
+QStringList indicesPresentes(db::Database& db)
+{
+    QStringList r;
+    for (const db::IndiceOrden& i : db::indicesDeOrden())
+        if (db.exists(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {i.nombre}))
+            r << i.nombre;
+    return r;
+}
+
 QByteArray huellaArchivo(const QString& ruta)
 {
     QFile f(ruta);
@@ -98,6 +136,91 @@ private Q_SLOTS:
         QVERIFY(fx.estado().entidad().endsWith(QStringLiteral("2004")));
         QCOMPARE(v.rutaFondo, shell::rutaFondo(fx.estado().rutaRecursos(), QSize(1280, 1024)));
         QVERIFY(inst.tomada());
+    }
+
+    // A year database made before the order indexes gets them at start-up,
+    // its rows untouched; when they cannot be made (the clerk cancels, another
+    // program holds the file) the program still starts, and the next start
+    // makes what is missing.
+    void indicesDeOrdenAlArrancar_data()
+    {
+        QTest::addColumn<QStringList>("faltan");
+        QTest::addColumn<QString>("estorbo");
+        QTest::addColumn<QStringList>("trasArrancar");
+        const QStringList todos = {"IX_VELMORIAS_ORDEN", "IX_VELMORIAS_ORDEN_FECHA", "IX_VELMORIAS_ORDEN_MEDICO"};
+        QTest::addRow("all three missing") << todos << "" << todos;
+        QTest::addRow("one missing") << QStringList{"IX_VELMORIAS_ORDEN_MEDICO"} << "" << todos;
+        QTest::addRow("none missing") << QStringList{} << "" << todos;
+        QTest::addRow("cancelled after the first")
+            << todos << "cancel" << QStringList{"IX_VELMORIAS_ORDEN"};
+        QTest::addRow("held by another program")
+            << QStringList{"IX_VELMORIAS_ORDEN_FECHA", "IX_VELMORIAS_ORDEN_MEDICO"} << "lock"
+            << QStringList{"IX_VELMORIAS_ORDEN"};
+    }
+    void indicesDeOrdenAlArrancar()
+    {
+        QFETCH(QStringList, faltan);
+        QFETCH(QString, estorbo);
+        QFETCH(QStringList, trasArrancar);
+        test::Fixture fx(QStringLiteral("2004"), QStringLiteral("36"), false);
+        const QString ruta = fx.creaBase(QStringLiteral("2004"), QStringLiteral("36"));
+        QStringList antes, ajustesAbierta;
+        {
+            db::Database vieja(QStringLiteral("vieja"));
+            QVERIFY(vieja.open(ruta));
+            for (const QString& i : faltan)
+                vieja.execScript(QStringLiteral("DROP INDEX %1").arg(i));
+            for (int i = 1; i <= 40; ++i) {
+                vieja.exec(QStringLiteral("INSERT INTO VELMORIAS (NOVEK, FOLIO, CEDULARESP, FECHAALTA, PATERNO) "
+                                          "VALUES ('36HG0000011', ?, ?, ?, 'Pérez')"),
+                           {QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), i % 3 ? QVariant(QStringLiteral("7")) : QVariant(),
+                            QStringLiteral("2004-0%1-1%2").arg(1 + i % 9).arg(i % 10)});
+                vieja.exec(QStringLiteral("INSERT INTO AFECCIONES (NOVEK, FOLIO, FECHAALTA, NUMAFEC, AFEC) "
+                                          "SELECT NOVEK, FOLIO, FECHAALTA, 1, 'J069' FROM VELMORIAS WHERE FOLIO = ?"),
+                           {QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'))});
+            }
+            antes = contenido(vieja);
+            ajustesAbierta = ajustes(vieja);
+        }
+        db::Database otro(QStringLiteral("otro"));
+        if (estorbo == QLatin1String("lock")) {
+            QVERIFY(otro.open(ruta));
+            otro.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        QStringList textos;
+        if (estorbo == QLatin1String("cancel"))
+            ui::TrabajoLargo::ponGuion([](const QString&, qint64 hecho, qint64) { return hecho >= 1; });
+        else
+            ui::TrabajoLargo::ponGuion([&](const QString& t, qint64, qint64) {
+                textos << t;
+                return false;
+            });
+
+        ui::ScriptedPrompter p;
+        VentanasFalsas v;
+        shell::InstanciaUnica inst(fx.raiz());
+        QCOMPARE(shell::Arranque(fx.estado(), p, v, inst, QSize(800, 600)).ejecuta(), shell::Arranque::Fin::Principal);
+        ui::TrabajoLargo::ponGuion({});
+        QVERIFY(p.mensajes().isEmpty());
+        QVERIFY(fx.db().isOpen());
+        QCOMPARE(fx.estado().mensaje(), QStringLiteral("Bienvenidos a VELMORIAS"));
+        QCOMPARE(indicesPresentes(fx.db()), trasArrancar);
+        QCOMPARE(contenido(fx.db()), antes);
+        QCOMPARE(ajustes(fx.db()), ajustesAbierta);
+        QCOMPARE(fx.db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        if (estorbo.isEmpty())
+            QCOMPARE(textos.isEmpty(), faltan.isEmpty());
+        if (!textos.isEmpty())
+            QCOMPARE(textos.front(), QStringLiteral("Preparando la Base de Datos, espere por favor......"));
+
+        // The next start makes the rest.
+        if (estorbo == QLatin1String("lock"))
+            otro.execScript(QStringLiteral("ROLLBACK"));
+        otro.close();
+        fx.db().close();
+        QCOMPARE(shell::Arranque(fx.estado(), p, v, inst, QSize(800, 600)).ejecuta(), shell::Arranque::Fin::Principal);
+        QCOMPARE(indicesPresentes(fx.db()).size(), int(db::indicesDeOrden().size()));
+        QCOMPARE(contenido(fx.db()), antes);
     }
 
     void missingDatabaseGoesThroughParameters()

@@ -266,6 +266,16 @@ private Q_SLOTS:
         }
         QVERIFY2(durante > 1000000, qPrintable(QString::number(durante)));
         QVERIFY2(cache() < durante / 10, qPrintable(QStringLiteral("%1 -> %2").arg(durante).arg(cache())));
+
+        // A reading that only replaces the last one keeps the cache warm for the next.
+        {
+            ui::TrabajoLargo t(f.estado(), QStringLiteral("Leyendo"));
+            t.conservaMemoria();
+            QCOMPARE(f.db().scalar(QStringLiteral("SELECT count(DISTINCT x) FROM Grande")).toInt(), 20000);
+            durante = cache();
+        }
+        QVERIFY2(durante > 1000000, qPrintable(QString::number(durante)));
+        QCOMPARE(cache(), durante);
     }
 };
 
