@@ -17,6 +17,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <sys/resource.h>
 
@@ -90,24 +91,49 @@ int clicsQueLlegan(QWidget* ventana)
     return n;
 }
 
+namespace {
+
+// One reading of /proc/locks: this process's POSIX locks on the inode.
+QStringList leeCandados(const QString& pid, const QString& inodo)
+{
+    QFile f(QStringLiteral("/proc/locks"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("sin /proc/locks")};
+    QStringList r;
+    // "1: POSIX  ADVISORY  READ 1234 fe:00:5358463 1073741826 1073742335"
+    for (const QByteArray& linea : f.readAll().split('\n')) {
+        const QStringList c = QString::fromLatin1(linea).simplified().split(QLatin1Char(' '));
+        if (c.size() >= 8 && c[1] == QLatin1String("POSIX") && c[4] == pid && c[5] == inodo)
+            r << c[3] + QLatin1Char(' ') + c[6] + QLatin1Char('-') + c[7];
+    }
+    r.sort();
+    // A process never holds the same lock twice.
+    r.removeDuplicates();
+    return r;
+}
+
+} // namespace
+
 QStringList candados(const QString& ruta)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
         return {QStringLiteral("sin archivo")};
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {QStringLiteral("sin /proc/locks")};
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    const QString inodo = QLatin1Char(':') + QString::number(st.st_ino);
-    QStringList r;
-    // "1: POSIX  ADVISORY  READ 1234 fe:00:5358463 1073741826 1073742335"
-    for (const QByteArray& linea : f.readAll().split('\n')) {
-        const QStringList c = QString::fromLatin1(linea).simplified().split(QLatin1Char(' '));
-        if (c.size() >= 8 && c[1] == QLatin1String("POSIX") && c[4] == pid && c[5].endsWith(inodo))
-            r << c[3] + QLatin1Char(' ') + c[6] + QLatin1Char('-') + c[7];
+    const QString inodo = QStringLiteral("%1:%2:%3")
+                              .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                              .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                              .arg(st.st_ino);
+    // The kernel lists every process's locks in one table that other
+    // processes change while it is read: a line can come twice or not at all.
+    // Two readings that agree are the table as it stands.
+    QStringList r = leeCandados(pid, inodo);
+    for (int i = 0; i < 20; ++i) {
+        const QStringList otra = leeCandados(pid, inodo);
+        if (otra == r)
+            break;
+        r = otra;
     }
-    r.sort();
     return r;
 }
 
