@@ -264,7 +264,7 @@ void FrmCatGpoEdad::enBoton(int boton)
             prompter_.beep();
         muestraActual();
     } catch (const db::DbError& e) {
-        informa(prompter_, db::causaMotor(e));
+        informa(prompter_, db::causaMotorSola(e));
     }
 }
 
@@ -288,7 +288,7 @@ void FrmCatGpoEdad::graba()
         GuardaGpoEdad(estado_.cnBase, g, nombreOriginal_);
     } catch (const db::DbError& e) {
         // The edit stays as typed.
-        informa(prompter_, db::causaMotor(e));
+        informa(prompter_, db::causaMotorSola(e));
         return;
     }
     const bool alta = modo_ == Modo::Alta;

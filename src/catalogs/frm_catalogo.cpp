@@ -338,7 +338,7 @@ void FrmCatalogo::enBoton(int boton)
         muestraActual();
     } catch (const db::DbError& e) {
         const QString texto = config_.errorConNumero ? QStringLiteral("%1 --- %2").arg(e.code()).arg(db::causaMotor(e))
-                                                     : db::causaMotor(e);
+                                                     : db::causaMotorSola(e);
         prompter_.aviso(texto, config_.tituloErrores, ui::Prompter::Icono::Informacion);
     } catch (const std::exception& e) {
         prompter_.aviso(QString::fromUtf8(e.what()), config_.tituloErrores, ui::Prompter::Icono::Informacion);

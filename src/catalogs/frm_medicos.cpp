@@ -251,7 +251,7 @@ void FrmMedicos::enBoton(int boton)
             prompter_.beep();
         muestraActual();
     } catch (const db::DbError& e) {
-        informa(prompter_, db::causaMotor(e));
+        informa(prompter_, db::causaMotorSola(e));
     }
 }
 
@@ -292,7 +292,7 @@ void FrmMedicos::graba()
             guardada = GuardaMedico(estado_.cnBase, d, modo_ == Modo::Alta, llave_);
         } catch (const db::DbError& e) {
             // The window stays in its add or change with what was typed.
-            informa(prompter_, db::causaMotor(e));
+            informa(prompter_, db::causaMotorSola(e));
             return;
         }
     }

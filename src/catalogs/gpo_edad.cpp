@@ -91,7 +91,7 @@ std::optional<RechazoGpoEdad> ValidaGpoEdad(db::Database& db, const GrupoEdad& g
         if (db.exists(QStringLiteral("SELECT 1 FROM CATGPOEDAD WHERE AGRUPACION = ?") + otro, nombre))
             return RechazoGpoEdad{kNombreRepetidoGpoEdad, 3};
     } catch (const db::DbError& e) {
-        return RechazoGpoEdad{db::causaMotor(e), 0};
+        return RechazoGpoEdad{db::causaMotorSola(e), 0};
     }
 
     if (numero(g.cvedadf) < numero(g.cvedadi))

@@ -38,7 +38,7 @@ std::optional<RechazoMedico> ChecaDatosMedicos(db::Database& db, const DatosMedi
                 return RechazoMedico{
                     QStringLiteral("Ya existe un Médico con esa cédula en la Unidad, verifique por favor....."), 6, true};
         } catch (const db::DbError& e) {
-            return RechazoMedico{db::causaMotor(e), 6, true};
+            return RechazoMedico{db::causaMotorSola(e), 6, true};
         }
     }
     return std::nullopt;

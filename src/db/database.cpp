@@ -162,6 +162,14 @@ QString causaMotor(const DbError& e)
     return causaDe(e.code(), e.message());
 }
 
+QString causaMotorSola(const DbError& e)
+{
+    QString r = causaMotor(e);
+    if (!r.isEmpty())
+        r[0] = r[0].toUpper();
+    return r;
+}
+
 QString causaMotor(const QSqlError& e)
 {
     return causaMotor(codigoDe(e, nullptr));

@@ -46,6 +46,9 @@ QString causaMotor(int codigo);
 // column the file lacks), or the program's own text when the failure is not
 // the engine's (code 0).
 QString causaMotor(const DbError& e);
+// The reason as a message of its own, where no text of the program leads it:
+// a sentence that starts with a capital.
+QString causaMotorSola(const DbError& e);
 // Why a query Qt ran failed, by the engine's code Qt keeps with its error.
 QString causaMotor(const QSqlError& e);
 

@@ -185,7 +185,7 @@ private Q_SLOTS:
         fx.db().exec(QStringLiteral("CREATE TRIGGER no_altas BEFORE INSERT ON CATGPOEDAD BEGIN SELECT RAISE(ABORT, 'sin grupos'); END"));
         const QString antes = volcadoGpoEdad(fx.db());
         frm->pulsa(8);
-        QCOMPARE(p.ultimoTexto(), QStringLiteral("un dato repite una clave o no cumple una regla de la tabla"));
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("Un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(frm->modo(), FrmCatGpoEdad::Modo::Alta);
         QCOMPARE(frm->caja(3)->text(), QStringLiteral("70 A 79"));
         QCOMPARE(volcadoGpoEdad(fx.db()), antes);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QTest::addRow("name taken") << QStringList{"3", "70\t", "3", "79\t", "edad no especificada"}
                                     << "Ya existe un Grupo de Edad con esa descripción, verifique por favor...."
                                     << "txtDatos_3" << false;
-        QTest::addRow("store refused") << QStringList{"3", "70\t", "3", "79\t", "setentas"} << "un dato repite una clave o no cumple una regla de la tabla"
+        QTest::addRow("store refused") << QStringList{"3", "70\t", "3", "79\t", "setentas"} << "Un dato repite una clave o no cumple una regla de la tabla"
                                        << "txtDatos_3" << true;
     }
     void focoQuedaTrasGrabarRechazado()

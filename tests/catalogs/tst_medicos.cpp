@@ -148,7 +148,7 @@ private Q_SLOTS:
         fx.db().exec(QStringLiteral("CREATE TRIGGER no_altas BEFORE INSERT ON Medicos BEGIN SELECT RAISE(ABORT, 'sin altas'); END"));
         frm->caja(6)->setText(QStringLiteral("77"));
         frm->pulsa(8);
-        QCOMPARE(p.ultimoTexto(), QStringLiteral("un dato repite una clave o no cumple una regla de la tabla"));
+        QCOMPARE(p.ultimoTexto(), QStringLiteral("Un dato repite una clave o no cumple una regla de la tabla"));
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
         QVERIFY(frm->barra()->habilitado(8));
         QCOMPARE(volcadoMedicos(fx.db()), antes);
@@ -404,7 +404,7 @@ private Q_SLOTS:
             QVERIFY(ocupada.activa());
             frm->pulsa(8);
         }
-        QCOMPARE(p.textos(), QStringList{QStringLiteral("la base de datos está en uso por otro programa")});
+        QCOMPARE(p.textos(), QStringList{QStringLiteral("La base de datos está en uso por otro programa")});
         QCOMPARE(p.mensajes().last().titulo, QStringLiteral("Catálogo de Médicos"));
         QCOMPARE(frm->modo(), FrmMedicos::Modo::Alta);
         QCOMPARE(frm->caja(5)->text(), QStringLiteral("MEDICO NUEVO"));
