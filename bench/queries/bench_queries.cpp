@@ -79,11 +79,13 @@ void filtro(benchmark::State& st, const QString& criterio, bool conCli = true)
         qFatal("%s", qPrintable(r.error.texto()));
     qsizetype n = 0;
     for (auto _ : st) {
-        const auto llaves = llavesFiltradas(db, *r.condicion);
-        n = llaves.size();
+        const auto hojas = hojasFiltradas(db, *r.condicion);
+        n = qsizetype(hojas.size());
         benchmark::DoNotOptimize(n);
     }
-    QString sql = sqlLlavesFiltradas(*r.condicion);
+    QString sql = QStringLiteral("SELECT U.NOVEK, U.FOLIO, U.FECHAALTA FROM VELMORIAS AS U%1"
+                                 " ORDER BY U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO")
+                      .arg(dondeHojas(*r.condicion));
     for (const QVariant& v : r.condicion->valores) {
         const int i = sql.indexOf(QLatin1Char('?'));
         sql.replace(i, 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));

@@ -2,7 +2,6 @@
 
 #include "db/database.h"
 
-#include <QHash>
 #include <algorithm>
 #include <memory>
 #include <sqlite3.h>
@@ -21,13 +20,6 @@ QString dondeHojas(const Condicion& c)
     return QStringLiteral(" WHERE U.rowid IN (SELECT U.rowid FROM %1 WHERE %2)").arg(desdeHojas(c), c.sql);
 }
 
-QString sqlLlavesFiltradas(const Condicion& c)
-{
-    return QStringLiteral("SELECT U.NOVEK, U.FOLIO, U.FECHAALTA FROM VELMORIAS AS U%1"
-                          " ORDER BY U.NOVEK, U.CEDULARESP, U.FECHAALTA, U.FOLIO")
-        .arg(dondeHojas(c));
-}
-
 namespace {
 
 // SQLite's NOCASE over UTF-8 bytes: ASCII letters folded, the rest by byte.
@@ -38,17 +30,8 @@ struct Fila {
     qint64 id;         // rowid
     quint32 clave;     // offset of the sort key in claves
     quint32 largoClave;
-    quint32 texto;     // offset of NOVEK, FECHAALTA, FOLIO as stored
-    quint8 largo[3];
 };
 
-// The chosen sheets in the capture window's order: their rows, sort keys
-// and stored key texts.
-struct Ordenadas {
-    std::string claves;
-    std::string texto;
-    std::vector<Fila> filas;
-};
 
 void agregaPlegado(std::string& destino, const char* t, int n)
 {
@@ -94,7 +77,7 @@ Sentencia prepara(db::Database& db, const QByteArray& sql, const Condicion& c)
     return guarda;
 }
 
-Ordenadas leeOrdenadas(db::Database& db, const Condicion& c)
+std::vector<qint64> leeOrdenadas(db::Database& db, const Condicion& c)
 {
     // The keys are read unsorted, straight from the engine, and ordered here
     // the same way (a null CEDULARESP first): on hundreds of thousands of
@@ -108,13 +91,11 @@ Ordenadas leeOrdenadas(db::Database& db, const Condicion& c)
     sqlite3* h = db.handle();
     const Sentencia guarda = prepara(db, sql, c);
     sqlite3_stmt* st = guarda.get();
-    Ordenadas o;
-    std::string& claves = o.claves;
-    std::string& texto = o.texto;
-    std::vector<Fila>& filas = o.filas;
+    std::string claves;
+    std::vector<Fila> filas;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        Fila f{sqlite3_column_int64(st, 4), quint32(claves.size()), 0, quint32(texto.size()), {}};
+        Fila f{sqlite3_column_int64(st, 4), quint32(claves.size()), 0};
         for (int i = 0; i < 4; ++i) {
             const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             const int n = t ? sqlite3_column_bytes(st, i) : 0;
@@ -122,12 +103,6 @@ Ordenadas leeOrdenadas(db::Database& db, const Condicion& c)
                 claves += t ? '\x01' : '\x00';
             agregaPlegado(claves, t, n);
             claves += '\0';
-            if (i != 1) {
-                const int k = i == 0 ? 0 : i - 1; // NOVEK, FECHAALTA, FOLIO
-                const int m = std::min(n, 255);
-                texto.append(t ? t : "", size_t(m));
-                f.largo[k] = quint8(m);
-            }
         }
         f.largoClave = quint32(claves.size()) - f.clave;
         filas.push_back(f);
@@ -138,7 +113,11 @@ Ordenadas leeOrdenadas(db::Database& db, const Condicion& c)
     std::sort(filas.begin(), filas.end(), [&vc](const Fila& x, const Fila& y) {
         return vc.substr(x.clave, x.largoClave) < vc.substr(y.clave, y.largoClave);
     });
-    return o;
+    std::vector<qint64> ids;
+    ids.reserve(filas.size());
+    for (const Fila& f : filas)
+        ids.push_back(f.id);
+    return ids;
 }
 
 QByteArray sqlHojasEnOrden(const Condicion& c)
@@ -180,45 +159,7 @@ std::vector<qint64> hojasFiltradas(db::Database& db, const Condicion& c)
             falla(db.handle(), sql);
         return ids;
     }
-    const Ordenadas o = leeOrdenadas(db, c);
-    std::vector<qint64> ids;
-    ids.reserve(o.filas.size());
-    for (const Fila& f : o.filas)
-        ids.push_back(f.id);
-    return ids;
-}
-
-QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c)
-{
-    const Ordenadas o = leeOrdenadas(db, c);
-    const std::vector<Fila>& filas = o.filas;
-    const std::string_view vt(o.texto);
-    const auto qtexto = [&vt](const Fila& f, int k) {
-        size_t desde = f.texto;
-        for (int i = 0; i < k; ++i)
-            desde += f.largo[i];
-        const std::string_view v = vt.substr(desde, f.largo[k]);
-        return QString::fromUtf8(v.data(), qsizetype(v.size()));
-    };
-    QVector<ui::LlaveHoja> r;
-    r.reserve(qsizetype(filas.size()));
-    // Units and dates repeat across sheets: their texts are shared, not copied.
-    QString novek;
-    std::string_view ultimoNovek;
-    QHash<QByteArray, QString> fechas;
-    for (const Fila& f : filas) {
-        const std::string_view n = vt.substr(f.texto, f.largo[0]);
-        if (n != ultimoNovek || novek.isNull()) {
-            novek = qtexto(f, 0);
-            ultimoNovek = n;
-        }
-        const std::string_view d = vt.substr(f.texto + f.largo[0], f.largo[1]);
-        QString& fecha = fechas[QByteArray::fromRawData(d.data(), qsizetype(d.size()))];
-        if (fecha.isNull())
-            fecha = qtexto(f, 1);
-        r.push_back({novek, qtexto(f, 2), fecha});
-    }
-    return r;
+    return leeOrdenadas(db, c);
 }
 
 QString sqlCausasFiltradas(const Condicion& c)

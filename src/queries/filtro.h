@@ -1,10 +1,8 @@
 #pragma once
 
 #include "queries/criterio.h"
-#include "ui/ganchos.h"
 
 #include <QStringList>
-#include <QVector>
 #include <vector>
 
 namespace vel::db {
@@ -17,9 +15,7 @@ namespace vel::queries {
 // the condition comes once, in the capture window's order; a condition on a
 // child list matches a sheet when one of its rows does (a sheet without rows
 // in that list has only nulls there), as a LEFT JOIN over the lists would.
-QString sqlLlavesFiltradas(const Condicion& c);
-QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const Condicion& c);
-// The same sheets, in the same order, as row ids (what the capture window keeps).
+// The sheets come as row ids of VELMORIAS (what the capture window keeps).
 std::vector<qint64> hojasFiltradas(db::Database& db, const Condicion& c);
 // Whether the engine reads them in order from the order's index alone, never
 // visiting their rows (a condition on the index's own columns): hojasFiltradas

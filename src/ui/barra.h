@@ -70,7 +70,6 @@ private:
     void mueveParada(int paso, bool extremo);
     // Enabled and shown (not sent to the bar's overflow).
     bool usable(int indice) const;
-    QWidget* botonVisible(int indice) const;
 
     Tipo tipo_;
     QVector<QAction*> botones_;

@@ -34,6 +34,11 @@ QVector<ui::LlaveHoja> llavesDe(db::Database& db, const std::vector<qint64>& ids
     return r;
 }
 
+QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const queries::Condicion& c)
+{
+    return llavesDe(db, queries::hojasFiltradas(db, c));
+}
+
 void siembraHojas(db::Database& db)
 {
     HojaPrueba a;

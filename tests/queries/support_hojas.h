@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "queries/filtro.h"
 #include "ui/ganchos.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ void siembraHojas(db::Database& db);
 
 // The keys of the sheets a filter handed over as row ids, in their order.
 QVector<ui::LlaveHoja> llavesDe(db::Database& db, const std::vector<qint64>& ids);
+// The keys of the sheets the filter builder chooses, in their order.
+QVector<ui::LlaveHoja> llavesFiltradas(db::Database& db, const queries::Condicion& c);
 
 // A criteria of n terms as the builder writes them: one a line, each after
 // the first led by "And " or " Or " (conector "And" or "Or"); term i is

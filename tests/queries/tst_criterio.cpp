@@ -307,11 +307,11 @@ private Q_SLOTS:
                                  QStringLiteral("U.PATERNO = 'x''); DROP TABLE VELMORIAS; --'")}) {
             const ResultadoCriterio r = compilaCriterio(t, Modo::Hojas);
             if (r.ok())
-                QCOMPARE(llavesFiltradas(f.db(), *r.condicion).size(), 0);
+                QCOMPARE(test::llavesFiltradas(f.db(), *r.condicion).size(), 0);
         }
         QCOMPARE(foto(), antes);
         const ResultadoCriterio ok = compilaCriterio(QStringLiteral("U.PATERNO = 'O''BRIEN'"), Modo::Hojas);
-        QCOMPARE(llavesFiltradas(f.db(), *ok.condicion).size(), 1);
+        QCOMPARE(test::llavesFiltradas(f.db(), *ok.condicion).size(), 1);
     }
 
     void constructor_data()

@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(int, cuantas);
         const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
         QVERIFY2(r.ok(), qPrintable(r.error.texto()));
-        const auto llaves = llavesFiltradas(fx_->db(), *r.condicion);
+        const auto llaves = test::llavesFiltradas(fx_->db(), *r.condicion);
         QCOMPARE(llaves, referencia(fx_->db(), *r.condicion));
         QCOMPARE(llaves.size(), cuantas);
     }
@@ -209,11 +209,9 @@ private Q_SLOTS:
         QFETCH(QStringList, esperado);
         const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
         QVERIFY2(r.ok(), qPrintable(r.error.texto()));
-        const auto llaves = llavesFiltradas(fx_->db(), *r.condicion);
+        const auto llaves = test::llavesFiltradas(fx_->db(), *r.condicion);
         QCOMPARE(folios(llaves), esperado);
         QCOMPARE(llaves, referencia(fx_->db(), *r.condicion));
-        // The row ids the capture window keeps are the same sheets in the same order.
-        QCOMPARE(test::llavesDe(fx_->db(), hojasFiltradas(fx_->db(), *r.condicion)), llaves);
         QCOMPARE(foliosExportados(fx_->db(), criterio), esperado);
     }
 
@@ -226,7 +224,7 @@ private Q_SLOTS:
             QVERIFY2(r.ok(), qPrintable(r.error.texto() + QLatin1Char('\n') + p.texto));
             Condicion oraculo;
             oraculo.sql = p.sql;
-            QVERIFY2(llavesFiltradas(fx_->db(), *r.condicion) == referencia(fx_->db(), oraculo), qPrintable(p.texto));
+            QVERIFY2(test::llavesFiltradas(fx_->db(), *r.condicion) == referencia(fx_->db(), oraculo), qPrintable(p.texto));
         }
     }
 
@@ -276,7 +274,7 @@ private Q_SLOTS:
         const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
         QVERIFY2(r.ok(), qPrintable(r.error.texto()));
         QStringList filtro;
-        for (const ui::LlaveHoja& l : llavesFiltradas(f.db(), *r.condicion))
+        for (const ui::LlaveHoja& l : test::llavesFiltradas(f.db(), *r.condicion))
             filtro << l.folio;
         filtro.sort();
         QCOMPARE(filtro, esperado);
@@ -308,7 +306,7 @@ private Q_SLOTS:
         for (const auto& [criterio, esperado] : {std::pair{QStringLiteral("U.CURP <> ''"), QStringList{"1/1", "1/2", "2/1", "2/2"}},
                                                  std::pair{QStringLiteral("U.CURP = ''"), QStringList{"3/9"}}}) {
             const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
-            QCOMPARE(folios(llavesFiltradas(f.db(), *r.condicion)), esperado);
+            QCOMPARE(folios(test::llavesFiltradas(f.db(), *r.condicion)), esperado);
             QCOMPARE(foliosExportados(f.db(), criterio), esperado);
         }
     }
@@ -316,13 +314,13 @@ private Q_SLOTS:
     void ordenDeCaptura()
     {
         const ResultadoCriterio r = compilaCriterio(QStringLiteral("U.EDAD >= 0"), Modo::Hojas);
-        const auto l = llavesFiltradas(fx_->db(), *r.condicion);
+        const auto l = test::llavesFiltradas(fx_->db(), *r.condicion);
         QCOMPARE(l.size(), 5);
         // NOVEK, then CEDULARESP ('001' before '123'), then FECHAALTA.
         QCOMPARE(l[0].folio, QStringLiteral("00000002"));
         QCOMPARE(l[1].folio, QStringLiteral("00000001"));
         QCOMPARE(l[2].fechaAlta, QStringLiteral("2004-01-02"));
-        QVERIFY(!sqlLlavesFiltradas(*compilaCriterio(QStringLiteral("U.SEXO = '1'"), Modo::Hojas).condicion)
+        QVERIFY(!dondeHojas(*compilaCriterio(QStringLiteral("U.SEXO = '1'"), Modo::Hojas).condicion)
                      .contains(QLatin1String("JOIN")));
     }
 
@@ -345,7 +343,7 @@ private Q_SLOTS:
             ++n;
         }
         const Condicion todas;
-        QCOMPARE(llavesFiltradas(f.db(), todas), referencia(f.db(), todas));
+        QCOMPARE(test::llavesFiltradas(f.db(), todas), referencia(f.db(), todas));
         // The row ids come in the engine's order of the same columns, through its index.
         std::vector<qint64> motor;
         const db::RowSet ids =
@@ -369,10 +367,9 @@ private Q_SLOTS:
             const ResultadoCriterio r = compilaCriterio(criterio, Modo::Hojas);
             QVERIFY2(r.ok(), qPrintable(r.error.texto()));
             QVERIFY2(enOrdenDelIndice(f.db(), *r.condicion) == delIndice, qPrintable(criterio));
-            const auto llaves = llavesFiltradas(f.db(), *r.condicion);
+            const auto llaves = test::llavesFiltradas(f.db(), *r.condicion);
             QVERIFY2(!llaves.isEmpty(), qPrintable(criterio));
             QCOMPARE(llaves, referencia(f.db(), *r.condicion));
-            QCOMPARE(test::llavesDe(f.db(), hojasFiltradas(f.db(), *r.condicion)), llaves);
         }
     }
 
