@@ -26,7 +26,7 @@ inline QString textoLibro(lxw_error e)
     case LXW_ERROR_ZIP_INTERNAL_ERROR:
     case LXW_ERROR_ZIP_FILE_ADD:
     case LXW_ERROR_ZIP_CLOSE:
-        return QStringLiteral("no se pudo escribir el archivo; puede faltar espacio en el disco");
+        return QStringLiteral("falló su empaque; puede faltar espacio en el disco");
     case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
     case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
     case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
@@ -40,7 +40,7 @@ inline QString textoLibro(lxw_error e)
     case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
         return QStringLiteral("los datos exceden los renglones o columnas que admite una hoja de cálculo");
     default:
-        return QStringLiteral("error de la hoja de cálculo (%1)").arg(QString::fromUtf8(lxw_strerror(e)));
+        return QStringLiteral("la hoja de cálculo rechazó la operación (código %1)").arg(int(e));
     }
 }
 
