@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     // Qt's own texts (standard buttons, context menus, file and print
     // dialogs) in Spanish, and every file dialog as the program prepares it.
     vel::ui::instalaTraducciones(app);
-    vel::ui::preparaDialogosDeArchivos(app);
+    vel::ui::preparaListasDeArchivos(app);
 
     // An Alt key no window answers beeps instead of typing its letter.
     app.installEventFilter(new vel::ui::AltSinTexto(&app));

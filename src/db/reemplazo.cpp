@@ -243,7 +243,7 @@ QString textoSistema(int numero)
     case EINVAL:
         return QStringLiteral("el sistema no admite la operación con ese nombre o en esa carpeta");
     default:
-        return QStringLiteral("error %1 del sistema (%2)").arg(numero).arg(qt_error_string(numero));
+        return QStringLiteral("el sistema rechazó la operación (código %1)").arg(numero);
     }
 }
 
@@ -262,7 +262,23 @@ QString textoFallaArchivo(const QFileDevice& archivo)
             || texto.compare(QCoreApplication::translate("QIODevice", latino.constData()), Qt::CaseInsensitive) == 0)
             return textoSistema(n);
     }
-    return QStringLiteral("error del sistema (%1)").arg(texto);
+    // Qt's own reasons (a name taken by a rename, say) have no errno: the
+    // kind of operation that failed, with its number.
+    QString que;
+    switch (archivo.error()) {
+    case QFileDevice::ReadError: que = QStringLiteral("no se pudo leer el archivo"); break;
+    case QFileDevice::WriteError: que = QStringLiteral("no se pudo escribir el archivo"); break;
+    case QFileDevice::OpenError: que = QStringLiteral("no se pudo abrir el archivo"); break;
+    case QFileDevice::RemoveError: que = QStringLiteral("no se pudo borrar el archivo"); break;
+    case QFileDevice::RenameError: que = QStringLiteral("no se pudo cambiar el nombre del archivo"); break;
+    case QFileDevice::CopyError: que = QStringLiteral("no se pudo copiar el archivo"); break;
+    case QFileDevice::ResizeError: que = QStringLiteral("no se pudo cambiar el tamaño del archivo"); break;
+    case QFileDevice::PositionError: que = QStringLiteral("no se pudo recorrer el archivo"); break;
+    case QFileDevice::PermissionsError: que = QStringLiteral("no se pudieron cambiar los permisos del archivo"); break;
+    case QFileDevice::ResourceError: que = QStringLiteral("faltan recursos del sistema"); break;
+    default: que = QStringLiteral("el sistema rechazó la operación"); break;
+    }
+    return QStringLiteral("%1 (código %2)").arg(que).arg(int(archivo.error()));
 }
 
 QString reservaTemporal(const QString& base)

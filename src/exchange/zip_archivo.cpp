@@ -48,8 +48,7 @@ QString textoError(zip_error_t* e)
         {ZIP_ER_WRONGPASSWD, QStringLiteral("la entrada está cifrada")},
     };
     const int codigo = zip_error_code_zip(e);
-    QString t = textos.value(codigo, QStringLiteral("error del archivo comprimido: %1")
-                                         .arg(QString::fromUtf8(zip_error_strerror(e))));
+    QString t = textos.value(codigo, QStringLiteral("el archivo comprimido rechazó la operación (código %1)").arg(codigo));
     if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
         t += QStringLiteral(": ") + db::textoSistema(zip_error_code_system(e));
     return t;

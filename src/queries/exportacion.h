@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/protegidos.h"
 #include "queries/campos.h"
 #include "ui/trabajo.h"
 
@@ -19,15 +20,9 @@ QString leyendaFormato(Formato f);   // "S Q L i t e", "H o j a  d e  c á l c u
 QString filtroFormato(Formato f);    // "Base de datos SQLite (*.db)", ...
 QString extensionFormato(Formato f); // "db", "xlsx", "dbf"
 
-// Files an export must never replace: the open year database, the template
-// and any year database of the data folder, compared by canonical path.
-struct Protegidos {
-    QString baseAbierta;
-    QString plantilla;
-    QString carpetaDatos;
-};
-// The refusal text for a protected target; empty when it may be written.
-QString motivoProtegido(const Protegidos& p, const QString& destino);
+// What an export may not replace (the year databases), kept by the db layer.
+using db::Protegidos;
+using db::motivoProtegido;
 
 // dBase field names: at most 10 characters, unique, a trailing number kept
 // (MEDICAPRE01 -> MEDICAPR01).

@@ -171,15 +171,19 @@ bool FrmMuestraGenCons::AsignaDatos()
 {
     const QString carpeta = QDir(db::raizDatos()).filePath(QStringLiteral("Datos"));
     const QString ext = extensionFormato(formato_);
-    QString ruta = ui::selectorArchivos().guardar(this, QStringLiteral("Exportar Datos"),
-                                                  QDir(carpeta).filePath(QStringLiteral("DB1.") + ext),
-                                                  filtroFormato(formato_));
+    QString ruta = ui::selectorArchivos().nombreNuevo(this, QStringLiteral("Exportar Datos"),
+                                                      QDir(carpeta).filePath(QStringLiteral("DB1.") + ext),
+                                                      filtroFormato(formato_));
     if (ruta.isEmpty())
         return false;
-    const QString elegido = ruta;
     if (QFileInfo(ruta).suffix().isEmpty())
         ruta += QLatin1Char('.') + ext;
-    if (!confirmaReemplazo(prompter_, elegido, ruta, QStringLiteral("Exportar Datos")))
+    // A database of the program is refused before anything is asked.
+    if (const QString motivo = motivoProtegido(protegidos_, ruta); !motivo.isEmpty()) {
+        prompter_.aviso(motivo, QStringLiteral("Exportar Datos"), ui::Prompter::Icono::Critico);
+        return false;
+    }
+    if (!ui::confirmaReemplazo(prompter_, ruta, QStringLiteral("Exportar Datos")))
         return false;
     try {
         // Started after the file dialog and the question have closed, so that

@@ -29,14 +29,6 @@ QString textoMuestraError(const QString& descripcion, int numero)
     return QStringLiteral("The following Error occurred:\n\n%1\nNumber: %2").arg(descripcion).arg(numero);
 }
 
-bool confirmaReemplazo(ui::Prompter& prompter, const QString& elegido, const QString& ruta, const QString& titulo)
-{
-    if (ruta == elegido || !QFileInfo::exists(ruta))
-        return true;
-    return prompter.consulta(QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta)),
-                             titulo, ui::Prompter::Icono::Exclamacion, false);
-}
-
 PanelCriterio::PanelCriterio(QWidget* ventana, Modo modo, db::Database& db, ui::Prompter& prompter)
     : QObject(ventana), ventana_(ventana), modo_(modo), db_(db), prompter_(prompter)
 {
@@ -216,7 +208,7 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
         informa(cod.error);
         return false;
     }
-    const QString elegido = ui::selectorArchivos().guardar(
+    const QString elegido = ui::selectorArchivos().nombreNuevo(
         ventana_, QStringLiteral("Exportar Datos"), QDir(carpetaDatos()).filePath(QStringLiteral("Consulta.sql")), kFiltroSql);
     if (elegido.isEmpty())
         return false;
@@ -226,7 +218,7 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
         informa(error);
         return false;
     }
-    if (!confirmaReemplazo(prompter_, elegido, ruta, QStringLiteral("Exportar Datos")))
+    if (!ui::confirmaReemplazo(prompter_, ruta, QStringLiteral("Exportar Datos")))
         return false;
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(cod.bytes) != cod.bytes.size() || !f.commit()) {

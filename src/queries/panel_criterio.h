@@ -76,10 +76,6 @@ private:
     ui::Prompter& prompter_;
 };
 
-// When a name chosen without its extension gets one added, the dialog has
-// not asked about the file it now names: ask here. True to go on.
-bool confirmaReemplazo(ui::Prompter& prompter, const QString& elegido, const QString& ruta, const QString& titulo);
-
 // The query windows' error box for a failure of the engine.
 QString textoMuestraError(const QString& descripcion, int numero);
 

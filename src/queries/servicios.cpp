@@ -21,10 +21,4 @@ std::optional<QStringList> buscaCausas(db::ProgramState& estado, ui::Prompter& p
     return f.causas();
 }
 
-Protegidos protegidosDe(db::ProgramState& estado)
-{
-    return {estado.cnBase.path().isEmpty() ? estado.RutaBase() : estado.cnBase.path(), estado.rutaPlantilla(),
-            estado.RutaDatos()};
-}
-
 } // namespace vel::queries

@@ -23,7 +23,6 @@ namespace vel::queries {
 std::optional<ui::FuenteHojas> filtraHojas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent);
 std::optional<QStringList> buscaCausas(db::ProgramState& estado, ui::Prompter& prompter, QWidget* parent);
 
-// The files of the program state that no export may replace.
-Protegidos protegidosDe(db::ProgramState& estado);
+using db::protegidosDe;
 
 } // namespace vel::queries

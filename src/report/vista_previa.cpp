@@ -1,6 +1,7 @@
 #include "report/vista_previa.h"
 
 #include "db/program_state.h"
+#include "db/protegidos.h"
 #include "report/documento.h"
 #include "report/reporte.h"
 #include "ui/barra.h"
@@ -10,9 +11,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -37,6 +40,32 @@ namespace {
 constexpr qsizetype kBytesEnMemoria = 160 * 1024 * 1024;
 constexpr int kPaginasMinimas = 2;
 const QList<qreal> kNiveles = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+
+// Qt's print dialog, once "Imprimir" is pressed, opens its output file to
+// see that it can write there and offers to replace it; a database of the
+// program is refused before either, as every export refuses it. The dialog
+// stays open on its file box.
+void rehusaBasesComoSalida(QPrintDialog& dialogo, const db::Protegidos& protegidos, ui::Prompter& prompter)
+{
+    auto* botones = dialogo.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* archivo = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!botones || !archivo || !QObject::disconnect(botones, SIGNAL(accepted()), &dialogo, SLOT(_q_checkFields()))) {
+        qWarning("El diálogo de impresión no es el esperado: no se revisa su archivo de salida.");
+        return;
+    }
+    QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, [&dialogo, archivo, protegidos, &prompter] {
+        if (archivo->isEnabled()) {
+            const QString motivo = db::motivoProtegido(protegidos, archivo->text().trimmed());
+            if (!motivo.isEmpty()) {
+                prompter.aviso(motivo, dialogo.windowTitle(), ui::Prompter::Icono::Critico);
+                archivo->setFocus(Qt::OtherFocusReason);
+                archivo->selectAll();
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(&dialogo, "_q_checkFields");
+    });
+}
 
 } // namespace
 
@@ -364,14 +393,19 @@ QString VistaPrevia::nombreSugerido() const
     return QDir(carpeta).filePath(nombre + QStringLiteral(".pdf"));
 }
 
+db::ProgramState& VistaPrevia::estado()
+{
+    // Without the program's state (none given, or gone since) the window
+    // keeps one of its own: its own bar alone shows the work.
+    if (!estado_ && !propioEstado_)
+        propioEstado_ = std::make_unique<db::ProgramState>();
+    return estado_ ? *estado_ : *propioEstado_;
+}
+
 template <class Obra>
 bool VistaPrevia::trabaja(const QString& texto, const QString& cancelado, Obra obra)
 {
-    // Without the program's state (none given, or gone since) the window's
-    // own bar alone shows the work.
-    if (!estado_ && !propioEstado_)
-        propioEstado_ = std::make_unique<db::ProgramState>();
-    db::ProgramState& estado = estado_ ? *estado_ : *propioEstado_;
+    db::ProgramState& estado = this->estado();
     // The window's own status bar repeats the program's panel while the work runs.
     struct Eco {
         QMetaObject::Connection c;
@@ -405,18 +439,15 @@ bool VistaPrevia::exportaPdf(const QString& ruta)
 
 void VistaPrevia::exportar()
 {
-    QString ruta = ui::selectorArchivos().guardar(this, QStringLiteral("Exportar a PDF"), nombreSugerido(),
-                                                  QStringLiteral("Documento PDF (*.pdf)"));
+    QString ruta = ui::selectorArchivos().nombreNuevo(this, QStringLiteral("Exportar a PDF"), nombreSugerido(),
+                                                      QStringLiteral("Documento PDF (*.pdf)"));
     if (ruta.isEmpty())
         return;
-    if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+    if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         ruta += QStringLiteral(".pdf");
-        // The dialog asked about the name as typed, not this one.
-        const QString pregunta =
-            QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta));
-        if (QFileInfo::exists(ruta) && !prompter_->pregunta(pregunta, QStringLiteral("Exportar a PDF"), false))
-            return;
-    }
+    // Asked here, about the file that will be written, not the name as typed.
+    if (!ui::confirmaReemplazo(*prompter_, ruta, QStringLiteral("Exportar a PDF")))
+        return;
     exportaPdf(ruta);
 }
 
@@ -430,6 +461,7 @@ void VistaPrevia::imprimir()
     dialogo.setWindowTitle(QStringLiteral("Imprimir"));
     dialogo.setMinMax(1, doc_->paginas());
     dialogo.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    rehusaBasesComoSalida(dialogo, db::protegidosDe(estado()), *prompter_);
     if (dialogo.exec() != QDialog::Accepted)
         return;
     int desde = 0, hasta = doc_->paginas() - 1;

@@ -99,6 +99,7 @@ private:
     void exportar();
     void imprimir();
     QString nombreSugerido() const;
+    db::ProgramState& estado();
     template <class Obra> bool trabaja(const QString& texto, const QString& cancelado, Obra obra);
 
     std::shared_ptr<const Documento> doc_;

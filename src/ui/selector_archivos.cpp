@@ -1,7 +1,10 @@
 #include "ui/selector_archivos.h"
 
 #include "ui/idioma.h"
+#include "ui/prompter.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
@@ -12,6 +15,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -20,6 +24,8 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vel::ui {
 
@@ -94,13 +100,24 @@ private:
     QMimeDatabase mimes_;
 };
 
-// Holds a dialog's provider. Made after the dialog's file model, it goes
-// after it too: children are deleted in the order they were made.
-class DuenoTipos : public QObject {
-public:
-    using QObject::QObject;
-    TiposPorNombre tipos;
-};
+// The one namer every file list of the process shares; it outlives them all.
+TiposPorNombre& tiposPorNombre()
+{
+    static TiposPorNombre* const tipos = new TiposPorNombre;
+    return *tipos;
+}
+
+void preparaModelo(QFileSystemModel& modelo)
+{
+    if (modelo.iconProvider() != &tiposPorNombre())
+        modelo.setIconProvider(&tiposPorNombre());
+}
+
+void preparaModelo(QAbstractItemModel* modelo)
+{
+    if (auto* fs = qobject_cast<QFileSystemModel*>(modelo))
+        preparaModelo(*fs);
+}
 
 // Widens the dialog as it opens, by what its file list lacks to show every
 // column beside the places list. Only a shown dialog has its layout; the
@@ -194,7 +211,7 @@ void preparaVista(QFileDialog& dialogo)
     if (dialogo.property(kPreparado).toBool())
         return;
     dialogo.setProperty(kPreparado, true);
-    dialogo.setIconProvider(&(new DuenoTipos(&dialogo))->tipos);
+    dialogo.setIconProvider(&tiposPorNombre());
     dialogo.setProxyModel(new ListaEnLocalePrograma(&dialogo));
     ajustaColumnas(dialogo);
 }
@@ -213,19 +230,89 @@ QString muestraEn(QWidget* parent, const QString& titulo, const QString& inicial
     return muestra(d);
 }
 
-// Prepares each file dialog as it is first polished, just before it shows:
-// Qt's own (the print dialog's "Imprimir a fichero" browse button) included.
-class PreparaDialogos : public QObject {
+// Every file list a window shows is a QFileSystemModel: the file dialogs',
+// theirs, Qt's print dialog's completion of its output file, any completer
+// over the disk. Each model, made by us or by Qt, gets the namer that opens
+// no file before it names one: Qt's own names a file it lists by reading it.
+// A model made under a widget or a completer is prepared once it is made,
+// before the event loop brings it the first folder it listed: every new
+// child of those is looked at then. Its widget's later children find it sooner, since a model also names
+// a file it is asked for by path (Qt builds a file dialog's widgets right
+// after its model, before giving it any folder or file). Models of completers
+// and views are looked at when their widget is polished, and every file
+// dialog gets the program's sizes, dates and columns then.
+class PreparaListas : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::Polish)
-            if (auto* d = qobject_cast<QFileDialog*>(objeto); d && d->findChild<QTreeView*>(QStringLiteral("treeView")))
-                preparaVista(*d);
+        switch (evento->type()) {
+        case QEvent::ChildAdded:
+            // A list lives under a window's widget or a completer; the
+            // children of any other object (a document's parts) are left be.
+            if (objeto->isWidgetType()) {
+                preparaHijos(*objeto);
+                aparta(static_cast<QChildEvent*>(evento)->child());
+            } else if (qobject_cast<QCompleter*>(objeto)) {
+                aparta(static_cast<QChildEvent*>(evento)->child());
+            }
+            break;
+        case QEvent::Polish:
+            if (objeto->isWidgetType())
+                preparaWidget(*static_cast<QWidget*>(objeto));
+            break;
+        default:
+            break;
+        }
         return false;
     }
+
+private:
+    // The newest child is still being made: its kind shows only once it is.
+    static void preparaHijos(const QObject& padre)
+    {
+        for (QObject* hijo : padre.children())
+            if (auto* fs = qobject_cast<QFileSystemModel*>(hijo))
+                preparaModelo(*fs);
+    }
+
+    // Looked at once the loop runs again: made by then, listing nothing yet.
+    void aparta(QObject* hijo)
+    {
+        nuevos_.push_back(hijo);
+        if (nuevos_.size() == 1)
+            QMetaObject::invokeMethod(this, &PreparaListas::revisaNuevos, Qt::QueuedConnection);
+    }
+
+    void revisaNuevos()
+    {
+        const std::vector<QPointer<QObject>> nuevos = std::exchange(nuevos_, {});
+        for (const QPointer<QObject>& o : nuevos)
+            if (auto* fs = qobject_cast<QFileSystemModel*>(o.data()))
+                preparaModelo(*fs);
+            else if (auto* c = qobject_cast<QCompleter*>(o.data()))
+                preparaModelo(c->model());
+    }
+
+    static void preparaWidget(QWidget& w)
+    {
+        preparaHijos(w);
+        if (auto* d = qobject_cast<QFileDialog*>(&w); d && d->findChild<QTreeView*>(QStringLiteral("treeView")))
+            preparaVista(*d);
+        QCompleter* completer = nullptr;
+        if (auto* linea = qobject_cast<QLineEdit*>(&w))
+            completer = linea->completer();
+        else if (auto* combo = qobject_cast<QComboBox*>(&w)) {
+            completer = combo->completer();
+            preparaModelo(combo->model());
+        } else if (auto* vista = qobject_cast<QAbstractItemView*>(&w))
+            preparaModelo(vista->model());
+        if (completer)
+            preparaModelo(completer->model());
+    }
+
+    std::vector<QPointer<QObject>> nuevos_;
 };
 
 } // namespace
@@ -239,8 +326,10 @@ void DialogoArchivos::prepara(QFileDialog& dialogo, Tipo tipo)
         dialogo.setFileMode(QFileDialog::ExistingFile);
         break;
     case Tipo::Guardar:
+    case Tipo::Nombre:
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setFileMode(QFileDialog::AnyFile);
+        dialogo.setOption(QFileDialog::DontConfirmOverwrite, tipo == Tipo::Nombre);
         break;
     case Tipo::Carpeta:
         dialogo.setAcceptMode(QFileDialog::AcceptOpen);
@@ -263,6 +352,12 @@ QString DialogoArchivos::guardar(QWidget* parent, const QString& titulo, const Q
     return muestraEn(parent, titulo, propuesto, filtros, Tipo::Guardar);
 }
 
+QString DialogoArchivos::nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
+                                     const QString& filtros)
+{
+    return muestraEn(parent, titulo, propuesto, filtros, Tipo::Nombre);
+}
+
 QString DialogoArchivos::carpeta(QWidget* parent, const QString& titulo, const QString& inicial)
 {
     QFileDialog d(parent, titulo, inicial);
@@ -270,11 +365,19 @@ QString DialogoArchivos::carpeta(QWidget* parent, const QString& titulo, const Q
     return muestra(d);
 }
 
-void preparaDialogosDeArchivos(QCoreApplication& app)
+bool confirmaReemplazo(Prompter& prompter, const QString& ruta, const QString& titulo)
+{
+    if (!QFileInfo::exists(ruta))
+        return true;
+    return prompter.consulta(QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta)),
+                             titulo, Prompter::Icono::Exclamacion, false);
+}
+
+void preparaListasDeArchivos(QCoreApplication& app)
 {
     static QPointer<QObject> hecho;
     if (!hecho) {
-        hecho = new PreparaDialogos(&app);
+        hecho = new PreparaListas(&app);
         app.installEventFilter(hecho);
     }
 }
@@ -300,6 +403,12 @@ QString SelectorGuionado::guardar(QWidget*, const QString& titulo, const QString
                                   const QString& filtros)
 {
     return siguiente(Tipo::Guardar, titulo, propuesto, filtros);
+}
+
+QString SelectorGuionado::nombreNuevo(QWidget*, const QString& titulo, const QString& propuesto,
+                                      const QString& filtros)
+{
+    return siguiente(Tipo::Nombre, titulo, propuesto, filtros);
 }
 
 QString SelectorGuionado::carpeta(QWidget*, const QString& titulo, const QString& inicial)

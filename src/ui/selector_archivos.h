@@ -11,6 +11,8 @@ class QWidget;
 
 namespace vel::ui {
 
+class Prompter;
+
 // Every open, save and folder dialog goes through one chooser, so that tests
 // can answer for the clerk. An empty result means the dialog was cancelled.
 class SelectorArchivos {
@@ -23,6 +25,11 @@ public:
     // A file to write; replacing an existing one has been confirmed when it returns.
     virtual QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
                             const QString& filtros) = 0;
+    // A name to write, as the clerk typed it, with nothing asked about
+    // replacing: for a caller that settles the file it will really write
+    // (adds the extension, refuses a database) and asks about that one.
+    virtual QString nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
+                                const QString& filtros) = 0;
     // An existing folder.
     virtual QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) = 0;
 };
@@ -33,14 +40,16 @@ public:
 // the files' names: the dialog opens no file it lists.
 class DialogoArchivos : public SelectorArchivos {
 public:
-    enum class Tipo { Abrir, Guardar, Carpeta };
-    // The dialog as abrir/guardar/carpeta show it, for them and for tests.
+    enum class Tipo { Abrir, Guardar, Nombre, Carpeta };
+    // The dialog as abrir/guardar/nombreNuevo/carpeta show it, for them and for tests.
     static void prepara(QFileDialog& dialogo, Tipo tipo);
 
     QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
                   const QString& filtros) override;
     QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
                     const QString& filtros) override;
+    QString nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
+                        const QString& filtros) override;
     QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) override;
 };
 
@@ -48,7 +57,7 @@ public:
 // records each call. With the queue empty it answers as a cancel.
 class SelectorGuionado : public SelectorArchivos {
 public:
-    enum class Tipo { Abrir, Guardar, Carpeta };
+    enum class Tipo { Abrir, Guardar, Nombre, Carpeta };
     struct Llamada {
         Tipo tipo;
         QString titulo;
@@ -60,6 +69,8 @@ public:
                   const QString& filtros) override;
     QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
                     const QString& filtros) override;
+    QString nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
+                        const QString& filtros) override;
     QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) override;
 
     void responde(const QString& ruta) { respuestas_.push_back(ruta); }
@@ -72,10 +83,18 @@ private:
     QVector<Llamada> llamadas_;
 };
 
-// Gives every file dialog the application shows the preparation above (all
-// but the kind of dialog), Qt's own included: the print dialog's browse
-// button opens one. Installed once, on the application.
-void preparaDialogosDeArchivos(QCoreApplication& app);
+// After nombreNuevo: asks before an existing `ruta` is replaced ("El archivo
+// ... ya existe. ¿Desea reemplazarlo?", No by default); true when it may be
+// written.
+bool confirmaReemplazo(Prompter& prompter, const QString& ruta, const QString& titulo);
+
+// Gives every file list the application shows, Qt's own included (the print
+// dialog's file box completes over the disk, its browse button opens a file
+// dialog), a namer that opens no file it lists: opening and closing the year
+// database anywhere in the process would drop the engine's locks on it. File
+// dialogs also get the preparation above (all but the kind of dialog).
+// Installed once, on the application.
+void preparaListasDeArchivos(QCoreApplication& app);
 
 // The chooser the program's windows use: a DialogoArchivos unless a test set
 // another one. setSelectorArchivos(nullptr) restores the dialogs.

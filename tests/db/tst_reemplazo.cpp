@@ -207,7 +207,7 @@ private Q_SLOTS:
     }
 
     // The system's reasons in Spanish; one the table has no words for says
-    // so in Spanish and keeps the system's text only as a detail.
+    // so in Spanish, with its number.
     void textoSistema_data()
     {
         QTest::addColumn<int>("numero");
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QTest::addRow("EMFILE") << EMFILE << "hay demasiados archivos abiertos";
         QTest::addRow("EEXIST") << EEXIST << "el archivo ya existe";
         QTest::addRow("ESTALE") << ESTALE << "la carpeta de red no responde";
-        QTest::addRow("EDOM") << EDOM << "error 33 del sistema (Numerical argument out of domain)";
+        QTest::addRow("EDOM") << EDOM << "el sistema rechazó la operación (código 33)";
     }
 
     void textoSistema()
@@ -261,6 +261,7 @@ private Q_SLOTS:
             ruta = dir.filePath(QStringLiteral("sub"));
         else if (caso == QLatin1String("proc"))
             ruta = QStringLiteral("/proc/nuevo.db");
+
         else if (!inmutable.emplace(dir.filePath(QStringLiteral("sub"))).activa())
             QSKIP("the immutable flag cannot be set here");
         else
@@ -268,6 +269,18 @@ private Q_SLOTS:
         QFile f(ruta);
         QVERIFY(!f.open(QIODevice::WriteOnly));
         QCOMPARE(db::textoFallaArchivo(f), texto);
+    }
+
+    // A reason of Qt's own, which names no errno (a rename onto a taken
+    // name), says what failed in Spanish, with its number.
+    void textoFallaArchivoSinErrno()
+    {
+        QTemporaryDir dir;
+        escribe(dir.filePath(QStringLiteral("archivo")), "x");
+        escribe(dir.filePath(QStringLiteral("otro")), "y");
+        QFile f(dir.filePath(QStringLiteral("archivo")));
+        QVERIFY(!f.rename(dir.filePath(QStringLiteral("otro"))));
+        QCOMPARE(db::textoFallaArchivo(f), QStringLiteral("no se pudo cambiar el nombre del archivo (código 10)"));
     }
 
     // The reserved work file: private, named <base>.XXXXXX.tmp; a folder that

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(hijo<QWidget>(&frm, "optChoque")->nextInFocusChain(), hijo<QWidget>(&frm, "cmdImprimir"));
         QCOMPARE(hijo<QWidget>(&frm, "cmdsalir")->nextInFocusChain(), hijo<QWidget>(&frm, "optCamaNE"));
         frm.resize(frm.sizeHint());
-        frm.grab().save(QStringLiteral("/tmp/frmRepVelmorias.png"));
+        test::guardaCaptura(&frm, QStringLiteral("frmRepVelmorias"));
     }
 
     // Every unit shows its whole name: the list is as wide as its longest

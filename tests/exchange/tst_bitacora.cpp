@@ -57,9 +57,9 @@ private Q_SLOTS:
         QCOMPARE(recepciones->model()->rowCount(), 1);
         QCOMPARE(envios->columnWidth(3), exchange::anchoColumnaBitacora(QStringLiteral("CATALOGOS")));
         QCOMPARE(exchange::anchoColumnaBitacora(QStringLiteral("DEFUNCIONES")), 132);   // 1980 twips
-        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+        if (test::capturasPedidas()) {
             w.show();
-            w.grab().save(QStringLiteral("/tmp/frmBitacora.png"));
+            test::guardaCaptura(&w, QStringLiteral("frmBitacora"));
         }
         // Erased at once, without a question.
         w.findChild<QPushButton*>(QStringLiteral("cmdLimpiar"))->click();

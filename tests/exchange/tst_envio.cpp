@@ -203,9 +203,9 @@ private Q_SLOTS:
         QVERIFY(!w.cmdAceptar_Click());
         QCOMPARE(prompter.ultimoTexto(), QStringLiteral("Debe seleccionar al menos una Unidad Médica de Velmorias, verifique por favor....."));
         todas->setChecked(true);
-        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+        if (test::capturasPedidas()) {
             w.show();
-            w.grab().save(QStringLiteral("/tmp/frmEnvio.png"));
+            test::guardaCaptura(&w, QStringLiteral("frmEnvio"));
         }
         QVERIFY(w.cmdAceptar_Click());
         QCOMPARE(prompter.ultimoTexto(), QStringLiteral("El Envío se genero con la siguiente información....\n***     ***\n\nVelmorias     = 40\nCatálogos     = 1"));

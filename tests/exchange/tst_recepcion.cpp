@@ -504,9 +504,9 @@ private Q_SLOTS:
         QCOMPARE(prompter.ultimoTexto(), QStringLiteral("No ha seleccionado información, verifique por favor....."));
 
         velmorias->setChecked(true);
-        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+        if (test::capturasPedidas()) {
             w.show();
-            w.grab().save(QStringLiteral("/tmp/frmRecive.png"));
+            test::guardaCaptura(&w, QStringLiteral("frmRecive"));
         }
         QVERIFY(w.cmdAceptar_Click());
         QVERIFY(prompter.ultimoTexto().startsWith(QStringLiteral("Se recibió correctamente la siguiente información....\n***     ***\n\nVelmorias     = 300\nCatálogos     = 0")));

@@ -181,9 +181,9 @@ private Q_SLOTS:
         // Cancelled: back to Datos with the current name.
         w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
         QCOMPARE(w.destino(), QDir(f.estado().RutaDatos()).filePath(QStringLiteral("MI COPIA.ZIP")));
-        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+        if (test::capturasPedidas()) {
             w.show();
-            w.grab().save(QStringLiteral("/tmp/frmRespaldarBase.png"));
+            test::guardaCaptura(&w, QStringLiteral("frmRespaldarBase"));
         }
     }
 

@@ -313,6 +313,31 @@ private Q_SLOTS:
         QFETCH(bool, conRuta);
         QCOMPARE(exchange::nombreConRuta(nombre), conRuta);
     }
+
+    // The library's reasons in Spanish: one without words of its own says
+    // so, with its number, never in the library's English; the system's
+    // cause follows in Spanish.
+    void textos_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<int>("sistema");
+        QTest::addColumn<QString>("texto");
+        QTest::addRow("known") << int(ZIP_ER_NOZIP) << 0 << "no es un archivo comprimido";
+        QTest::addRow("without words") << int(ZIP_ER_INTERNAL) << 0 << "el archivo comprimido rechazó la operación (código 20)";
+        QTest::addRow("with the system's cause") << int(ZIP_ER_WRITE) << ENOSPC
+                                                 << "no se pudo escribir el archivo: no hay espacio en el disco";
+    }
+    void textos()
+    {
+        QFETCH(int, codigo);
+        QFETCH(int, sistema);
+        QFETCH(QString, texto);
+        zip_error_t e;
+        zip_error_init(&e);
+        zip_error_set(&e, codigo, sistema);
+        QCOMPARE(exchange::textoError(&e), texto);
+        zip_error_fini(&e);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstZipArchivo)

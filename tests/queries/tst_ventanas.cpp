@@ -145,13 +145,15 @@ private Q_SLOTS:
             viejo.write("anterior");
         }
         selector_->responde(destino);
+        pr.responde(true);   // the window asks before the old file is replaced
         if (cancela)
             ui::TrabajoLargo::ponGuion([](const QString&, qint64, qint64) { return true; });
         auto* v = qobject_cast<FrmMuestraGenCons*>(visor.data());
         QCOMPARE(v->AsignaDatos(), !cancela);
         QCOMPARE(panel.value(0), QStringLiteral("Exportando los datos, espere por favor......"));
         QCOMPARE(panel.last(), QString());
-        QVERIFY(pr.textos().isEmpty());
+        QCOMPARE(pr.textos(), QStringList{QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?")
+                                              .arg(QDir::toNativeSeparators(destino))});
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{archivo});
         QFile escrito(destino);
@@ -266,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(pr.textos().isEmpty());
         QCOMPARE(QFileInfo(ruta + QStringLiteral(".sql")).size(), 1138);
 
-        // Overwrite answered No: the chooser gives nothing, the file stays.
+        // A cancelled chooser gives nothing: the file stays.
         f.panel()->txtCriteria->setPlainText(QStringLiteral("U.SEXO = '1'"));
         selector_->responde(QString());
         f.cmdEdicion_Click(0);
@@ -373,11 +375,14 @@ private Q_SLOTS:
         QCOMPARE(pr.beeps(), 1);
         QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 3 de 3"));
 
-        // The open year database is refused; the viewer stays.
+        // The open year database is refused before anything is asked; the viewer stays.
+        const int antes = int(pr.entradas().size());
         selector_->responde(fx_->estado().RutaBase());
         QTest::keyClick(grid, Qt::Key_Return);
         QVERIFY(visor);
+        QCOMPARE(pr.entradas().size(), antes + 1);
         QVERIFY(pr.ultimoTexto().contains(QLatin1String("no se puede reemplazar")));
+        QCOMPARE(selector_->llamadas().last().tipo, ui::SelectorGuionado::Tipo::Nombre);
         // A cancelled dialog keeps it too; then an export closes it.
         selector_->responde(QString());
         QVERIFY(!v->AsignaDatos());

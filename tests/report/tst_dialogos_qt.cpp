@@ -185,7 +185,7 @@ private Q_SLOTS:
         // Asked last, after Qt's translation and the program's own.
         QCoreApplication::installTranslator(&sonda_);
         QVERIFY(ui::instalaTraducciones(*qApp));
-        ui::preparaDialogosDeArchivos(*qApp);
+        ui::preparaListasDeArchivos(*qApp);
         QDir(carpeta_.path()).mkdir(QStringLiteral("Respaldos"));
         for (const char* nombre : {"VELMORIAS0436.db", "CONSULTA1.sql", "VELMORIAS0436_151226.ZIP", "listado.pdf"}) {
             QFile f(carpeta_.filePath(QLatin1String(nombre)));

@@ -12,16 +12,26 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QDialogButtonBox>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <functional>
 #include <optional>
 
 using namespace vel;
@@ -36,12 +46,51 @@ void dispara(QWidget* w, const char* accion)
     a->trigger();
 }
 
-// Keeps a picture of the window for a person to look at, when asked to.
-void guardaCaptura(QWidget* w, const QString& nombre)
+QByteArray huella(const QString& ruta)
 {
-    const QString dir = qEnvironmentVariable("VELMORIAS_CAPTURAS");
-    if (!dir.isEmpty())
-        w->grab().save(QDir(dir).filePath(nombre + QStringLiteral(".png")));
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(no existe)");
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
+}
+
+// Qt's print dialog as the preview shows it, on its file printer: `obra` runs
+// with the dialog and its output file box, then the dialog is closed unless
+// `obra` let it close.
+void enDialogoDeImpresion(VistaPrevia& v, const std::function<void(QPrintDialog*, QLineEdit*)>& obra)
+{
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        auto* impresoras = d ? d->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+        auto* archivo = d ? d->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+        if (!impresoras || !archivo)
+            return;
+        // The last entry prints to a PDF file.
+        impresoras->setCurrentIndex(impresoras->count() - 1);
+        if (!archivo->isEnabled())
+            return;
+        visto = true;
+        obra(d, archivo);
+        if (QApplication::activeModalWidget() == d)
+            d->reject();
+    });
+    dispara(&v, "accImprimir");
+    QVERIFY(visto);
+}
+
+// Whether a file list has listed `carpeta` and named the kind of `nombre` in it.
+bool listadoEn(QFileSystemModel* m, const QString& carpeta, const QString& nombre)
+{
+    const QDeadlineTimer limite(30000);
+    while (m && !limite.hasExpired()) {
+        const QModelIndex padre = m->index(carpeta);
+        for (int r = 0; r < m->rowCount(padre); ++r)
+            if (m->index(r, 0, padre).data().toString() == nombre && !m->index(r, 2, padre).data().toString().isEmpty())
+                return true;
+        QTest::qWait(20);
+    }
+    return false;
 }
 
 } // namespace
@@ -50,7 +99,12 @@ class TstVistaPrevia : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { test::preparaEntorno(); }
+    void initTestCase()
+    {
+        test::preparaEntorno();
+        // Every file list prepared, as the program sets it up.
+        ui::preparaListasDeArchivos(*qApp);
+    }
     void cleanup()
     {
         report::setPreviewOpener({});
@@ -83,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(v->windowTitle(), QStringLiteral("REPORTE DE LISTA UNO"));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(v));
-        guardaCaptura(v, QStringLiteral("vista_previa"));
+        test::guardaCaptura(v, QStringLiteral("vista_previa"));
 
         dispara(v, "accCerrar");
         QTRY_VERIFY(!v);
@@ -139,30 +193,40 @@ private Q_SLOTS:
         zoom->setCurrentIndex(0);
         Q_EMIT zoom->activated(0);
         QVERIFY(std::abs(v.hojas()->zoom() - v.hojas()->zoomAjusteAncho()) < 1e-6);
-        guardaCaptura(&v, QStringLiteral("vista_previa_ancho"));
+        test::guardaCaptura(&v, QStringLiteral("vista_previa_ancho"));
     }
 
     // "Exportar a PDF" asks the program's chooser for the file; a name typed
     // without its extension gets it, and the file it then names is replaced
     // only when the clerk says so.
+    // The chooser asks nothing about replacing: the window asks, about the
+    // PDF it will write, once ".pdf" is added to a name typed without it.
     void exportarAPdf_data()
     {
         QTest::addColumn<QString>("archivo");
-        QTest::addColumn<bool>("previo");
+        QTest::addColumn<QString>("pdf");   // the file written
+        QTest::addColumn<bool>("previo");   // that file exists before
         QTest::addColumn<int>("respuesta"); // to the replace question; -1: none asked
         QTest::addColumn<bool>("escrito");
         QTest::addColumn<bool>("error");
-        QTest::addRow("name with extension") << "listado.pdf" << false << -1 << true << false;
-        QTest::addRow("extension added") << "listado" << false << -1 << true << false;
-        QTest::addRow("chosen file replaced") << "listado.pdf" << true << -1 << true << false;
-        QTest::addRow("extension added, file kept") << "listado" << true << 0 << false << false;
-        QTest::addRow("extension added, file replaced") << "listado" << true << 1 << true << false;
-        QTest::addRow("missing folder") << "no/existe/listado.pdf" << false << -1 << false << true;
-        QTest::addRow("cancelled") << "" << false << -1 << false << false;
+        const QString listado = QStringLiteral("listado.pdf");
+        QTest::addRow("name with extension") << "listado.pdf" << listado << false << -1 << true << false;
+        QTest::addRow("extension added") << "listado" << listado << false << -1 << true << false;
+        QTest::addRow("file kept") << "listado.pdf" << listado << true << 0 << false << false;
+        QTest::addRow("file replaced") << "listado.pdf" << listado << true << 1 << true << false;
+        QTest::addRow("extension added, file kept") << "listado" << listado << true << 0 << false << false;
+        QTest::addRow("extension added, file replaced") << "listado" << listado << true << 1 << true << false;
+        // The typed name is a database's: only its PDF is ever asked about.
+        const QString base = QStringLiteral("VELMORIAS0436.db.pdf");
+        QTest::addRow("a database's name") << "VELMORIAS0436.db" << base << false << -1 << true << false;
+        QTest::addRow("a database's name, its PDF kept") << "VELMORIAS0436.db" << base << true << 0 << false << false;
+        QTest::addRow("missing folder") << "no/existe/listado.pdf" << listado << false << -1 << false << true;
+        QTest::addRow("cancelled") << "" << listado << false << -1 << false << false;
     }
     void exportarAPdf()
     {
         QFETCH(QString, archivo);
+        QFETCH(QString, pdf);
         QFETCH(bool, previo);
         QFETCH(int, respuesta);
         QFETCH(bool, escrito);
@@ -173,9 +237,12 @@ private Q_SLOTS:
             prompter.responde(respuesta == 1);
         VistaPrevia v(test::trabajoListado(c, 40).render(), nullptr, &prompter);
         QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("listado.pdf"));
+        const QString ruta = dir.filePath(pdf);
         if (previo)
-            test::archivoAnterior(pdf);
+            test::archivoAnterior(ruta);
+        const QString base = dir.filePath(QStringLiteral("VELMORIAS0436.db"));
+        QVERIFY(QFile::copy(test::rutaPlantilla(), base));
+        const QByteArray datos = test::contenidoDe(base);
         ui::SelectorGuionado selector;
         selector.responde(archivo.isEmpty() ? QString() : dir.filePath(archivo));
         ui::setSelectorArchivos(&selector);
@@ -184,20 +251,21 @@ private Q_SLOTS:
 
         QCOMPARE(selector.llamadas().size(), 1);
         const ui::SelectorGuionado::Llamada llamada = selector.llamadas().first();
-        QCOMPARE(llamada.tipo, ui::SelectorGuionado::Tipo::Guardar);
+        QCOMPARE(llamada.tipo, ui::SelectorGuionado::Tipo::Nombre);
         QCOMPARE(llamada.titulo, QStringLiteral("Exportar a PDF"));
         QVERIFY(llamada.inicial.endsWith(QStringLiteral("/Reporte de Prueba.pdf")));
         QCOMPARE(llamada.filtros, QStringLiteral("Documento PDF (*.pdf)"));
         if (escrito)
-            QVERIFY(test::contenidoDe(pdf).startsWith("%PDF"));
+            QVERIFY(test::contenidoDe(ruta).startsWith("%PDF"));
         else if (previo)
-            QCOMPARE(test::contenidoDe(pdf), QByteArray("anterior"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), escrito || previo ? 1 : 0);
+            QCOMPARE(test::contenidoDe(ruta), QByteArray("anterior"));
+        QCOMPARE(test::contenidoDe(base), datos);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1 + (escrito || previo ? 1 : 0));
         QCOMPARE(prompter.mensajes().size(), (respuesta >= 0 ? 1 : 0) + (error ? 1 : 0));
         if (respuesta >= 0) {
             QCOMPARE(prompter.mensajes().first().tipo, ui::ScriptedPrompter::Tipo::Pregunta);
             QCOMPARE(prompter.mensajes().first().texto,
-                     QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(pdf)));
+                     QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?").arg(QDir::toNativeSeparators(ruta)));
         }
         if (error) {
             QCOMPARE(prompter.mensajes().first().tipo, ui::ScriptedPrompter::Tipo::Error);
@@ -233,11 +301,12 @@ private Q_SLOTS:
             ui::TrabajoLargo::ponGuion([](const QString&, qint64 hecho, qint64) { return hecho >= 2; });
         ui::SelectorGuionado selector;
         selector.responde(pdf);
+        prompter.responde(true);   // to replace the old file
         ui::setSelectorArchivos(&selector);
         dispara(&v, "accExportarPdf");
         ui::setSelectorArchivos(nullptr);
 
-        QVERIFY(prompter.entradas().isEmpty());
+        QCOMPARE(prompter.entradas().size(), 1);
         QCOMPARE(panel.value(0), QStringLiteral("Exportando el reporte a PDF......"));
         QCOMPARE(panel.last(), QString());
         QVERIFY(barra.contains(QStringLiteral("Exportando el reporte a PDF......")));
@@ -253,6 +322,85 @@ private Q_SLOTS:
     }
 
     // The program's state may go before a preview does; exporting then still works.
+    // The year database keeps the engine's locks while the print dialog's
+    // output box completes a path over the data folder, and after.
+    void salidaQueCompletaLaCarpetaDeDatos()
+    {
+        test::Fixture fx;
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
+        const QString base = fx.estado().RutaBase();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QStringList antes = test::candadosBase(base);
+        QVERIFY(!test::candados(base).isEmpty());
+        QStringList durante;
+        bool listado = false;
+        enDialogoDeImpresion(v, [&](QPrintDialog*, QLineEdit* archivo) {
+            archivo->setFocus();
+            archivo->clear();
+            QTest::keyClicks(archivo, fx.estado().RutaDatos() + QLatin1Char('/'));
+            auto* completa = archivo->completer();
+            listado = completa && listadoEn(qobject_cast<QFileSystemModel*>(completa->model()), fx.estado().RutaDatos(),
+                                             QFileInfo(base).fileName());
+            durante = test::candadosBase(base);
+        });
+        QVERIFY(listado);
+        QCOMPARE(durante, antes);
+        QCOMPARE(test::candadosBase(base), antes);
+    }
+
+    // A database of the program is refused as the file to print to, with the
+    // exports' words, before anything is opened or written; the dialog stays
+    // for another name. Any other file is printed to.
+    void salidaRehusaLasBases_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<bool>("rehusado");
+        QTest::addRow("the open year database") << "VELMORIAS0436.db" << true;
+        QTest::addRow("its log") << "VELMORIAS0436.db-wal" << true;
+        QTest::addRow("its shared memory") << "VELMORIAS0436.db-shm" << true;
+        QTest::addRow("its journal, absent") << "VELMORIAS0436.db-journal" << true;
+        QTest::addRow("the template") << "VELMORIAS00.db" << true;
+        QTest::addRow("another year's database") << "VELMORIAS0536.db" << true;
+        QTest::addRow("a report") << "reporte.pdf" << false;
+    }
+    void salidaRehusaLasBases()
+    {
+        QFETCH(QString, archivo);
+        QFETCH(bool, rehusado);
+        test::Fixture fx;
+        fx.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
+        const QString base = fx.estado().RutaBase();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QString ruta = QDir(fx.estado().RutaDatos()).filePath(archivo);
+        const QByteArray antes = huella(ruta);
+        const QStringList candados = test::candadosBase(base);
+        bool abierto = true;
+        enDialogoDeImpresion(v, [&](QPrintDialog* d, QLineEdit* linea) {
+            linea->setText(ruta);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            abierto = QApplication::activeModalWidget() == d;
+        });
+        QCOMPARE(abierto, rehusado);
+        QCOMPARE(test::candadosBase(base), candados);
+        if (rehusado) {
+            QCOMPARE(huella(ruta), antes);
+            QCOMPARE(prompter.textos(),
+                     QStringList{QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede "
+                                                "reemplazar; elija otro nombre.")
+                                     .arg(QDir::toNativeSeparators(ruta))});
+            QCOMPARE(prompter.mensajes().first().titulo, QStringLiteral("Imprimir"));
+        } else {
+            QVERIFY(prompter.textos().isEmpty());
+            QVERIFY(test::contenidoDe(ruta).startsWith("%PDF"));
+        }
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+    }
+
     void exportarSinElEstadoDelPrograma()
     {
         test::Carpeta c;

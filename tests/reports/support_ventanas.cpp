@@ -1,5 +1,7 @@
 #include "support_ventanas.h"
 
+#include "fixture.h"
+
 #include "report/documento.h"
 #include "report/vista_previa.h"
 
@@ -26,7 +28,7 @@ void grabaPng(QWidget* w, const QString& nombre)
 {
     w->show();
     QCoreApplication::processEvents();
-    w->grab().save(QStringLiteral("/tmp/") + nombre + QStringLiteral(".png"));
+    guardaCaptura(w, nombre);
 }
 
 } // namespace vel::test

@@ -31,7 +31,8 @@ template <class T> T* hijo(QWidget* w, const char* nombre)
     return c;
 }
 
-// Shows the window and saves its picture as /tmp/<nombre>.png.
+// Shows the window and paints it into a picture, kept as <nombre>.png when
+// pictures were asked for (guardaCaptura).
 void grabaPng(QWidget* w, const QString& nombre);
 
 } // namespace vel::test

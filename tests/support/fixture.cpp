@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -150,6 +152,28 @@ int abiertosBorrados()
     for (const QString& f : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         n += QFile::symLinkTarget(fds.filePath(f)).endsWith(QLatin1String(" (deleted)")) ? 1 : 0;
     return n;
+}
+
+bool capturasPedidas()
+{
+    return !qEnvironmentVariable("VELMORIAS_CAPTURAS").isEmpty() || !qEnvironmentVariable("VELMORIAS_PNG").isEmpty();
+}
+
+void guardaCaptura(QWidget* w, const QString& nombre)
+{
+    const QPixmap imagen = w->grab();
+    if (!capturasPedidas())
+        return;
+    QString carpeta = qEnvironmentVariable("VELMORIAS_CAPTURAS");
+    if (carpeta.isEmpty()) {
+        static QTemporaryDir propia(QDir::temp().filePath(QCoreApplication::applicationName() + QStringLiteral("-XXXXXX")));
+        if (propia.autoRemove()) {
+            propia.setAutoRemove(false);
+            qInfo("Capturas en %s", qPrintable(propia.path()));
+        }
+        carpeta = propia.path();
+    }
+    imagen.save(QDir(carpeta).filePath(nombre + QStringLiteral(".png")));
 }
 
 void preparaEntorno()

@@ -114,6 +114,15 @@ QStringList candados(const QString& ruta);
 // Those of the year database `base` and of its shared memory, together.
 QStringList candadosBase(const QString& base);
 
+// Whether a person asked the tests for pictures of their windows:
+// VELMORIAS_CAPTURAS names a folder for them, or VELMORIAS_PNG is set.
+bool capturasPedidas();
+// Paints the window into a picture (so that a painting fault shows in every
+// run) and keeps it as <nombre>.png when pictures were asked for: in the
+// folder VELMORIAS_CAPTURAS names, else in a folder of this test's own,
+// whose path is told once.
+void guardaCaptura(QWidget* w, const QString& nombre);
+
 // Sets up the environment every test binary shares: the settings store moved
 // into a temporary folder. (Every test binary runs under the program's own
 // Spanish locale, set before main.) Call from initTestCase.

@@ -4,12 +4,18 @@
 #include "ui/idioma.h"
 #include "ui/selector_archivos.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeDatabase>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,6 +24,8 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <functional>
 #include <iostream>
@@ -70,6 +78,56 @@ void dialogoRespaldo(const QString& datos, const std::function<void(bool)>& list
                                   QStringLiteral("Archivos Comprimidos (*.zip)"));
 }
 
+// Whether a file list has listed `carpeta` and named the kind of `nombre` in it.
+bool listadoEn(QFileSystemModel* m, const QString& carpeta, const QString& nombre)
+{
+    const QDeadlineTimer limite(30000);
+    while (m && !limite.hasExpired()) {
+        const QModelIndex padre = m->index(carpeta);
+        for (int r = 0; r < m->rowCount(padre); ++r)
+            if (m->index(r, 0, padre).data().toString() == nombre && !m->index(r, 2, padre).data().toString().isEmpty())
+                return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+// The files of a folder opened by anyone while it lives, as the kernel tells them.
+class Aperturas {
+public:
+    explicit Aperturas(const QString& carpeta)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          vigia_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, QFile::encodeName(carpeta).constData(), IN_OPEN))
+    {
+    }
+    ~Aperturas()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool activa() const { return vigia_ >= 0; }
+
+    QStringList archivos()
+    {
+        QStringList r;
+        alignas(inotify_event) char b[8192];
+        ssize_t n;
+        while ((n = ::read(fd_, b, sizeof b)) > 0) {
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(b + i);
+                if (!(e->mask & IN_ISDIR) && e->len > 0)
+                    r << QFile::decodeName(e->name);
+                i += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return r;
+    }
+
+private:
+    int fd_;
+    int vigia_;
+};
+
 const char* const kHojaGuardada = "VELMORIA GUARDADA";
 
 // The other side of unaHojaGuardadaSobrevive: the program with its year
@@ -79,7 +137,7 @@ int escritor(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ui::instalaTraducciones(app);
-    ui::preparaDialogosDeArchivos(app);
+    ui::preparaListasDeArchivos(app);
     const QString base = QString::fromLocal8Bit(argv[2]);
     db::Database db;
     // Open and read, as the program has by the time a clerk opens a dialog.
@@ -140,21 +198,25 @@ private Q_SLOTS:
         // Qt's own texts in Spanish and every file dialog prepared, as the
         // program sets them up.
         traducido_ = ui::instalaTraducciones(*qApp);
-        ui::preparaDialogosDeArchivos(*qApp);
+        ui::preparaListasDeArchivos(*qApp);
     }
 
-    // Qt's own dialog, whatever the desktop offers, of the kind asked for.
+    // Qt's own dialog, whatever the desktop offers, of the kind asked for;
+    // only the plain save dialog asks itself before a file is replaced.
     void tipos_data()
     {
         QTest::addColumn<int>("tipo");
         QTest::addColumn<int>("aceptar");
         QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("confirma");
         QTest::addRow("open") << int(ui::DialogoArchivos::Tipo::Abrir) << int(QFileDialog::AcceptOpen)
-                              << int(QFileDialog::ExistingFile);
+                              << int(QFileDialog::ExistingFile) << true;
         QTest::addRow("save") << int(ui::DialogoArchivos::Tipo::Guardar) << int(QFileDialog::AcceptSave)
-                              << int(QFileDialog::AnyFile);
+                              << int(QFileDialog::AnyFile) << true;
+        QTest::addRow("name") << int(ui::DialogoArchivos::Tipo::Nombre) << int(QFileDialog::AcceptSave)
+                              << int(QFileDialog::AnyFile) << false;
         QTest::addRow("folder") << int(ui::DialogoArchivos::Tipo::Carpeta) << int(QFileDialog::AcceptOpen)
-                                << int(QFileDialog::Directory);
+                                << int(QFileDialog::Directory) << true;
     }
 
     void tipos()
@@ -162,10 +224,11 @@ private Q_SLOTS:
         QFETCH(int, tipo);
         QFETCH(int, aceptar);
         QFETCH(int, modo);
+        QFETCH(bool, confirma);
         QFileDialog d(nullptr, QStringLiteral("Exportar Datos"), QDir::tempPath());
         ui::DialogoArchivos::prepara(d, ui::DialogoArchivos::Tipo(tipo));
         QVERIFY(d.testOption(QFileDialog::DontUseNativeDialog));
-        QVERIFY(!d.testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(!d.testOption(QFileDialog::DontConfirmOverwrite), confirma);
         QCOMPARE(int(d.acceptMode()), aceptar);
         QCOMPARE(int(d.fileMode()), modo);
     }
@@ -227,8 +290,7 @@ private Q_SLOTS:
         QVERIFY(d.width() <= maximo);
         QVERIFY2(vista->viewport()->width() >= cabecera->length() || d.width() == maximo,
                  qPrintable(QStringLiteral("%1 < %2").arg(vista->viewport()->width()).arg(cabecera->length())));
-        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty())
-            d.grab().save(QStringLiteral("/tmp/selectorArchivos.png"));
+        test::guardaCaptura(&d, QStringLiteral("selectorArchivos"));
     }
 
     // Every file dialog, the program's and Qt's own, names kinds from the
@@ -332,7 +394,118 @@ private Q_SLOTS:
         QCOMPARE(todos(), antes);
     }
 
-    // The issue as a clerk meets it: a file dialog on the data folder, another
+    // No file list, the program's or Qt's own, opens a file it lists to name
+    // it: a year database with its log, files without an extension or with
+    // one the system knows. Each list is shown until it has named them.
+    void ningunaListaAbreLoQueLista_data()
+    {
+        QTest::addColumn<int>("lista");
+        QTest::addRow("open dialog") << 0;
+        QTest::addRow("save dialog proposing the database") << 1;
+        QTest::addRow("name dialog proposing the database") << 2;
+        QTest::addRow("folder dialog") << 3;
+        QTest::addRow("Qt's own save dialog proposing the database") << 4;
+        QTest::addRow("a file dialog's name box completing") << 5;
+        QTest::addRow("print dialog's output box completing") << 6;
+        QTest::addRow("a completer made after its box is shown") << 7;
+    }
+    void ningunaListaAbreLoQueLista()
+    {
+        QFETCH(int, lista);
+        QTemporaryDir dir;
+        const QString carpeta = dir.path();
+        QDir(carpeta).mkdir(QStringLiteral("Respaldos"));
+        const QString base = dir.filePath(QStringLiteral("VELMORIAS0436.db"));
+        QVERIFY(QFile::copy(test::rutaPlantilla(), base));
+        escribe(base + QStringLiteral("-wal"), 4096);
+        escribe(dir.filePath(QStringLiteral("SINEXTENSION")), 100);
+        escribe(dir.filePath(QStringLiteral("CONSULTA1.sql")), 100);
+        const QString nombre = QStringLiteral("VELMORIAS0436.db");
+        Aperturas aperturas(carpeta);
+        QVERIFY(aperturas.activa());
+
+        bool listado = false;
+        // A modal file dialog: waited for until it has listed, then closed.
+        const auto cierraDialogo = [&](const std::function<void(QFileDialog*)>& antes = {}) {
+            QTimer::singleShot(0, [&, antes] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                if (antes)
+                    antes(d);
+                listado = esperaListado(d, nombre);
+                d->reject();
+            });
+        };
+        ui::DialogoArchivos dialogos;
+        const QString filtros = QStringLiteral("Todos (*)");
+        switch (lista) {
+        case 0:
+            cierraDialogo();
+            dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), carpeta, filtros);
+            break;
+        case 1:
+            cierraDialogo();
+            dialogos.guardar(nullptr, QStringLiteral("Exportar Datos"), base, filtros);
+            break;
+        case 2:
+            cierraDialogo();
+            dialogos.nombreNuevo(nullptr, QStringLiteral("Exportar a PDF"), base, filtros);
+            break;
+        case 3:
+            // A folder dialog lists folders only: it waits on the folder.
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                listado = esperaListado(d, QStringLiteral("Respaldos"));
+                if (d)
+                    d->reject();
+            });
+            dialogos.carpeta(nullptr, QStringLiteral("Carpeta"), carpeta);
+            break;
+        case 4:
+            cierraDialogo();
+            QFileDialog::getSaveFileName(nullptr, QStringLiteral("Imprimir a fichero..."), base);
+            break;
+        case 5:
+            cierraDialogo([](QFileDialog* d) {
+                auto* caja = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                caja->clear();
+                QTest::keyClicks(caja, QStringLiteral("VEL"));
+            });
+            dialogos.guardar(nullptr, QStringLiteral("Exportar Datos"), dir.filePath(QStringLiteral("nuevo.db")), filtros);
+            break;
+        case 6: {
+            QPrinter impresora;
+            QPrintDialog d(&impresora);
+            d.show();
+            auto* impresoras = d.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* caja = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+            QVERIFY(impresoras && caja);
+            impresoras->setCurrentIndex(impresoras->count() - 1);
+            QVERIFY(caja->isEnabled());
+            caja->clear();
+            QTest::keyClicks(caja, carpeta + QLatin1Char('/'));
+            listado = listadoEn(qobject_cast<QFileSystemModel*>(caja->completer()->model()), carpeta, nombre);
+            break;
+        }
+        case 7: {
+            QLineEdit caja;
+            caja.show();
+            auto* completa = new QCompleter(&caja);
+            auto* modelo = new QFileSystemModel(completa);
+            modelo->setRootPath(QString());
+            completa->setModel(modelo);
+            caja.setCompleter(completa);
+            QTest::keyClicks(&caja, carpeta + QLatin1Char('/'));
+            listado = listadoEn(modelo, carpeta, nombre);
+            break;
+        }
+        }
+        QVERIFY(listado);
+        QCOMPARE(aperturas.archivos(), QStringList());
+    }
+
+    // A clerk's loss, step by step: a file dialog on the data folder, another
     // program reading the year database, a sheet stored, the program killed.
     // The sheet is there when the year database opens again.
     void unaHojaGuardadaSobrevive()
