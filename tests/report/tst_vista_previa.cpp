@@ -79,20 +79,6 @@ void enDialogoDeImpresion(VistaPrevia& v, const std::function<void(QPrintDialog*
     QVERIFY(visto);
 }
 
-// Whether a file list has listed `carpeta` and named the kind of `nombre` in it.
-bool listadoEn(QFileSystemModel* m, const QString& carpeta, const QString& nombre)
-{
-    const QDeadlineTimer limite(30000);
-    while (m && !limite.hasExpired()) {
-        const QModelIndex padre = m->index(carpeta);
-        for (int r = 0; r < m->rowCount(padre); ++r)
-            if (m->index(r, 0, padre).data().toString() == nombre && !m->index(r, 2, padre).data().toString().isEmpty())
-                return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
-
 } // namespace
 
 class TstVistaPrevia : public QObject {
@@ -341,7 +327,7 @@ private Q_SLOTS:
             archivo->clear();
             QTest::keyClicks(archivo, fx.estado().RutaDatos() + QLatin1Char('/'));
             auto* completa = archivo->completer();
-            listado = completa && listadoEn(qobject_cast<QFileSystemModel*>(completa->model()), fx.estado().RutaDatos(),
+            listado = completa && test::listadoEn(qobject_cast<QFileSystemModel*>(completa->model()), fx.estado().RutaDatos(),
                                              QFileInfo(base).fileName());
             durante = test::candadosBase(base);
         });

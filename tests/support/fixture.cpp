@@ -1,10 +1,12 @@
 #include "fixture.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QPixmap>
 #include <QSettings>
 #include <QStandardPaths>
@@ -152,6 +154,19 @@ int abiertosBorrados()
     for (const QString& f : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         n += QFile::symLinkTarget(fds.filePath(f)).endsWith(QLatin1String(" (deleted)")) ? 1 : 0;
     return n;
+}
+
+bool listadoEn(QFileSystemModel* m, const QString& carpeta, const QString& nombre)
+{
+    const QDeadlineTimer limite(30000);
+    while (m && !limite.hasExpired()) {
+        const QModelIndex padre = m->index(carpeta);
+        for (int r = 0; r < m->rowCount(padre); ++r)
+            if (m->index(r, 0, padre).data().toString() == nombre && !m->index(r, 2, padre).data().toString().isEmpty())
+                return true;
+        QTest::qWait(20);
+    }
+    return false;
 }
 
 bool capturasPedidas()

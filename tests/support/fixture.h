@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QFileSystemModel;
 class QWidget;
 
 namespace vel::test {
@@ -113,6 +114,10 @@ int clicsQueLlegan(QWidget* ventana);
 QStringList candados(const QString& ruta);
 // Those of the year database `base` and of its shared memory, together.
 QStringList candadosBase(const QString& base);
+
+// Waits, at most half a minute, until a file list has listed `carpeta` and
+// named the kind of its entry `nombre`.
+bool listadoEn(QFileSystemModel* modelo, const QString& carpeta, const QString& nombre);
 
 // Whether a person asked the tests for pictures of their windows:
 // VELMORIAS_CAPTURAS names a folder for them, or VELMORIAS_PNG is set.

@@ -78,20 +78,6 @@ void dialogoRespaldo(const QString& datos, const std::function<void(bool)>& list
                                   QStringLiteral("Archivos Comprimidos (*.zip)"));
 }
 
-// Whether a file list has listed `carpeta` and named the kind of `nombre` in it.
-bool listadoEn(QFileSystemModel* m, const QString& carpeta, const QString& nombre)
-{
-    const QDeadlineTimer limite(30000);
-    while (m && !limite.hasExpired()) {
-        const QModelIndex padre = m->index(carpeta);
-        for (int r = 0; r < m->rowCount(padre); ++r)
-            if (m->index(r, 0, padre).data().toString() == nombre && !m->index(r, 2, padre).data().toString().isEmpty())
-                return true;
-        QTest::qWait(20);
-    }
-    return false;
-}
-
 // The files of a folder opened by anyone while it lives, as the kernel tells them.
 class Aperturas {
 public:
@@ -485,7 +471,7 @@ private Q_SLOTS:
             QVERIFY(caja->isEnabled());
             caja->clear();
             QTest::keyClicks(caja, carpeta + QLatin1Char('/'));
-            listado = listadoEn(qobject_cast<QFileSystemModel*>(caja->completer()->model()), carpeta, nombre);
+            listado = test::listadoEn(qobject_cast<QFileSystemModel*>(caja->completer()->model()), carpeta, nombre);
             break;
         }
         case 7: {
@@ -497,7 +483,7 @@ private Q_SLOTS:
             completa->setModel(modelo);
             caja.setCompleter(completa);
             QTest::keyClicks(&caja, carpeta + QLatin1Char('/'));
-            listado = listadoEn(modelo, carpeta, nombre);
+            listado = test::listadoEn(modelo, carpeta, nombre);
             break;
         }
         }
