@@ -2,10 +2,10 @@
 
 #include "db/ancho_hoja.h"
 #include "db/database.h"
+#include "db/empaque.h"
 #include "db/falla_libro.h"
 #include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
-#include "exchange/empaque.h"
 #include "exchange/intercambio.h"
 #include "exchange/zip_archivo.h"
 
@@ -14,10 +14,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <atomic>
-#include <chrono>
-#include <exception>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -260,36 +256,6 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     return escritos;
 }
 
-void enHilo(const std::function<void()>& trabajo, const std::function<void()>& mientras)
-{
-    std::atomic<bool> listo{false};
-    std::exception_ptr errorHilo;
-    std::thread hilo([&] {
-        try {
-            trabajo();
-        } catch (...) {
-            errorHilo = std::current_exception();
-        }
-        listo = true;
-    });
-    std::exception_ptr errorAqui;
-    while (!listo) {
-        if (mientras && !errorAqui) {
-            try {
-                mientras();
-            } catch (...) {
-                errorAqui = std::current_exception();
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    hilo.join();
-    if (errorHilo)
-        std::rethrow_exception(errorHilo);
-    if (errorAqui)
-        std::rethrow_exception(errorAqui);
-}
-
 void LibroXlsx::cierra(const std::function<void()>& despues)
 {
     lxw_workbook* l = libro_;
@@ -327,10 +293,14 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
     if (!mientras && vigia_)
         mientras = [this] { vigia_(renglones_); };
     try {
-        if (mientras)
-            empacaAparte(empaca, mientras);
-        else
-            empaca();
+        try {
+            if (mientras)
+                db::empacaAparte(empaca, mientras);
+            else
+                empaca();
+        } catch (const db::ErrorArchivo& e) {
+            throw ErrorXlsx(e.mensaje());
+        }
     } catch (...) {
         // Stopped while the pivot parts were added: the zip library's own
         // temporary beside the file is ours to remove too.
