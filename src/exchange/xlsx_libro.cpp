@@ -260,9 +260,11 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
 {
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    // Packed apart, the workbook stays ours here until the packing is over
-    // and is then let go unwritten; packed in this process, it is gone once
-    // the library has closed it, whatever the outcome.
+    // Packed in a child, the workbook stays ours here and is let go of
+    // unwritten once the packing is over: whatever the library leaves open on
+    // a failure ends with the child. Packed on a thread of this process (no
+    // child could be started), it is gone once the library has closed it, and
+    // what a failure leaves open there stays open until the program ends.
     bool cerrado = false;
     struct Suelta {
         lxw_workbook* l;
@@ -277,7 +279,7 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
     const QString nombre = nombre_;
     const auto empaca = [l, &cerrado, &ruta, &nombre, &despues] {
         cerrado = true;
-        const lxw_error e = db::cierraLibro(l, ruta);
+        const lxw_error e = workbook_close(l);
         if (e != LXW_NO_ERROR)
             throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre, db::textoLibro(e)));
         if (!db::libroCompleto(ruta))
@@ -294,10 +296,7 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
         mientras = [this] { vigia_(renglones_); };
     try {
         try {
-            if (mientras)
-                db::empacaAparte(empaca, mientras);
-            else
-                empaca();
+            db::empacaAparte(empaca, mientras);
         } catch (const db::ErrorArchivo& e) {
             throw ErrorXlsx(e.mensaje());
         }

@@ -101,9 +101,9 @@ public:
     }
 
     // Writes the file and checks it is whole; the workbook can take nothing
-    // more. With a vigía or an `espera` it is packed apart (db::empacaAparte),
-    // and `despues`, when given, finishes the file there: it must touch
-    // neither the database nor any window. Throws ErrorXlsx.
+    // more. It is packed apart (db::empacaAparte), and `despues`, when given,
+    // finishes the file there: it must touch neither the database nor any
+    // window. Throws ErrorXlsx.
     void cierra(const std::function<void()>& despues = {});
 
 private:
