@@ -2,9 +2,7 @@
 
 #include "db/reemplazo.h"
 
-#include <QFileInfo>
 #include <cstdio>
-#include <vector>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -31,29 +29,6 @@ inline void abandonaLibro(lxw_workbook* libro, bool enSegundoPlano = false)
         }
     }
     lxw_workbook_free(libro);
-}
-
-// Packs a workbook whose file is `ruta` and lets go of it. On a failure (a
-// full disk) the library returns without closing what the packing held open,
-// the new file itself and a part's work file in `carpetaTrabajo` (its own,
-// the system's temporary folder, when empty): their space would stay taken,
-// the disk full, until the program ends. Those are closed here.
-inline lxw_error cierraLibro(lxw_workbook* libro, const QString& ruta, const QString& carpetaTrabajo = {})
-{
-    std::vector<int> antes = descriptoresAbiertos();
-    // Each sheet's work file, open since its rows were written, is left open
-    // too when the packing fails before it reaches that sheet.
-    lxw_worksheet* hoja = nullptr;
-    LXW_FOREACH_WORKSHEET(hoja, libro)
-    {
-        if (hoja->optimize_tmpfile)
-            std::erase(antes, fileno(hoja->optimize_tmpfile));
-    }
-    const lxw_error e = workbook_close(libro);
-    if (e != LXW_NO_ERROR)
-        cierraDescriptoresNuevos(antes, {QFileInfo(ruta).absolutePath(),
-                                         carpetaTrabajo.isEmpty() ? QStringLiteral(P_tmpdir) : carpetaTrabajo});
-    return e;
 }
 
 } // namespace vel::db

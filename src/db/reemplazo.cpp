@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -141,37 +140,6 @@ void cierraEnSegundoPlano(int fd)
         std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {
         ::close(fd);
-    }
-}
-
-std::vector<int> descriptoresAbiertos()
-{
-    std::vector<int> fds;
-    const QDir dir(QStringLiteral("/proc/self/fd"));
-    for (const QString& n : dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const int fd = n.toInt(&ok);
-        if (ok)
-            fds.push_back(fd);
-    }
-    std::sort(fds.begin(), fds.end());
-    return fds;
-}
-
-void cierraDescriptoresNuevos(const std::vector<int>& antes, const QStringList& carpetas)
-{
-    for (const int fd : descriptoresAbiertos()) {
-        if (std::binary_search(antes.begin(), antes.end(), fd))
-            continue;
-        // The link names the file, with " (deleted)" once it has no name.
-        const QString destino = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd))).absolutePath();
-        for (const QString& carpeta : carpetas) {
-            if (!carpeta.isEmpty()
-                && (destino == QDir::cleanPath(carpeta) || destino == QFileInfo(carpeta).canonicalFilePath())) {
-                ::close(fd);
-                break;
-            }
-        }
     }
 }
 

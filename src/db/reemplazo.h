@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <stdexcept>
-#include <vector>
 
 class QFileDevice;
 
@@ -78,13 +76,6 @@ bool borraArchivo(const QString& ruta);
 // Closes a descriptor on a worker thread (for the last one of a removed
 // file). The thread does nothing else, so the program may end meanwhile.
 void cierraEnSegundoPlano(int fd);
-
-// The descriptors the process has open now, in order.
-std::vector<int> descriptoresAbiertos();
-// Closes the descriptors opened since `antes` that name a file in one of
-// `carpetas`: what a library that returned from a failure kept open, whose
-// disk space (a full disk's) would otherwise stay taken until the end.
-void cierraDescriptoresNuevos(const std::vector<int>& antes, const QStringList& carpetas);
 
 // The system's reason for an errno value in Spanish. A value without its own
 // words says so in Spanish and keeps the system's text as a detail.

@@ -2,10 +2,10 @@
 
 #include "db/ancho_hoja.h"
 #include "db/database.h"
+#include "db/empaque.h"
 #include "db/falla_libro.h"
 #include "db/libro_abandonado.h"
 #include "db/reemplazo.h"
-#include "exchange/empaque.h"
 #include "exchange/intercambio.h"
 #include "exchange/zip_archivo.h"
 
@@ -14,10 +14,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <atomic>
-#include <chrono>
-#include <exception>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -260,43 +256,15 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     return escritos;
 }
 
-void enHilo(const std::function<void()>& trabajo, const std::function<void()>& mientras)
-{
-    std::atomic<bool> listo{false};
-    std::exception_ptr errorHilo;
-    std::thread hilo([&] {
-        try {
-            trabajo();
-        } catch (...) {
-            errorHilo = std::current_exception();
-        }
-        listo = true;
-    });
-    std::exception_ptr errorAqui;
-    while (!listo) {
-        if (mientras && !errorAqui) {
-            try {
-                mientras();
-            } catch (...) {
-                errorAqui = std::current_exception();
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    hilo.join();
-    if (errorHilo)
-        std::rethrow_exception(errorHilo);
-    if (errorAqui)
-        std::rethrow_exception(errorAqui);
-}
-
 void LibroXlsx::cierra(const std::function<void()>& despues)
 {
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    // Packed apart, the workbook stays ours here until the packing is over
-    // and is then let go unwritten; packed in this process, it is gone once
-    // the library has closed it, whatever the outcome.
+    // Packed in a child, the workbook stays ours here and is let go of
+    // unwritten once the packing is over: whatever the library leaves open on
+    // a failure ends with the child. Packed on a thread of this process (no
+    // child could be started), it is gone once the library has closed it, and
+    // what a failure leaves open there stays open until the program ends.
     bool cerrado = false;
     struct Suelta {
         lxw_workbook* l;
@@ -311,7 +279,7 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
     const QString nombre = nombre_;
     const auto empaca = [l, &cerrado, &ruta, &nombre, &despues] {
         cerrado = true;
-        const lxw_error e = db::cierraLibro(l, ruta);
+        const lxw_error e = workbook_close(l);
         if (e != LXW_NO_ERROR)
             throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre, db::textoLibro(e)));
         if (!db::libroCompleto(ruta))
@@ -327,10 +295,11 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
     if (!mientras && vigia_)
         mientras = [this] { vigia_(renglones_); };
     try {
-        if (mientras)
-            empacaAparte(empaca, mientras);
-        else
-            empaca();
+        try {
+            db::empacaAparte(empaca, mientras);
+        } catch (const db::ErrorArchivo& e) {
+            throw ErrorXlsx(e.mensaje());
+        }
     } catch (...) {
         // Stopped while the pivot parts were added: the zip library's own
         // temporary beside the file is ours to remove too.

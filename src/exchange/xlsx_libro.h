@@ -101,9 +101,9 @@ public:
     }
 
     // Writes the file and checks it is whole; the workbook can take nothing
-    // more. With a vigía or an `espera` it is packed apart (empacaAparte),
-    // and `despues`, when given, finishes the file there: it must touch
-    // neither the database nor any window. Throws ErrorXlsx.
+    // more. It is packed apart (db::empacaAparte), and `despues`, when given,
+    // finishes the file there: it must touch neither the database nor any
+    // window. Throws ErrorXlsx.
     void cierra(const std::function<void()>& despues = {});
 
 private:
@@ -120,10 +120,5 @@ private:
     std::function<void()> espera_;
     qint64 renglones_ = 0;
 };
-
-// Runs `trabajo` on a worker thread and `mientras` on this one every few tens
-// of milliseconds until it is over. What either throws is thrown here once
-// `trabajo` has ended (the worker's first).
-void enHilo(const std::function<void()>& trabajo, const std::function<void()>& mientras);
 
 } // namespace vel::exchange

@@ -1,6 +1,7 @@
 #include "queries/escritor_xlsx.h"
 
 #include "db/ancho_hoja.h"
+#include "db/empaque.h"
 #include "db/fechas.h"
 #include "db/falla_libro.h"
 #include "db/libro_abandonado.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <xlsxwriter.h>
 
@@ -88,20 +90,35 @@ void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clase
     ++fila_;
 }
 
-void EscritorXlsx::cierra()
+void EscritorXlsx::cierra(const std::function<void()>& mientras)
 {
     // Widths known only now: the sheet keeps them apart from its rows.
     const int columnas = int(std::max(nombres_.size(), largos_.size()));
     for (int c = 0; c < columnas; ++c)
         worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c),
                              db::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
+    // Packed in a child, the workbook stays ours here and is let go of
+    // unwritten once the packing is over: whatever the library leaves open on
+    // a failure ends with the child. Packed on a thread of this process (no
+    // child could be started), it is gone once the library has closed it, and
+    // what a failure leaves open there stays open until the program ends.
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    const lxw_error e = db::cierraLibro(l, ruta_, QFileInfo(ruta_).absolutePath());
-    if (e != LXW_NO_ERROR)
-        falla(nombre_, db::textoLibro(e));
-    if (!db::libroCompleto(ruta_))
-        falla(nombre_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
+    bool cerrado = false;
+    const auto suelta = qScopeGuard([l, &cerrado] {
+        if (!cerrado)
+            db::abandonaLibro(l, true);
+    });
+    db::empacaAparte(
+        [this, l, &cerrado] {
+            cerrado = true;
+            const lxw_error e = workbook_close(l);
+            if (e != LXW_NO_ERROR)
+                falla(nombre_, db::textoLibro(e));
+            if (!db::libroCompleto(ruta_))
+                falla(nombre_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
+        },
+        mientras);
 }
 
 } // namespace vel::queries

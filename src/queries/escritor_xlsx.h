@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -33,8 +34,11 @@ public:
 
     void encabezados(const QStringList& nombres);
     void fila(const QVariantList& valores, const QVector<Clase>& clases);
-    // Writes the file; nothing is complete before this returns.
-    void cierra();
+    // Writes the file; nothing is complete before this returns. The packing
+    // runs apart (db::empacaAparte) and `mientras` here every few tens of
+    // milliseconds meanwhile; what it throws stops the packing at once and is
+    // thrown on, the half-written file left for the caller to throw away.
+    void cierra(const std::function<void()>& mientras = {});
 
 private:
     QString ruta_;

@@ -181,9 +181,14 @@ void ExportadorConsulta::aHoja(const QString& temporal, const QString& destino)
         x.fila(fila, cols.clases);
         cuenta(QStringLiteral("Renglones escritos: %1 de %2"), ++hechas, n);
     }
-    if (avance_)
-        avance_(QStringLiteral("Cerrando la hoja de cálculo......"), n, n);
-    x.cierra();
+    // The packing has no count of its own; the window stays painted and
+    // "Cancelar" answers while it runs.
+    const auto cerrando = [this, n] {
+        if (avance_)
+            avance_(QStringLiteral("Cerrando la hoja de cálculo......"), n, n);
+    };
+    cerrando();
+    x.cierra(cerrando);
 }
 
 namespace {

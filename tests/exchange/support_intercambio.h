@@ -52,25 +52,4 @@ int enProcesoHijo(const QString& raiz, const std::function<void(db::ProgramState
 // Runs SQL on a database file directly (no checks).
 void ejecuta(const QString& ruta, const QString& sql);
 
-// Holds a workbook's packing (exchange::ponGanchoEmpaque) until the test lets
-// it go, across the process the packing runs in: espera() blocks until
-// suelta() or kMaximoMs, whichever comes first.
-class Retencion {
-public:
-    static constexpr int kMaximoMs = 90000;
-    Retencion();
-    ~Retencion();
-    Retencion(const Retencion&) = delete;
-    Retencion& operator=(const Retencion&) = delete;
-    void espera() const;
-    void suelta();
-
-private:
-    int tubo_[2] = {-1, -1};
-};
-
-// No child process of this one is left, running or waiting to be reaped (a
-// stopped packing is reaped on a worker thread: wait for it with QTRY_).
-bool sinProcesosHijos();
-
 } // namespace vel::test::intercambio

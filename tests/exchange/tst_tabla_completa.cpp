@@ -1,7 +1,8 @@
 #include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
-#include "exchange/empaque.h"
+#include "db/empaque.h"
+#include "descriptores.h"
 #include "exchange/tabla_completa.h"
 #include "exchange/xlsx_libro.h"
 #include "fixture.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <optional>
@@ -395,8 +397,8 @@ private Q_SLOTS:
         TablaCompleta t(fx.estado(), p);
         fx.estado().bTablaAccess = false;
         escribe(t.rutaLibro(), "anterior");
-        test::intercambio::Retencion retencion;
-        exchange::ponGanchoEmpaque([&retencion] { retencion.espera(); });
+        test::Retencion retencion;
+        db::ponGanchoEmpaque([&retencion] { retencion.espera(); });
         QStringList etapas;
         QString textoAlCancelar;
         QElapsedTimer reloj;
@@ -412,19 +414,19 @@ private Q_SLOTS:
         QVERIFY(!t.GeneraTablaCompleta());
         const qint64 tardanza = reloj.elapsed();
         ui::TrabajoLargo::ponGuion({});
-        exchange::ponGanchoEmpaque({});
+        db::ponGanchoEmpaque({});
         retencion.suelta();
         QCOMPARE(textoAlCancelar, QStringLiteral("Comprimiendo Tabla Completa............"));
         QVERIFY2(etapas.indexOf(QStringLiteral("Escribiendo Tabla Completa............"))
                      < etapas.indexOf(textoAlCancelar),
                  qPrintable(etapas.join(QStringLiteral(" | "))));
-        QVERIFY2(tardanza < test::intercambio::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));
+        QVERIFY2(tardanza < test::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));
         QCOMPARE(p.textos(), QStringList{});
         QCOMPARE(fx.estado().mensaje(),
                  QStringLiteral("Tabla Completa cancelada; el archivo anterior quedó como estaba....."));
         QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
-        QTRY_VERIFY_WITH_TIMEOUT(test::intercambio::sinProcesosHijos(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::sinProcesosHijos(), 10000);
 
         ui::ScriptedPrompter otra;
         TablaCompleta segunda(fx.estado(), otra);
@@ -443,13 +445,47 @@ private Q_SLOTS:
         TablaCompleta t(fx.estado(), p);
         fx.estado().bTablaAccess = false;
         escribe(t.rutaLibro(), "anterior");
-        exchange::ponGanchoEmpaque([] { throw exchange::ErrorXlsx(QStringLiteral("falla de prueba al comprimir")); });
+        db::ponGanchoEmpaque([] { throw exchange::ErrorXlsx(QStringLiteral("falla de prueba al comprimir")); });
         QVERIFY(!t.GeneraTablaCompleta());
-        exchange::ponGanchoEmpaque({});
+        db::ponGanchoEmpaque({});
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
         QVERIFY2(p.mensajes()[0].texto.contains(QStringLiteral("falla de prueba al comprimir")),
                  qPrintable(p.mensajes()[0].texto));
+        QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
+    }
+
+    // A packing that fails before it reaches the sheet (no file can be made
+    // for its first part) leaves nothing of itself in this process: files
+    // opened next keep exactly the bytes written to them once every stream
+    // is flushed, the year database keeps its locks, no removed file stays
+    // open and the earlier workbook stays as it was.
+    void empaqueQueFallaAntesDeLaHoja()
+    {
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = false;
+        escribe(t.rutaLibro(), "anterior");
+        const QString base = fx.estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const int borrados = test::abiertosBorrados();
+        db::ponGanchoEmpaque(test::dejaUnArchivoMas);
+        const auto quitaGancho = qScopeGuard([] { db::ponGanchoEmpaque({}); });
+        QVERIFY(!t.GeneraTablaCompleta());
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes()[0].texto,
+                 QStringLiteral("No se pudo escribir %1: no se pudo crear un archivo temporal")
+                     .arg(QDir::toNativeSeparators(t.rutaLibro())));
+        const QString nuevos = QDir(fx.raiz()).filePath(QStringLiteral("nuevos"));
+        QVERIFY(QDir().mkpath(nuevos));
+        const QStringList alterados = test::escribeYVaciaTodo(nuevos);
+        QVERIFY2(alterados.isEmpty(), qPrintable(alterados.join(QStringLiteral("; "))));
+        QCOMPARE(test::candadosBase(base), candados);
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_VERIFY_WITH_TIMEOUT(test::sinProcesosHijos(), 10000);
         QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
     }

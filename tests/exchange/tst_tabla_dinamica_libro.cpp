@@ -1,7 +1,8 @@
 #include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
-#include "exchange/empaque.h"
+#include "db/empaque.h"
+#include "descriptores.h"
 #include "exchange/pivote.h"
 #include "exchange/tabla_dinamica.h"
 #include "sintetico.h"
@@ -345,9 +346,9 @@ private Q_SLOTS:
         escribe(t.rutaTrabajo(), "base anterior");
         escribe(t.rutaLibro(), "libro anterior");
         escribe(t.rutaTrabajo() + QStringLiteral(".AbCdEf.tmp"), "de una corrida muerta");
-        test::intercambio::Retencion retencion;
+        test::Retencion retencion;
         const QString raiz = fx.raiz();
-        exchange::ponGanchoEmpaque([&retencion, raiz] {
+        db::ponGanchoEmpaque([&retencion, raiz] {
             // As if stopped while the zip library rewrote the workbook.
             const QDir d(raiz);
             for (const QString& n : d.entryList({QStringLiteral("TablaDinamicaVelmorias.xlsx.*.tmp")}, QDir::Files)) {
@@ -367,11 +368,11 @@ private Q_SLOTS:
         QVERIFY(!t.GeneraTablaDinamica());
         const qint64 tardanza = reloj.elapsed();
         ui::TrabajoLargo::ponGuion({});
-        exchange::ponGanchoEmpaque({});
+        db::ponGanchoEmpaque({});
         retencion.suelta();
         QVERIFY(visto);
-        QVERIFY2(tardanza < test::intercambio::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));
-        QTRY_VERIFY_WITH_TIMEOUT(test::intercambio::sinProcesosHijos(), 10000);
+        QVERIFY2(tardanza < test::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));
+        QTRY_VERIFY_WITH_TIMEOUT(test::sinProcesosHijos(), 10000);
         QCOMPARE(p.textos(), QStringList{});
         QCOMPARE(fx.estado().mensaje(), QStringLiteral("Tabla dinámica cancelada....."));
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));

@@ -1,6 +1,8 @@
 #include "celdas_xlsx.h"
+#include "descriptores.h"
 #include "fixture.h"
 #include "registro_avance.h"
+#include "db/empaque.h"
 #include "db/reemplazo.h"
 #include "queries/escritor_xlsx.h"
 #include "queries/exportacion.h"
@@ -11,6 +13,7 @@
 #include "xlsx_lectura.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -458,6 +461,78 @@ private Q_SLOTS:
         QVERIFY(viejo.open(QIODevice::ReadOnly));
         QCOMPARE(viejo.readAll(), QByteArray("viejo"));
         QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.exp")});
+    }
+
+    // A packing that fails before it reaches the sheet (no file can be made
+    // for its first part) leaves nothing of itself in this process: a file
+    // opened next keeps exactly the bytes written to it once every stream is
+    // flushed, the year database keeps its locks, no removed file stays open
+    // and the earlier file stays as it was.
+    void empaqueQueFallaAntesDeLaHoja()
+    {
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.xlsx"));
+        QFile viejo(destino);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("viejo");
+        viejo.close();
+        const QString base = fx_->estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const int borrados = test::abiertosBorrados();
+        db::ponGanchoEmpaque(test::dejaUnArchivoMas);
+        const auto quitaGancho = qScopeGuard([] { db::ponGanchoEmpaque({}); });
+        QString mensaje;
+        try {
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino);
+        } catch (const db::ErrorArchivo& e) {
+            mensaje = e.mensaje();
+        }
+        QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo crear un archivo temporal")
+                              .arg(QDir::toNativeSeparators(destino)));
+        const QStringList alterados = test::escribeYVaciaTodo(carpeta_);
+        QVERIFY2(alterados.isEmpty(), qPrintable(alterados.join(QStringLiteral("; "))));
+        QCOMPARE(test::candadosBase(base), candados);
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_VERIFY(test::sinProcesosHijos());
+        QVERIFY(viejo.open(QIODevice::ReadOnly));
+        QCOMPARE(viejo.readAll(), QByteArray("viejo"));
+        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.xlsx")});
+    }
+
+    // "Cancelar" while the sheet is packed answers at once, however long the
+    // packing would still take: the earlier file as it was, no temporary,
+    // nothing left running.
+    void canceladaAlCerrarLaHoja()
+    {
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.xlsx"));
+        QFile viejo(destino);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("viejo");
+        viejo.close();
+        test::Retencion retencion;
+        db::ponGanchoEmpaque([&retencion] { retencion.espera(); });
+        const auto quitaGancho = qScopeGuard([&retencion] {
+            db::ponGanchoEmpaque({});
+            retencion.suelta();
+        });
+        const int borrados = test::abiertosBorrados();
+        int cerrando = 0;
+        QElapsedTimer reloj;
+        const ui::Avance avance = [&](const QString& texto, qint64, qint64) {
+            // The first call comes before the packing starts; later ones while it runs.
+            if (texto.startsWith(QLatin1String("Cerrando")) && ++cerrando == 3) {
+                reloj.start();
+                throw ui::TrabajoCancelado();
+            }
+        };
+        QVERIFY_THROWS_EXCEPTION(ui::TrabajoCancelado,
+                                 ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado()))
+                                     .exporta(Formato::Hoja, destino, avance));
+        QVERIFY2(reloj.elapsed() < test::Retencion::kMaximoMs / 2, qPrintable(QString::number(reloj.elapsed())));
+        QVERIFY(viejo.open(QIODevice::ReadOnly));
+        QCOMPARE(viejo.readAll(), QByteArray("viejo"));
+        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.xlsx")});
+        QTRY_VERIFY_WITH_TIMEOUT(test::sinProcesosHijos(), 10000);
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
     }
 
     // A workbook let go before it is written (a cancel, a failure) packs

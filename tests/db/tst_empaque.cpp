@@ -1,6 +1,6 @@
-#include "exchange/empaque.h"
-#include "exchange/xlsx_libro.h"
-#include "support_intercambio.h"
+#include "db/empaque.h"
+#include "descriptores.h"
+#include "db/reemplazo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,9 +8,12 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 
 using namespace vel;
 
@@ -20,8 +23,29 @@ struct Detenido {};
 
 bool sinHijos()
 {
-    return test::intercambio::sinProcesosHijos();
+    return test::sinProcesosHijos();
 }
+
+// While it lives, the process can open no new descriptor.
+class SinDescriptoresNuevos {
+public:
+    SinDescriptoresNuevos()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &antes_);
+        // The lowest free number: every one below it is taken.
+        const int libre = ::fcntl(0, F_DUPFD, 0);
+        ::close(libre);
+        rlimit r = antes_;
+        r.rlim_cur = rlim_t(libre);
+        ::setrlimit(RLIMIT_NOFILE, &r);
+    }
+    ~SinDescriptoresNuevos() { ::setrlimit(RLIMIT_NOFILE, &antes_); }
+    SinDescriptoresNuevos(const SinDescriptoresNuevos&) = delete;
+    SinDescriptoresNuevos& operator=(const SinDescriptoresNuevos&) = delete;
+
+private:
+    rlimit antes_{};
+};
 
 } // namespace
 
@@ -35,11 +59,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
         int esperas = 0;
-        exchange::empacaAparte(
+        db::empacaAparte(
             [&] {
                 QFile f(ruta);
                 if (!f.open(QIODevice::WriteOnly) || f.write("hecho") != 5)
-                    throw exchange::ErrorXlsx(QStringLiteral("no se escribió"));
+                    throw db::ErrorArchivo(QStringLiteral("no se escribió"));
             },
             [&] { ++esperas; });
         QVERIFY(esperas >= 1);
@@ -49,37 +73,66 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
     }
 
+    // The failure comes back as the file layer's, with its text, whatever
+    // the packing threw; also on a worker thread, where no child can be
+    // started (no descriptor left for the verdict's pipe).
+    void fallaConSuTexto_data()
+    {
+        QTest::addColumn<bool>("sinHijo");
+        QTest::addColumn<bool>("otraExcepcion");
+        QTest::addRow("child, file error") << false << false;
+        QTest::addRow("child, other exception") << false << true;
+        QTest::addRow("thread, file error") << true << false;
+        QTest::addRow("thread, other exception") << true << true;
+    }
     void fallaConSuTexto()
     {
+        QFETCH(bool, sinHijo);
+        QFETCH(bool, otraExcepcion);
+        const pid_t programa = ::getpid();
+        // The text tells where the packing ran.
+        const auto trabajo = [otraExcepcion, programa] {
+            const QString t = QStringLiteral("disco lleno en la parte 3, en el %1")
+                                  .arg(::getpid() == programa ? QStringLiteral("hilo") : QStringLiteral("hijo"));
+            if (otraExcepcion)
+                throw std::runtime_error(t.toStdString());
+            throw db::ErrorArchivo(t);
+        };
         QString texto;
-        try {
-            exchange::empacaAparte([] { throw exchange::ErrorXlsx(QStringLiteral("disco lleno en la parte 3")); }, [] {});
-        } catch (const exchange::ErrorXlsx& e) {
-            texto = e.mensaje();
+        {
+            std::optional<SinDescriptoresNuevos> sinDescriptores;
+            if (sinHijo)
+                sinDescriptores.emplace();
+            try {
+                db::empacaAparte(trabajo, [] {});
+            } catch (const db::ErrorArchivo& e) {
+                texto = e.mensaje();
+            }
         }
-        QCOMPARE(texto, QStringLiteral("disco lleno en la parte 3"));
+        QCOMPARE(texto, QStringLiteral("disco lleno en la parte 3, en el %1")
+                            .arg(sinHijo ? QStringLiteral("hilo") : QStringLiteral("hijo")));
         QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
     }
 
     // A packing that would not end by itself stops as soon as the wait throws.
     void seDetieneAlMomento()
     {
-        test::intercambio::Retencion retencion;
-        exchange::ponGanchoEmpaque([&retencion] { retencion.espera(); });
+        test::Retencion retencion;
+        db::ponGanchoEmpaque([&retencion] { retencion.espera(); });
         QElapsedTimer reloj;
         reloj.start();
         bool detenido = false;
         try {
-            exchange::empacaAparte([] {}, [&] {
+            db::empacaAparte([] {}, [&] {
                 if (reloj.elapsed() > 200)
                     throw Detenido{};
             });
         } catch (const Detenido&) {
             detenido = true;
         }
-        exchange::ponGanchoEmpaque({});
+        db::ponGanchoEmpaque({});
         QVERIFY(detenido);
-        QVERIFY2(reloj.elapsed() < test::intercambio::Retencion::kMaximoMs / 2, qPrintable(QString::number(reloj.elapsed())));
+        QVERIFY2(reloj.elapsed() < test::Retencion::kMaximoMs / 2, qPrintable(QString::number(reloj.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
     }
 
@@ -92,14 +145,14 @@ private Q_SLOTS:
         const pid_t programa = ::fork();
         if (programa == 0) {
             ::close(tubo[0]);
-            exchange::ponGanchoEmpaque([&] {
+            db::ponGanchoEmpaque([&] {
                 const pid_t yo = ::getpid();
                 if (::write(tubo[1], &yo, sizeof yo) != sizeof yo)
                     ::_exit(3);
                 ::pause();
             });
             try {
-                exchange::empacaAparte([] {}, [] {});
+                db::empacaAparte([] {}, [] {});
             } catch (...) {
             }
             ::_exit(0);

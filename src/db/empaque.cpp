@@ -1,25 +1,26 @@
-#include "exchange/empaque.h"
+#include "db/empaque.h"
 
 #include "db/reemplazo.h"
-#include "exchange/xlsx_libro.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <system_error>
-#include <thread>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace vel::exchange {
+namespace vel::db {
 
 namespace {
 
@@ -55,7 +56,7 @@ QString textoDe(const std::exception_ptr& e)
 {
     try {
         std::rethrow_exception(e);
-    } catch (const ErrorXlsx& x) {
+    } catch (const ErrorArchivo& x) {
         return x.mensaje();
     } catch (const std::exception& x) {
         return QString::fromUtf8(x.what());
@@ -117,6 +118,39 @@ void detieneHijo(pid_t pid)
     sueltaHijo(pid);
 }
 
+// Runs `trabajo` on a worker thread and `mientras` on this one every few tens
+// of milliseconds until it is over. What either throws is thrown here once
+// `trabajo` has ended (the worker's first).
+void enHilo(const std::function<void()>& trabajo, const std::function<void()>& mientras)
+{
+    std::atomic<bool> listo{false};
+    std::exception_ptr errorHilo;
+    std::thread hilo([&] {
+        try {
+            trabajo();
+        } catch (...) {
+            errorHilo = std::current_exception();
+        }
+        listo = true;
+    });
+    std::exception_ptr errorAqui;
+    while (!listo) {
+        if (mientras && !errorAqui) {
+            try {
+                mientras();
+            } catch (...) {
+                errorAqui = std::current_exception();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIntervaloMs));
+    }
+    hilo.join();
+    if (errorHilo)
+        std::rethrow_exception(errorHilo);
+    if (errorAqui)
+        std::rethrow_exception(errorAqui);
+}
+
 } // namespace
 
 void ponGanchoEmpaque(std::function<void()> g)
@@ -127,12 +161,18 @@ void ponGanchoEmpaque(std::function<void()> g)
 void empacaAparte(const std::function<void()>& trabajo, const std::function<void()>& mientras)
 {
     // Without a child process: on a worker thread, waited for to its end.
+    // What a failed packing leaves open then stays open until the program
+    // ends: only the library could close it, and it does not.
     const auto enEsteProceso = [&] {
         enHilo(
             [&] {
-                if (gancho())
-                    gancho()();
-                trabajo();
+                try {
+                    if (gancho())
+                        gancho()();
+                    trabajo();
+                } catch (...) {
+                    throw ErrorArchivo(textoDe(std::current_exception()));
+                }
             },
             mientras);
     };
@@ -188,8 +228,8 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
             const int numero = errno;
             ::close(tubo[0]);
             detieneHijo(pid);
-            throw ErrorXlsx(
-                QStringLiteral("No se pudo seguir el empaquetado del archivo: %1").arg(db::textoSistema(numero)));
+            throw ErrorArchivo(
+                QStringLiteral("No se pudo seguir el empaquetado del archivo: %1").arg(textoSistema(numero)));
         }
         if (listos <= 0)
             continue;
@@ -206,8 +246,8 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
     if (veredicto == "K")
         return;
     if (veredicto.startsWith('E'))
-        throw ErrorXlsx(QString::fromUtf8(veredicto.mid(1)));
-    throw ErrorXlsx(QStringLiteral("el empaquetado del archivo terminó sin concluir"));
+        throw ErrorArchivo(QString::fromUtf8(veredicto.mid(1)));
+    throw ErrorArchivo(QStringLiteral("el empaquetado del archivo terminó sin concluir"));
 }
 
-} // namespace vel::exchange
+} // namespace vel::db

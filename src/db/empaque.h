@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace vel::exchange {
+namespace vel::db {
 
 // Runs `trabajo` (a library's packing of a file, which cannot be stopped from
 // inside) in a child process and `mientras` here every few tens of
@@ -12,11 +12,12 @@ namespace vel::exchange {
 // throw away. When the call returns the child runs no more and can make no
 // file (the system's release of its memory and work files may still go on
 // behind, waited for on a worker thread); a program killed meanwhile takes
-// the child with it.
+// the child with it. Whatever a failed packing left open ends with the child,
+// so none of it can outlive the call in this process.
 //
 // `trabajo` runs in a copy of the program that has only this thread: it must
 // touch neither the database nor any window, only its own files and memory.
-// What it throws comes back as ErrorXlsx with its text. Where no child
+// What it throws comes back as ErrorArchivo with its text. Where no child
 // process can be started it runs on a worker thread instead, and a cancel
 // then waits for its end.
 void empacaAparte(const std::function<void()>& trabajo, const std::function<void()>& mientras);
@@ -25,4 +26,4 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
 // test lets it go). Pass {} to remove it.
 void ponGanchoEmpaque(std::function<void()> gancho);
 
-} // namespace vel::exchange
+} // namespace vel::db

@@ -1,0 +1,113 @@
+#include "descriptores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vel::test {
+
+namespace {
+
+int mayorAbierto()
+{
+    int mayor = 2;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& n : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        mayor = std::max(mayor, n.toInt());
+    return mayor;
+}
+
+} // namespace
+
+void dejaUnArchivoMas()
+{
+    rlimit r{};
+    ::getrlimit(RLIMIT_NOFILE, &r);
+    const int mayor = mayorAbierto();
+    r.rlim_cur = rlim_t(mayor) + 2;
+    ::setrlimit(RLIMIT_NOFILE, &r);
+    for (;;) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            break;
+        if (fd > mayor) {
+            ::close(fd);
+            break;
+        }
+    }
+}
+
+QStringList escribeYVaciaTodo(const QString& carpeta)
+{
+    const int tope = mayorAbierto() + 4;
+    const QByteArray datos(4096, 'n');
+    QList<QPair<int, QString>> nuevos;
+    QStringList fallas;
+    for (int i = 0;; ++i) {
+        const QString ruta = QDir(carpeta).filePath(QStringLiteral("nuevo%1.bin").arg(i));
+        const int fd = ::open(QFile::encodeName(ruta).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            fallas << QStringLiteral("%1: no se abrió").arg(ruta);
+            break;
+        }
+        nuevos.append({fd, ruta});
+        if (fd >= tope)
+            break;
+        if (::write(fd, datos.constData(), size_t(datos.size())) != datos.size())
+            fallas << QStringLiteral("%1: no se escribió").arg(ruta);
+    }
+    std::fflush(nullptr);
+    for (const auto& [fd, ruta] : nuevos) {
+        ::close(fd);
+        QFile f(ruta);
+        const QByteArray leido = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        // The last one, past the numbers in question, is left empty.
+        if (leido != datos && !(fd >= tope && leido.isEmpty()))
+            fallas << QStringLiteral("%1 (descriptor %2): %3 bytes").arg(QFileInfo(ruta).fileName()).arg(fd).arg(leido.size());
+        f.remove();
+    }
+    return fallas;
+}
+
+bool sinProcesosHijos()
+{
+    int estado = 0;
+    return ::waitpid(-1, &estado, WNOHANG) < 0 && errno == ECHILD;
+}
+
+Retencion::Retencion()
+{
+    if (::pipe(tubo_) != 0)
+        tubo_[0] = tubo_[1] = -1;
+}
+
+Retencion::~Retencion()
+{
+    for (const int fd : tubo_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void Retencion::espera() const
+{
+    pollfd p{tubo_[0], POLLIN, 0};
+    ::poll(&p, 1, kMaximoMs);
+}
+
+void Retencion::suelta()
+{
+    const char c = 1;
+    if (::write(tubo_[1], &c, 1) != 1)
+        return;
+}
+
+} // namespace vel::test

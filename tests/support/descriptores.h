@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vel::test {
+
+// From now on the process can open one more file and then no other: every
+// free descriptor number below the highest in use is taken (by /dev/null)
+// and the limit is set right above the next one. For a process that ends
+// soon after, as a packing's own does (set from db::ponGanchoEmpaque): a
+// packing started then opens its new file and fails making its first
+// temporary one, with each sheet's work file still open.
+void dejaUnArchivoMas();
+
+// Creates a new file in `carpeta` for each free descriptor number up to a
+// few past the highest in use, writes 4,096 bytes to each through its own
+// descriptor, flushes every stream of the process and reads them back. A
+// stream left behind by someone else on a number one of them took would add
+// its buffered bytes. Returns the files that do not hold exactly their bytes
+// ("nuevo0.bin (descriptor 8): 7539 bytes"); the files are removed.
+QStringList escribeYVaciaTodo(const QString& carpeta);
+
+// No child process of this one is left, running or waiting to be reaped (a
+// stopped packing is reaped on a worker thread: wait for it with QTRY_).
+bool sinProcesosHijos();
+
+// Holds a packing (db::ponGanchoEmpaque) until the test lets it go, across
+// the process the packing runs in: espera() blocks until suelta() or
+// kMaximoMs, whichever comes first.
+class Retencion {
+public:
+    static constexpr int kMaximoMs = 90000;
+    Retencion();
+    ~Retencion();
+    Retencion(const Retencion&) = delete;
+    Retencion& operator=(const Retencion&) = delete;
+    void espera() const;
+    void suelta();
+
+private:
+    int tubo_[2] = {-1, -1};
+};
+
+} // namespace vel::test
