@@ -1002,7 +1002,9 @@ private Q_SLOTS:
         QCOMPARE(ingreso->texto(), QStringLiteral("10/03/2004"));
     }
 
-    // Mid-sheet with the under-five questions open, grabbed for a look.
+    // Mid-sheet with the under-five questions open, grabbed for a look: with
+    // VELMORIAS_PNG set the picture is kept in a folder of the test's own,
+    // which the test names.
     void vistaMenorDeCinco()
     {
         Ventana<ui::ScriptedPrompter> v;
@@ -1017,7 +1019,15 @@ private Q_SLOTS:
         v.escribe(QStringLiteral("J069"));
         QVERIFY(v.w->txtDatos(20)->isEnabled());
         QCOMPARE(v.etiqueta(14), QStringLiteral("RINOFARINGITIS AGUDA"));
-        v.mdi->grab().save(QStringLiteral("/tmp/velmorias_hoja.png"));
+        const QPixmap foto = v.mdi->grab();
+        QVERIFY(!foto.isNull());
+        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+            QTemporaryDir carpeta(QDir::tempPath() + QStringLiteral("/velmorias_hoja_XXXXXX"));
+            carpeta.setAutoRemove(false);
+            const QString ruta = carpeta.filePath(QStringLiteral("hoja.png"));
+            QVERIFY(carpeta.isValid() && foto.save(ruta));
+            qInfo("%s", qPrintable(ruta));
+        }
     }
 
     // A message box takes the focus and gives it back: no second check.
