@@ -12,6 +12,7 @@
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QScopeGuard>
 #include <QGroupBox>
@@ -232,19 +233,27 @@ void FrmVelmorias::ponModo(Modo modo)
 {
     modo_ = modo;
     const EstadoModo e = estadoDe(modo);
-    // A box inside a frame about to be disabled would drop the focus out of
-    // the window, and with it every shortcut of the toolbar: the window
-    // itself keeps it while browsing.
-    if (!e.cabecera || !e.datos) {
-        QWidget* foco = focusWidget();
-        const bool pierde = foco && ((!e.cabecera && fraDatos_[0]->isAncestorOf(foco)) ||
-                                     (!e.datos && fraDatos_[1]->isAncestorOf(foco)));
-        if (pierde || (!foco && isVisible()))
-            setFocus(Qt::OtherFocusReason);
-    }
     ui::HabilitaBotones(e.botones, this);
+    // While browsing only the toolbar acts: the keyboard goes there, where it
+    // shows, before the frames are disabled (a disabled box would drop it out
+    // of the window, and with it every key of the toolbar).
+    if (modo == Modo::Consulta)
+        enfocaBarra();
     fraDatos_[0]->setEnabled(e.cabecera);
     fraDatos_[1]->setEnabled(e.datos);
+}
+
+void FrmVelmorias::enfocaBarra()
+{
+    if (barra_->tieneFoco())
+        return;
+    // The keyboard of another window stays there; this window's own, or
+    // its frame's in the work area, comes to the toolbar.
+    const QWidget* foco = QApplication::focusWidget();
+    const QWidget* marco = parentWidget() ? parentWidget() : this;
+    if (foco && isVisible() && foco != marco && !marco->isAncestorOf(foco))
+        return;
+    barra_->enfoca();
 }
 
 // --- Record display ------------------------------------------------------------

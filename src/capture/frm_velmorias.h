@@ -145,6 +145,9 @@ private:
     QLabel* creaEtiqueta(int indice, bool naranja, QWidget* padre);
 
     void ponModo(Modo modo);
+    // Browsing: the keyboard on the toolbar's Tab stop, unless another
+    // window holds it.
+    void enfocaBarra();
     void ponTexto(Caja caja, const QString& texto);
     QString texto(Caja caja) const;
     void abreDependientes();

@@ -260,7 +260,6 @@ void FrmVelmorias::construye()
 {
     setObjectName(QStringLiteral("frmVelmorias"));
     setWindowTitle(QStringLiteral("Registro de Velmorias"));
-    setFocusPolicy(Qt::StrongFocus);
     // While browsing the frames are disabled, yet the sheet must stay
     // readable: disabled text keeps the normal ink; closed boxes still show
     // their grey background.

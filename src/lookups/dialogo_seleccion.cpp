@@ -151,8 +151,11 @@ void DialogoSeleccion::construye()
         principal->addLayout(fila);
     }
 
-    // Tab order: the boxes by index, then the grid and the buttons.
-    QWidget* anterior = nullptr;
+    // Tab order: the boxes by index, then the grid and the buttons; the
+    // toolbar, first in the chain, is reached by Tab after the last of them
+    // and by Shift+Tab from the first box, or from the tab over the list,
+    // which follows the toolbar as in the catalogue windows.
+    QWidget* anterior = SSTab1_;
     for (ui::CampoTexto* c : txtDatos_) {
         if (!c)
             continue;
@@ -162,8 +165,9 @@ void DialogoSeleccion::construye()
     }
     if (anterior)
         setTabOrder(anterior, dbgSeleccion_);
+    anterior = dbgSeleccion_;
     for (QPushButton* b : cmdDatos_) {
-        setTabOrder(anterior ? anterior : dbgSeleccion_, b);
+        setTabOrder(anterior, b);
         anterior = b;
     }
     if (!def_.cajas.empty())
@@ -458,6 +462,16 @@ bool DialogoSeleccion::teclaRejilla(QKeyEvent* e)
         return true;
     }
     return false;
+}
+
+void DialogoSeleccion::keyPressEvent(QKeyEvent* e)
+{
+    // Esc on the toolbar or a button does what it does in the grid.
+    if (e->key() == Qt::Key_Escape && !def_.escRejillaCancela) {
+        prompter_.beep();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool DialogoSeleccion::eventFilter(QObject* objeto, QEvent* evento)

@@ -108,6 +108,7 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* e) override;
     Destinos& destinos() const { return destinos_; }
     ui::Prompter& prompter() const { return prompter_; }
 

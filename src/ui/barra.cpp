@@ -345,12 +345,18 @@ BarraDatos::BarraDatos(Tipo tipo, QWidget* parent) : QToolBar(parent), tipo_(tip
         if (tipo == Tipo::Dialogo && i == 4)
             addSeparator();
     }
-    if (tipo == Tipo::Registro)
-        preparaTeclas(parent);
+    preparaTeclas(parent);
 }
 
-QKeySequence BarraDatos::tecla(int indice)
+QKeySequence BarraDatos::tecla(Tipo tipo, int indice)
 {
+    if (tipo == Tipo::Dialogo) {
+        // Moves as on the record bar; Cancelar takes the record bar's own
+        // (Esc is the pick list's to give or refuse).
+        if (indice >= 1 && indice <= 4)
+            return tecla(Tipo::Registro, indice);
+        return indice == 7 ? QKeySequence(Qt::Key_F4) : QKeySequence();
+    }
     static const QKeySequence teclas[13] = {
         QKeySequence(Qt::CTRL | Qt::Key_Home), QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::Key_PageDown),
         QKeySequence(Qt::CTRL | Qt::Key_End),  QKeySequence(Qt::Key_F2),     QKeySequence(Qt::Key_F3),
@@ -364,26 +370,45 @@ QKeySequence BarraDatos::tecla(int indice)
 void BarraDatos::preparaTeclas(QWidget* ventana)
 {
     ventana_ = ventana ? ventana : this;
+    const auto nombra = [](QAction* a, const QKeySequence& k) {
+        a->setToolTip(a->toolTip() + QStringLiteral(" (") + k.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    };
     for (int i = 1; i <= cuenta(); ++i) {
         QAction* a = boton(i);
-        const QKeySequence k = tecla(i);
-        a->setToolTip(a->toolTip() + QStringLiteral(" (") + k.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        const QKeySequence k = tecla(tipo_, i);
         auto* t = new QAction(this);
         t->setObjectName(QStringLiteral("tbrDatos_tecla_%1").arg(i));
-        t->setShortcut(k);
-        t->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::enabledChanged, this, [this, t, i](bool activo) {
-            t->setEnabled(activo || propias_.contains(i));
-            actualizaParada();
-        });
-        connect(t, &QAction::triggered, this, [this, i] { pulsaTecla(i); });
-        ventana_->addAction(t);
         teclas_.push_back(t);
         if (QWidget* b = widgetForAction(a))
             b->installEventFilter(this);
+        connect(a, &QAction::changed, this, [this, i] {
+            actualizaTecla(i);
+            actualizaParada();
+        });
+        if (k.isEmpty()) {
+            t->setEnabled(false);
+            continue;
+        }
+        nombra(a, k);
+        t->setShortcut(k);
+        t->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(t, &QAction::triggered, this, [this, i] { pulsaTecla(i); });
+        ventana_->addAction(t);
+        actualizaTecla(i);
     }
+    // The pick lists accept with Enter in their boxes and grid.
+    if (tipo_ == Tipo::Dialogo)
+        nombra(boton(6), QKeySequence(Qt::Key_Enter));
     new TeclasSobreCajas(ventana_, teclas_, this);
     actualizaParada();
+}
+
+void BarraDatos::actualizaTecla(int indice)
+{
+    QAction* a = boton(indice);
+    QAction* t = indice >= 1 && indice <= teclas_.size() ? teclas_[indice - 1] : nullptr;
+    if (a && t && !t->shortcut().isEmpty())
+        t->setEnabled(propias_.contains(indice) || (a->isEnabled() && a->isVisible()));
 }
 
 void BarraDatos::setAccionTecla(int indice, std::function<void()> accion)
@@ -391,7 +416,26 @@ void BarraDatos::setAccionTecla(int indice, std::function<void()> accion)
     if (indice < 1 || indice > teclas_.size())
         return;
     propias_.insert(indice, std::move(accion));
-    teclas_[indice - 1]->setEnabled(true);
+    actualizaTecla(indice);
+}
+
+void BarraDatos::enfoca(Qt::FocusReason razon)
+{
+    actualizaParada();
+    // Before the bar is first laid out its buttons are all hidden: the
+    // stop's button still takes the keyboard, which it shows once shown.
+    QAction* a = boton(parada_);
+    if (QWidget* b = widgetForAction(a); b && a->isEnabled() && a->isVisible())
+        b->setFocus(razon);
+}
+
+bool BarraDatos::tieneFoco() const
+{
+    const QWidget* f = QApplication::focusWidget();
+    for (QAction* a : botones_)
+        if (f && widgetForAction(a) == f)
+            return true;
+    return false;
 }
 
 void BarraDatos::pulsaTecla(int indice)
@@ -445,6 +489,10 @@ void BarraDatos::mueveParada(int paso, bool extremo)
 
 bool BarraDatos::eventFilter(QObject* o, QEvent* e)
 {
+    // The bar shows its buttons as it lays them out, and hides those that
+    // do not fit: the stop follows.
+    if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+        actualizaParada();
     if (e->type() != QEvent::KeyPress)
         return QToolBar::eventFilter(o, e);
     int indice = 0;

@@ -16,12 +16,14 @@ namespace vel::ui {
 // 1-based index. Record windows carry 13 buttons (Primero .. Cerrar); the pick
 // lists carry 18, of which 1-4 move, 6 accepts and 7 cancels.
 //
-// A record toolbar works from the keyboard in the window it is built in: each
-// button answers its key (named in its tooltip) wherever the focus is in that
-// window, as long as the button is enabled, and a key of a button with a
-// drop-down opens the drop-down. The toolbar is one stop of the window's Tab
-// chain (on its last used enabled button); the arrows, Home and End move
-// along it, Enter and Space press the button.
+// A toolbar works from the keyboard in the window it is built in: each
+// button that has a key answers it (named in its tooltip) wherever the focus
+// is in that window, as long as the button is enabled and shown, and a key of
+// a button with a drop-down opens the drop-down. The pick lists' bar moves
+// with the record bar's keys and cancels with its F4; it accepts with the
+// Enter its window gives the boxes and the grid. The toolbar is one stop of
+// the window's Tab chain (on its last used enabled button); the arrows, Home
+// and End move along it, Enter and Space press the button.
 class BarraDatos : public QToolBar {
     Q_OBJECT
 public:
@@ -46,12 +48,18 @@ public:
     // Chooses an item as a click would, when it and its button are enabled.
     void pulsaMenu(int indice, int item);
 
-    // The key of a record toolbar's button; empty for the pick lists'.
-    static QKeySequence tecla(int indice);
+    // The key of a button of a bar of that kind; empty for one without.
+    static QKeySequence tecla(Tipo tipo, int indice);
+    static QKeySequence tecla(int indice) { return tecla(Tipo::Registro, indice); }
     // Gives a button's key a job of the window's own, run whatever the
     // button's state (the capture window closes on Ctrl+W, asking first,
     // while a sheet is edited).
     void setAccionTecla(int indice, std::function<void()> accion);
+
+    // Gives the keyboard to the bar's Tab stop, where it shows.
+    void enfoca(Qt::FocusReason razon = Qt::OtherFocusReason);
+    // Whether the keyboard is on one of the bar's buttons.
+    bool tieneFoco() const;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -62,6 +70,9 @@ Q_SIGNALS:
 
 private:
     void preparaTeclas(QWidget* ventana);
+    // A button's key works while the button is enabled and shown, or always
+    // when the window gave it a job of its own.
+    void actualizaTecla(int indice);
     // A key: the window's own job, the drop-down, or the button.
     void pulsaTecla(int indice);
     // The button that stands in the Tab chain: the last one used while it

@@ -2,6 +2,7 @@
 // full boxes move on, boxes are checked when left, the lists are edited
 // through their entry boxes and buttons, and the sheet is stored.
 #include "fixture.h"
+#include "foco_visible.h"
 #include "support_catalogos.h"
 #include "support_velmorias.h"
 
@@ -21,6 +22,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -104,6 +106,28 @@ struct SelectorCancelado : capture::SelectorCatalogo {
         return std::nullopt;
     }
 };
+
+// Runs `paso` from the event loop of whatever window a key is about to open
+// (a drop-down, a modal dialog), trying again until it says it is done.
+void cuandoAbra(const std::function<bool()>& paso)
+{
+    auto* t = new QTimer;
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, t, [t, paso] {
+        if (paso())
+            t->deleteLater();
+    });
+    t->start();
+}
+
+// The visible drop-down of "Buscar", or nullptr.
+QMenu* menuBuscar()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->objectName() == QLatin1String("tbrDatos_10_menu"))
+            return qobject_cast<QMenu*>(t);
+    return nullptr;
+}
 
 // The main window with the capture window opened from its menu.
 template <typename P>
@@ -364,14 +388,17 @@ private Q_SLOTS:
         QCOMPARE(columna(db, "SELECT count(*) FROM VELMORIAS" + donde, k), QStringList{"1"});
     }
 
-    // However an edit or a question ends, the keyboard stays on the window:
-    // the next shortcut works without a click.
+    // However the window opens, and however an edit, a question or a filter
+    // ends, the keyboard is on the toolbar, where it shows: while browsing
+    // the toolbar is the window's only Tab stop, and the next key works
+    // without a click.
     void tecladoNoSePierde_data()
     {
         QTest::addColumn<QString>("fin");
-        for (const char* f : {"F4 after Altas", "Esc answered Yes while changing", "Grabar a change",
-                              "Grabar refused, then F4", "Bajas answered No", "Bajas answered Yes",
-                              "Ctrl+W answered No, then F4"})
+        for (const char* f : {"opened", "Altas and Cancelar pressed on the toolbar", "F4 after Altas", "Esc answered Yes while changing", "Grabar a change",
+                              "Grabar a new sheet, answered No", "Grabar refused, then F4", "Bajas answered No",
+                              "Bajas answered Yes", "Ctrl+W answered No, then F4", "Filtrar", "Quitar Filtro",
+                              "opened again from the menu"})
             QTest::addRow("%s", f) << QString::fromLatin1(f);
     }
     void tecladoNoSePierde()
@@ -379,7 +406,26 @@ private Q_SLOTS:
         QFETCH(QString, fin);
         Ventana<ui::ScriptedPrompter> v(tresHojas);
         QCOMPARE(v.posicion(), 1);
-        if (fin == QLatin1String("F4 after Altas")) {
+        int hojas = 3;
+        if (fin == QLatin1String("opened")) {
+        } else if (fin == QLatin1String("opened again from the menu")) {
+            v.tecla(Qt::Key_PageDown);
+            v.abre();
+            QCOMPARE(v.posicion(), 1);
+        } else if (fin == QLatin1String("Altas and Cancelar pressed on the toolbar")) {
+            ui::BarraDatos* b = v.w->barra();
+            for (int i = 0; i < 4; ++i)
+                v.tecla(Qt::Key_Right);
+            QCOMPARE(v.foco(), b->widgetForAction(b->boton(5)));
+            v.tecla(Qt::Key_Space);
+            QCOMPARE(v.w->modo(), Modo::Alta);
+            QCOMPARE(v.foco(), v.w->txtDatos(5));
+            // Shift+Tab from the first box: the toolbar, on Grabar.
+            v.tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(v.foco(), b->widgetForAction(b->boton(8)));
+            v.tecla(Qt::Key_Right);
+            v.tecla(Qt::Key_Space);
+        } else if (fin == QLatin1String("F4 after Altas")) {
             v.tecla(Qt::Key_F2);
             QCOMPARE(v.foco(), v.w->txtDatos(5));
             v.tecla(Qt::Key_F4);
@@ -394,6 +440,27 @@ private Q_SLOTS:
             v.escribe(QStringLiteral("garcia"));
             v.tecla(Qt::Key_G, Qt::ControlModifier);
             QCOMPARE(v.p.textos(), QStringList());
+        } else if (fin == QLatin1String("Grabar a new sheet, answered No")) {
+            v.tecla(Qt::Key_F2);
+            v.escribe(kNovek);
+            v.escribe(QStringLiteral("1234567"));
+            v.escribe(QStringLiteral("9"));
+            for (int fecha = 0; fecha < 2; ++fecha) {
+                test::teclea(v.foco(), QStringLiteral("10032004"));
+                v.tecla(Qt::Key_Return);
+                v.escribe(fecha == 0 ? QStringLiteral("8") : QStringLiteral("9"));
+                v.escribe(QStringLiteral("10"));
+            }
+            for (const char* t : {"lopez", "diaz", "ana", "LODA800101MDFRPN09", "41", "3", "2", "09", "15", "1",
+                                  "1", "1", "1", "1"})
+                v.escribe(QString::fromLatin1(t));
+            v.agrega(Lista::Afecciones, QStringLiteral("R509"));
+            v.tab(2);
+            v.escribe(QStringLiteral("R509"));
+            v.p.responde(false);
+            v.tecla(Qt::Key_G, Qt::ControlModifier);
+            QCOMPARE(v.p.textos(), QStringList{QStringLiteral("Velmoria Guardada, ¿Continuar Captura?")});
+            hojas = 4;
         } else if (fin == QLatin1String("Grabar refused, then F4")) {
             v.tecla(Qt::Key_F2);
             v.tecla(Qt::Key_G, Qt::ControlModifier);
@@ -406,6 +473,7 @@ private Q_SLOTS:
             v.p.responde(fin.endsWith(QLatin1String("Yes")));
             v.tecla(Qt::Key_Delete, Qt::ControlModifier);
             QCOMPARE(v.p.textos().size(), 1);
+            hojas = fin.endsWith(QLatin1String("Yes")) ? 2 : 3;
         } else if (fin == QLatin1String("Ctrl+W answered No, then F4")) {
             v.tecla(Qt::Key_F2);
             v.p.responde(false);
@@ -413,13 +481,64 @@ private Q_SLOTS:
             QCOMPARE(v.p.textos().size(), 1);
             QCOMPARE(v.w->modo(), Modo::Alta);
             v.tecla(Qt::Key_F4);
+        } else if (fin == QLatin1String("Filtrar")) {
+            // Buscar's drop-down, Filtrar, a criterion run from the builder's
+            // own button: the window shows the sheet it chose.
+            cuandoAbra([] {
+                QMenu* m = menuBuscar();
+                if (!m)
+                    return false;
+                QTest::keyClick(m, Qt::Key_Down);
+                QTest::keyClick(m, Qt::Key_Return);
+                return true;
+            });
+            cuandoAbra([] {
+                auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!d || d->objectName() != QLatin1String("frmQuery"))
+                    return false;
+                d->findChild<QPlainTextEdit*>(QStringLiteral("txtCriteria"))
+                    ->setPlainText(QStringLiteral("U.FOLIO = '00000002'"));
+                auto* ejecutar = d->findChild<QPushButton*>(QStringLiteral("cmdRunQuery"));
+                ejecutar->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(ejecutar, Qt::Key_Return);
+                return true;
+            });
+            v.tecla(Qt::Key_B, Qt::ControlModifier);
+            QTRY_COMPARE(v.w->rsVelmorias().RecordCount(), 1);
+            QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+            // The test platform leaves the main window inactive once the
+            // builder has closed; a desktop gives it back the keyboard.
+            QApplication::setActiveWindow(v.mdi.get());
+            QCoreApplication::processEvents();
+            QCOMPARE(v.txt(6), QStringLiteral("00000002"));
+            hojas = 1;
+        } else if (fin == QLatin1String("Quitar Filtro")) {
+            cuandoAbra([] {
+                QMenu* m = menuBuscar();
+                if (!m)
+                    return false;
+                for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return})
+                    QTest::keyClick(m, k);
+                return true;
+            });
+            v.tecla(Qt::Key_End, Qt::ControlModifier);
+            v.tecla(Qt::Key_B, Qt::ControlModifier);
+            QTRY_COMPARE(v.posicion(), 1);
         }
         QCOMPARE(v.w->modo(), Modo::Consulta);
-        // The window (or a control of it) holds the keyboard.
+        QCOMPARE(v.w->rsVelmorias().RecordCount(), hojas);
+        // The toolbar holds the keyboard and shows it; Tab and Shift+Tab
+        // find no other stop.
         QWidget* f = v.foco();
-        QVERIFY(f);
-        QVERIFY(f == v.w || v.w->isAncestorOf(f));
-        QVERIFY(f->isEnabled());
+        QVERIFY(v.w->barra()->tieneFoco());
+        QString porque;
+        QVERIFY2(test::focoVisible(f, &porque), qPrintable(porque));
+        v.tecla(Qt::Key_Tab);
+        QCOMPARE(v.foco(), f);
+        v.tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(v.foco(), f);
+        if (hojas < 2)
+            return;
         const int antes = v.posicion();
         v.tecla(Qt::Key_PageDown);
         QCOMPARE(v.posicion(), antes + 1);
@@ -427,6 +546,45 @@ private Q_SLOTS:
         QCOMPARE(v.posicion(), antes);
         v.tecla(Qt::Key_F2);
         QCOMPARE(v.w->modo(), Modo::Alta);
+    }
+
+    // While a sheet is typed or changed, every control that Tab stops at
+    // shows that it holds the keyboard: boxes, display boxes, list buttons,
+    // grids and the toolbar's stop. Each is given the focus as code would,
+    // so no box is checked on the way.
+    void paradasVisiblesAlEditar_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addRow("Altas") << int(Qt::Key_F2);
+        QTest::addRow("Cambios") << int(Qt::Key_F3);
+    }
+    void paradasVisiblesAlEditar()
+    {
+        QFETCH(int, tecla);
+        Ventana<ui::ScriptedPrompter> v(tresHojas);
+        v.tecla(tecla);
+        QVERIFY(v.w->editando());
+        QList<QWidget*> paradas;
+        QWidget* w = v.w;
+        do {
+            w = w->nextInFocusChain();
+            if ((w == v.w || v.w->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+                w->isVisibleTo(v.w) && !w->focusProxy())
+                paradas << w;
+        } while (w != v.w);
+        QVERIFY(paradas.size() > 20);
+        QVERIFY(std::any_of(paradas.cbegin(), paradas.cend(),
+                            [&](QWidget* p) { return p->parentWidget() == v.w->barra(); }));
+        QStringList ocultas;
+        for (QWidget* p : paradas) {
+            p->setFocus(Qt::OtherFocusReason);
+            QString porque;
+            if (!test::focoVisible(p, &porque))
+                ocultas << p->objectName() + QStringLiteral(" (") + p->metaObject()->className() +
+                               QStringLiteral("): ") + porque;
+        }
+        QVERIFY2(ocultas.isEmpty(), qPrintable(ocultas.join(QStringLiteral("; "))));
+        QCOMPARE(v.p.textos(), QStringList());
     }
 
     // A real message box closed: the window gets back the keyboard where it
@@ -450,7 +608,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(v.p.mostrados, 2);
         QCOMPARE(v.w->rsVelmorias().RecordCount(), 2);
-        QVERIFY(v.foco() == v.w || v.w->isAncestorOf(v.foco()));
+        QVERIFY(v.w->barra()->tieneFoco());
+        QVERIFY(test::focoVisible(v.foco()));
         v.tecla(Qt::Key_PageDown);
         QCOMPARE(v.posicion(), 2);
     }
@@ -843,7 +1002,9 @@ private Q_SLOTS:
         QCOMPARE(ingreso->texto(), QStringLiteral("10/03/2004"));
     }
 
-    // Mid-sheet with the under-five questions open, grabbed for a look.
+    // Mid-sheet with the under-five questions open, grabbed for a look: with
+    // VELMORIAS_PNG set the picture is kept in a folder of the test's own,
+    // which the test names.
     void vistaMenorDeCinco()
     {
         Ventana<ui::ScriptedPrompter> v;
@@ -858,7 +1019,15 @@ private Q_SLOTS:
         v.escribe(QStringLiteral("J069"));
         QVERIFY(v.w->txtDatos(20)->isEnabled());
         QCOMPARE(v.etiqueta(14), QStringLiteral("RINOFARINGITIS AGUDA"));
-        v.mdi->grab().save(QStringLiteral("/tmp/velmorias_hoja.png"));
+        const QPixmap foto = v.mdi->grab();
+        QVERIFY(!foto.isNull());
+        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
+            QTemporaryDir carpeta(QDir::tempPath() + QStringLiteral("/velmorias_hoja_XXXXXX"));
+            carpeta.setAutoRemove(false);
+            const QString ruta = carpeta.filePath(QStringLiteral("hoja.png"));
+            QVERIFY(carpeta.isValid() && foto.save(ruta));
+            qInfo("%s", qPrintable(ruta));
+        }
     }
 
     // A message box takes the focus and gives it back: no second check.

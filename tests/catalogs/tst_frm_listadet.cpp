@@ -1,6 +1,7 @@
 // The ICD-10 picker: its rows and columns, the searches, the keys and where
 // an accepted code goes.
 #include "fixture.h"
+#include "foco_visible.h"
 
 #include "catalogs/frm_listadet.h"
 #include "db/database.h"
@@ -235,6 +236,7 @@ private slots:
         QTest::addRow("code box") << 0;
         QTest::addRow("description box") << 1;
         QTest::addRow("grid") << -1;
+        QTest::addRow("toolbar") << -2;
     }
     void escBeepsAndStays()
     {
@@ -245,8 +247,12 @@ private slots:
         Caja afeccion(22);
         auto f = abre(fx, p, catalogs::kListaDetAfeccion);
         test::teclea(caja(f.get(), 0), QStringLiteral("A0"));
-        QWidget* w = donde < 0 ? static_cast<QWidget*>(f->rejilla()) : caja(f.get(), donde);
-        w->setFocus();
+        if (donde == -2)
+            f->barra()->enfoca();
+        else
+            (donde < 0 ? static_cast<QWidget*>(f->rejilla()) : caja(f.get(), donde))->setFocus();
+        QWidget* w = QApplication::focusWidget();
+        QVERIFY(w);
         QTest::keyClick(w, Qt::Key_Escape);
         QCOMPARE(p.beeps(), 1);
         QVERIFY(f->isVisible());
@@ -321,6 +327,66 @@ private slots:
         if (escrita >= 0)
             QCOMPARE((escrita == 22 ? afeccion : principal).ventana.focusWidget(),
                      static_cast<QWidget*>((escrita == 22 ? afeccion : principal).caja));
+        QCOMPARE(p.beeps(), 0);
+    }
+
+    // The toolbar by the keyboard alone: one stop of the Tab chain, after
+    // the grid and before the first box; the arrows walk it and Space or
+    // Enter presses a button. Its keys work from the boxes and the grid too.
+    void toolbarByKeyboard_data()
+    {
+        QTest::addColumn<QString>("teclas"); // from the code box, with "J" typed... or not
+        QTest::addColumn<bool>("acepta");    // false: cancelled
+        QTest::addColumn<QString>("codigo"); // written into the target box
+        QTest::addRow("Shift+Tab, End, Space on Cancelar") << "Backtab End Space" << false << "";
+        QTest::addRow("Tab past the grid, Siguiente by Space, Enter on Aceptar")
+            << "Tab Tab Tab Right Right Space Right Right Return" << true << "A001";
+        QTest::addRow("Enter on Cancelar") << "Backtab Right Right Right Right Right Return" << false << "";
+        QTest::addRow("F4 in a box") << "F4" << false << "";
+        QTest::addRow("PgDown twice in a box, Enter") << "PgDown PgDown Return" << true << "A09X";
+        QTest::addRow("PgDown in the grid, Enter") << "Tab Tab PgDown Return" << true << "A001";
+        QTest::addRow("Ctrl+End, Ctrl+Home in a box, Enter") << "Ctrl+End Ctrl+Home Return" << true << "A000";
+        QTest::addRow("Ctrl+End on the toolbar, Space on Aceptar")
+            << "Backtab Ctrl+End End Left Space" << true << "R509";
+    }
+    void toolbarByKeyboard()
+    {
+        QFETCH(QString, teclas);
+        QFETCH(bool, acepta);
+        QFETCH(QString, codigo);
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        Caja afeccion(22);
+        auto f = abre(fx, p, catalogs::kListaDetAfeccion);
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QCOMPARE(QApplication::focusWidget(), caja(f.get(), 0));
+        QCOMPARE(f->barra()->boton(6)->toolTip(), QStringLiteral("Aceptar (Enter)"));
+        QCOMPARE(f->barra()->boton(7)->toolTip(), QStringLiteral("Cancelar (F4)"));
+        QCOMPARE(f->barra()->boton(3)->toolTip(), QStringLiteral("Siguiente (PgDown)"));
+        const QHash<QString, QKeyCombination> nombres = {
+            {"Tab", Qt::Key_Tab},           {"Backtab", Qt::SHIFT | Qt::Key_Backtab},
+            {"Right", Qt::Key_Right},       {"Left", Qt::Key_Left},
+            {"End", Qt::Key_End},           {"Space", Qt::Key_Space},
+            {"Return", Qt::Key_Return},     {"F4", Qt::Key_F4},
+            {"PgDown", Qt::Key_PageDown},   {"Ctrl+End", Qt::CTRL | Qt::Key_End},
+            {"Ctrl+Home", Qt::CTRL | Qt::Key_Home},
+        };
+        for (const QString& t : teclas.split(QLatin1Char(' '))) {
+            QVERIFY2(f->isVisible(), qPrintable(t));
+            QWidget* foco = QApplication::focusWidget();
+            QVERIFY(foco);
+            const QKeyCombination k = nombres.value(t);
+            QTest::keyClick(foco, k.key(), k.keyboardModifiers());
+            // A stop on the toolbar is a shown button, marked as focused.
+            if (f->isVisible() && f->barra()->tieneFoco()) {
+                QString porque;
+                QVERIFY2(test::focoVisible(QApplication::focusWidget(), &porque), qPrintable(t + ": " + porque));
+            }
+        }
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->result(), int(acepta ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(afeccion.caja->text(), codigo);
         QCOMPARE(p.beeps(), 0);
     }
 

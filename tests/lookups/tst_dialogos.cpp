@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "foco_visible.h"
 #include "support_catalogos.h"
 
 #include "lookups/selecciona.h"
@@ -155,6 +156,118 @@ private Q_SLOTS:
         QCOMPARE(frm->result(), int(QDialog::Rejected));
         QVERIFY(destino.escrito.isEmpty());
         QCOMPARE(destino.caja.text(), QStringLiteral("ANTES"));
+    }
+
+    // Every pick list's toolbar is one stop of its Tab chain, after the grid
+    // and its buttons, every stop showing the focus; on it the arrows walk
+    // the shown buttons, Space presses one, and Esc does what it does in the
+    // grid. F4 cancels from a box.
+    void toolbarByKeyboard_data()
+    {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("paradas");
+        QTest::addColumn<QString>("ventana"); // where Aceptar on the toolbar writes
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<QString>("escrito");
+        QTest::addRow("catalogue") << "Catalogo" << "txtDatos_0 txtDatos_1 dbgSeleccion tbrDatos"
+                                   << lookups::kFrmVelmorias << 10 << "0";
+        QTest::addRow("states") << "Estado" << "txtDatos_0 txtDatos_1 dbgSeleccion tbrDatos"
+                                << lookups::kFrmCatNOVEK << 4 << "09";
+        QTest::addRow("jurisdictions") << "Jurisd" << "txtDatos_0 txtDatos_1 txtDatos_2 dbgSeleccion tbrDatos"
+                                       << lookups::kFrmCatNOVEK << 5 << "01";
+        QTest::addRow("municipalities")
+            << "Mpo" << "txtDatos_0 txtDatos_1 txtDatos_2 txtDatos_3 dbgSeleccion cmdDatos_0 cmdDatos_1 tbrDatos"
+            << lookups::kFrmVelmorias << 4 << "010";
+        QTest::addRow("localities")
+            << "Localidad" << "txtDatos_0 txtDatos_1 txtDatos_2 txtDatos_3 dbgSeleccion tbrDatos"
+            << lookups::kFrmCatNOVEK << 7 << "0001";
+        QTest::addRow("establishments")
+            << "Novek"
+            << "txtDatos_0 txtDatos_13 txtDatos_14 txtDatos_15 txtDatos_16 txtDatos_17 txtDatos_18 txtDatos_19 "
+               "txtDatos_20 dbgSeleccion tbrDatos SSTab1"
+            << lookups::kFrmVelmorias << 5 << "DFSSA000123";
+    }
+    void toolbarByKeyboard()
+    {
+        QFETCH(QString, lista);
+        QFETCH(QString, paradas);
+        QFETCH(QString, ventana);
+        QFETCH(int, indice);
+        QFETCH(QString, escrito);
+        test::Fixture fx(QStringLiteral("2004"), lista == QLatin1String("Novek") ? QStringLiteral("99")
+                                                                                  : QStringLiteral("36"));
+        llenaTiposEdad(fx.db());
+        test::llenaGeografia(fx.db());
+        test::llenaUnidades(fx.db());
+        ui::ScriptedPrompter p;
+        CajaDestino d(ventana, indice);
+        const auto abre = [&]() -> std::unique_ptr<DialogoSeleccion> {
+            if (lista == QLatin1String("Catalogo"))
+                return lookups::PreparaCatalogo(ListaCatalogo::TiposEdad, 700, fx.estado(), p);
+            if (lista == QLatin1String("Estado"))
+                return lookups::PreparaEstado(17, fx.estado(), p);
+            if (lista == QLatin1String("Jurisd"))
+                return lookups::PreparaJurisd(17, QStringLiteral("09"), fx.estado(), p);
+            if (lista == QLatin1String("Mpo"))
+                return lookups::PreparaMpo(5, QStringLiteral("09"), fx.estado(), p);
+            if (lista == QLatin1String("Localidad"))
+                return lookups::PreparaLocalidad(17, QStringLiteral("09"), QStringLiteral("003"), fx.estado(), p);
+            return lookups::PreparaNovek(2, fx.estado(), p);
+        };
+        const auto nombre = [](QWidget* w) {
+            for (; w; w = w->parentWidget())
+                if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                    return w->objectName();
+            return QStringLiteral("?");
+        };
+        const auto foco = [] { return QApplication::focusWidget(); };
+
+        auto frm = abre();
+        QVERIFY(frm);
+        frm->show();
+        QVERIFY(QTest::qWaitForWindowActive(frm.get()));
+        QWidget* inicio = foco();
+        QVERIFY(inicio);
+        QStringList vistas;
+        for (int i = 0; i < 20; ++i) {
+            vistas << nombre(foco());
+            QString porque;
+            QVERIFY2(test::focoVisible(foco(), &porque), qPrintable(nombre(foco()) + ": " + porque));
+            QTest::keyClick(foco(), Qt::Key_Tab);
+            if (foco() == inicio)
+                break;
+        }
+        QCOMPARE(vistas.join(QLatin1Char(' ')), paradas);
+        // Shift+Tab from the first box: the toolbar, or the tab over the list.
+        QTest::keyClick(foco(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(nombre(foco()), paradas.section(QLatin1Char(' '), -1));
+        ui::BarraDatos* barra = frm->barra();
+        barra->enfoca();
+        QVERIFY(barra->tieneFoco());
+        QCOMPARE(barra->boton(6)->toolTip(), QStringLiteral("Aceptar (Enter)"));
+        QCOMPARE(barra->boton(7)->toolTip(), QStringLiteral("Cancelar (F4)"));
+        QTest::keyClick(foco(), Qt::Key_End);
+        QCOMPARE(foco(), barra->widgetForAction(barra->boton(7)));
+        QTest::keyClick(foco(), Qt::Key_Left);
+        QCOMPARE(foco(), barra->widgetForAction(barra->boton(6)));
+        QTest::keyClick(foco(), Qt::Key_Space);
+        QVERIFY(!frm->isVisible());
+        QCOMPARE(frm->result(), int(QDialog::Accepted));
+        QCOMPARE(d.escrito, QStringList{escrito});
+
+        // Esc on the toolbar closes as it does in the grid; so does F4 in a box.
+        for (const Qt::Key tecla : {Qt::Key_Escape, Qt::Key_F4}) {
+            d.escrito.clear();
+            frm = abre();
+            frm->show();
+            QVERIFY(QTest::qWaitForWindowActive(frm.get()));
+            if (tecla == Qt::Key_Escape)
+                frm->barra()->enfoca();
+            QTest::keyClick(foco(), tecla);
+            QVERIFY(!frm->isVisible());
+            QCOMPARE(frm->result(), int(QDialog::Rejected));
+            QVERIFY(d.escrito.isEmpty());
+        }
     }
 
     // A caller code with no box in the table closes the list on Accept and

@@ -1,5 +1,6 @@
 #include "base_ocupada.h"
 #include "fixture.h"
+#include "foco_visible.h"
 #include "queries/frm_gen_consultas.h"
 #include "queries/frm_muestra_gen_cons.h"
 #include "queries/frm_query.h"
@@ -370,6 +371,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), grid);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 2 de 3"));
+        // Tab from the rows reaches the toolbar, which shows it; Space presses.
+        QTest::keyClick(grid, Qt::Key_Tab);
+        auto* barra = ui::barraDe(v);
+        QVERIFY(barra->tieneFoco());
+        QVERIFY(test::focoVisible(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), barra->widgetForAction(barra->boton(1)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(v->windowTitle(), QStringLiteral("Muestra Consulta. Registro: 1 de 3"));
+        grid->setFocus();
         v->tbrDatos_ButtonClick(4);
         v->tbrDatos_ButtonClick(3);
         QCOMPARE(pr.beeps(), 1);

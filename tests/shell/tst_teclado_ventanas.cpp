@@ -1,10 +1,13 @@
 // Every window of the menus at the keyboard, as a clerk meets it: where the
 // keys go when it opens, the order Tab and Shift+Tab walk it (out of every
-// grid and text area), and Enter on each of its controls but the buttons,
-// which erases nothing, opens nothing and closes nothing.
+// grid and text area), each stop showing that it has the keys, and Enter on
+// each of its controls but the buttons, which erases nothing, opens nothing
+// and closes nothing.
 #include "fixture.h"
+#include "foco_visible.h"
 
 #include "db/database.h"
+#include "lookups/dialogo_seleccion.h"
 #include "shell/enlaces.h"
 #include "shell/mdi_principal.h"
 #include "ui/ganchos.h"
@@ -62,15 +65,25 @@ void siembra(db::Database& db)
                 {tipo});
 }
 
-// The windows opened through the query hooks rather than a menu entry.
+// The windows opened through the query hooks rather than a menu entry, and
+// those opened by a button of a menu's window ("entry>button", pressed with
+// Space as the clerk would).
 void abre(shell::MdiPrincipal& mdi, const QString& entrada)
 {
-    if (entrada == QLatin1String("gancho:filtrarHojas"))
+    if (entrada == QLatin1String("gancho:filtrarHojas")) {
         ui::ganchosConsulta().filtrarHojas(&mdi);
-    else if (entrada == QLatin1String("gancho:exportar"))
+    } else if (entrada == QLatin1String("gancho:exportar")) {
         ui::ganchosConsulta().exportar(&mdi);
-    else
+    } else if (const qsizetype i = entrada.indexOf(QLatin1Char('>')); i > 0) {
+        mdi.entrada(entrada.left(i))->trigger();
+        QMdiSubWindow* sub = mdi.area()->activeSubWindow();
+        QWidget* boton = sub ? sub->findChild<QWidget*>(entrada.mid(i + 1)) : nullptr;
+        QVERIFY2(boton, qPrintable(entrada));
+        boton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(boton, Qt::Key_Space);
+    } else {
         mdi.entrada(entrada)->trigger();
+    }
 }
 
 } // namespace
@@ -131,8 +144,11 @@ private Q_SLOTS:
              "txtDatos_23 dbgDatos tbrDatos SSTab1");
         fila("Medicamentos", "mnuCat_23",
              "txtDatos_0 txtDatos_1 txtDatos_2 txtDatos_3 dbgDatos tbrDatos SSTab1");
-        fila("Captura", "mnuCapt_3",
-             "frmVelmorias tbrDatos");
+        // While browsing only the toolbar acts, and it has the keys.
+        fila("Captura", "mnuCapt_3", "tbrDatos");
+        // The ICD-10 picker: the toolbar is reached after the grid.
+        fila("Catalogo de la Lista Detallada", "mnuCat_13>cmdAceptar",
+             "txtDatos_0 txtDatos_1 dbgSeleccion tbrDatos");
         fila("Reporte Lista Detallada", "MNUREP_0",
              "mskFechaIni mskFechaFin optNovek chkTodasUnidades lstUnidades chkAllDerechohabiencia "
              "lstDerechohabiencia optMorbi optDet optTodo lstOrigen cmdMasUno cmdMasTodos "
@@ -206,14 +222,22 @@ private Q_SLOTS:
             }
             // Tab walks the whole window back to where it began; Shift+Tab
             // walks it back the same way.
+            // Every stop shows that it holds the keyboard.
+            const auto muestraFoco = [&] {
+                QString porque;
+                if (!test::focoVisible(foco(), &porque))
+                    fallas << nombre(foco()) + QStringLiteral(": focus not shown, ") + porque;
+            };
             QList<QWidget*> paradas{inicio};
             adelante << nombre(inicio);
+            muestraFoco();
             for (int i = 0; i < 60; ++i) {
                 QTest::keyClick(foco(), Qt::Key_Tab);
                 if (foco() == inicio)
                     break;
                 paradas << foco();
                 adelante << nombre(foco());
+                muestraFoco();
             }
             atras << nombre(inicio);
             for (int i = 0; i < 60; ++i) {
@@ -238,9 +262,11 @@ private Q_SLOTS:
                 if (ventana->isWindow() && foco() != paradas[(i + 1) % paradas.size()])
                     fallas << nombre(t) + QStringLiteral(": Ctrl+Tab stayed");
             }
-            // Enter on every control but the buttons.
+            // Enter on every control but the buttons; a pick list's Enter
+            // accepts (its own tests try it).
             const QWidgetList ventanas = QApplication::topLevelWidgets();
-            for (QWidget* w : paradas) {
+            const bool listaDeSeleccion = qobject_cast<lookups::DialogoSeleccion*>(ventana);
+            for (QWidget* w : listaDeSeleccion ? QList<QWidget*>() : paradas) {
                 if (qobject_cast<QAbstractButton*>(w) && !w->inherits("QCheckBox") && !w->inherits("QRadioButton"))
                     continue;
                 w->setFocus(Qt::TabFocusReason);

@@ -17,18 +17,18 @@ class TstBarra : public QObject {
     Q_OBJECT
 
 private:
-    // A window as the data windows are built: the record bar over a tab
-    // header whose page holds two boxes.
+    // A window as the data windows are built: the bar (a record bar, or a
+    // pick list's) over a tab header whose page holds two boxes.
     struct Ventana {
         QWidget frm;
         ui::BarraDatos* barra;
         QTabWidget* tabs;
         QLineEdit* caja;
         QLineEdit* ultima;
-        Ventana()
+        explicit Ventana(ui::BarraDatos::Tipo tipo = ui::BarraDatos::Tipo::Registro)
         {
             auto* v = new QVBoxLayout(&frm);
-            barra = new ui::BarraDatos(ui::BarraDatos::Tipo::Registro, &frm);
+            barra = new ui::BarraDatos(tipo, &frm);
             v->addWidget(barra);
             tabs = new QTabWidget(&frm);
             auto* pagina = new QWidget;
@@ -96,43 +96,55 @@ private Q_SLOTS:
 
     // Each key answers wherever the focus is in the window: in a box (which
     // would keep Ctrl+Home, Ctrl+End and Ctrl+Delete for itself) and on the
-    // tab header; a disabled button's key does nothing.
+    // tab header; a disabled or hidden button's key does nothing. The pick
+    // lists' bar moves with the record bar's keys and cancels with its F4.
     void teclas_data()
     {
+        QTest::addColumn<int>("tipo");
         QTest::addColumn<int>("boton");
         QTest::addColumn<QKeySequence>("tecla");
         QTest::addColumn<QString>("ayuda");
+        const int registro = int(ui::BarraDatos::Tipo::Registro);
+        const int dialogo = int(ui::BarraDatos::Tipo::Dialogo);
         const struct {
+            int tipo;
             int boton;
             QKeySequence tecla;
             const char* ayuda;
         } filas[] = {
-            {1, QKeySequence(Qt::CTRL | Qt::Key_Home), "Primero (Ctrl+Home)"},
-            {2, QKeySequence(Qt::Key_PageUp), "Anterior (PgUp)"},
-            {3, QKeySequence(Qt::Key_PageDown), "Siguiente (PgDown)"},
-            {4, QKeySequence(Qt::CTRL | Qt::Key_End), "Último (Ctrl+End)"},
-            {5, QKeySequence(Qt::Key_F2), "Altas de registros (F2)"},
-            {6, QKeySequence(Qt::Key_F3), "Cambios de Registros (F3)"},
-            {7, QKeySequence(Qt::Key_F5), "Refrescar (F5)"},
-            {8, QKeySequence(Qt::CTRL | Qt::Key_G), "Grabar Movimiento (Ctrl+G)"},
-            {9, QKeySequence(Qt::Key_F4), "Cancelar Movimiento (F4)"},
-            {10, QKeySequence(Qt::CTRL | Qt::Key_B), "Buscar (Ctrl+B)"},
-            {11, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Bajas de registros (Ctrl+Del)"},
-            {12, QKeySequence(Qt::CTRL | Qt::Key_P), "Imprimir (Ctrl+P)"},
-            {13, QKeySequence(Qt::CTRL | Qt::Key_W), "Cerrar (Ctrl+W)"},
+            {dialogo, 1, QKeySequence(Qt::CTRL | Qt::Key_Home), "Primero (Ctrl+Home)"},
+            {dialogo, 2, QKeySequence(Qt::Key_PageUp), "Anterior (PgUp)"},
+            {dialogo, 3, QKeySequence(Qt::Key_PageDown), "Siguiente (PgDown)"},
+            {dialogo, 4, QKeySequence(Qt::CTRL | Qt::Key_End), "Último (Ctrl+End)"},
+            {dialogo, 7, QKeySequence(Qt::Key_F4), "Cancelar (F4)"},
+            {registro, 1, QKeySequence(Qt::CTRL | Qt::Key_Home), "Primero (Ctrl+Home)"},
+            {registro, 2, QKeySequence(Qt::Key_PageUp), "Anterior (PgUp)"},
+            {registro, 3, QKeySequence(Qt::Key_PageDown), "Siguiente (PgDown)"},
+            {registro, 4, QKeySequence(Qt::CTRL | Qt::Key_End), "Último (Ctrl+End)"},
+            {registro, 5, QKeySequence(Qt::Key_F2), "Altas de registros (F2)"},
+            {registro, 6, QKeySequence(Qt::Key_F3), "Cambios de Registros (F3)"},
+            {registro, 7, QKeySequence(Qt::Key_F5), "Refrescar (F5)"},
+            {registro, 8, QKeySequence(Qt::CTRL | Qt::Key_G), "Grabar Movimiento (Ctrl+G)"},
+            {registro, 9, QKeySequence(Qt::Key_F4), "Cancelar Movimiento (F4)"},
+            {registro, 10, QKeySequence(Qt::CTRL | Qt::Key_B), "Buscar (Ctrl+B)"},
+            {registro, 11, QKeySequence(Qt::CTRL | Qt::Key_Delete), "Bajas de registros (Ctrl+Del)"},
+            {registro, 12, QKeySequence(Qt::CTRL | Qt::Key_P), "Imprimir (Ctrl+P)"},
+            {registro, 13, QKeySequence(Qt::CTRL | Qt::Key_W), "Cerrar (Ctrl+W)"},
         };
         for (const auto& f : filas)
-            QTest::addRow("%d %s", f.boton, f.ayuda) << f.boton << f.tecla << QString::fromUtf8(f.ayuda);
+            QTest::addRow("%s %d %s", f.tipo == dialogo ? "pick list" : "record", f.boton, f.ayuda)
+                << f.tipo << f.boton << f.tecla << QString::fromUtf8(f.ayuda);
     }
     void teclas()
     {
+        QFETCH(int, tipo);
         QFETCH(int, boton);
         QFETCH(QKeySequence, tecla);
         QFETCH(QString, ayuda);
-        Ventana v;
+        Ventana v{ui::BarraDatos::Tipo(tipo)};
         QVERIFY(QTest::qWaitForWindowActive(&v.frm));
         QCOMPARE(v.barra->boton(boton)->toolTip(), ayuda);
-        QCOMPARE(ui::BarraDatos::tecla(boton), tecla);
+        QCOMPARE(ui::BarraDatos::tecla(ui::BarraDatos::Tipo(tipo), boton), tecla);
         QSignalSpy spy(v.barra, &ui::BarraDatos::botonPulsado);
         for (QWidget* foco : {static_cast<QWidget*>(v.caja), static_cast<QWidget*>(v.tabs->tabBar())}) {
             foco->setFocus();
@@ -148,6 +160,10 @@ private Q_SLOTS:
             QTest::keySequence(foco, tecla);
             QCOMPARE(spy.count(), 0);
             v.barra->boton(boton)->setEnabled(true);
+            v.barra->boton(boton)->setVisible(false);
+            QTest::keySequence(foco, tecla);
+            QCOMPARE(spy.count(), 0);
+            v.barra->boton(boton)->setVisible(true);
             v.caja->setText(QStringLiteral("PEREZ LOPEZ"));
         }
     }
@@ -194,6 +210,38 @@ private Q_SLOTS:
         QCOMPARE(spy.takeFirst().at(0).toInt(), 9);
     }
 
+    // A pick list's bar is a stop as well, on its shown buttons only: the
+    // moves, Aceptar and Cancelar.
+    void paradaDeTabulacionDialogo()
+    {
+        Ventana v{ui::BarraDatos::Tipo::Dialogo};
+        QVERIFY(QTest::qWaitForWindowActive(&v.frm));
+        QSignalSpy spy(v.barra, &ui::BarraDatos::botonPulsado);
+        v.ultima->setFocus();
+        QTest::keyClick(v.ultima, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), v.boton(1));
+        QVERIFY(v.barra->tieneFoco());
+        QTest::keyClick(v.boton(1), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), v.boton(7)); // not the hidden 8 to 18
+        QTest::keyClick(v.boton(7), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), v.boton(6));
+        QTest::keyClick(v.boton(6), Qt::Key_Return);
+        QTest::keyClick(v.boton(6), Qt::Key_Left); // past the hidden 5
+        QCOMPARE(QApplication::focusWidget(), v.boton(4));
+        QTest::keyClick(v.boton(4), Qt::Key_Space);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toInt(), 6);
+        QCOMPARE(spy.at(1).at(0).toInt(), 4);
+        // Enter in a box is the window's: the bar takes no Enter there.
+        spy.clear();
+        v.caja->setFocus();
+        QTest::keyClick(v.caja, Qt::Key_Return);
+        QCOMPARE(spy.count(), 0);
+        // The window can give the bar the keyboard: on its stop.
+        v.barra->enfoca();
+        QCOMPARE(QApplication::focusWidget(), v.boton(4));
+    }
+
     void layouts()
     {
         QWidget frm;
@@ -212,6 +260,8 @@ private Q_SLOTS:
         QCOMPARE(dialogo.boton(6)->text(), QStringLiteral("Aceptar"));
         QCOMPARE(dialogo.boton(7)->text(), QStringLiteral("Cancelar"));
         QCOMPARE(dialogo.boton(18)->toolTip(), QStringLiteral("Salir"));
+        // The pick lists accept with the Enter of their boxes and grid.
+        QCOMPARE(dialogo.boton(6)->toolTip(), QStringLiteral("Aceptar (Enter)"));
     }
 
     // Each button carries the picture of its action: first, previous, next,
