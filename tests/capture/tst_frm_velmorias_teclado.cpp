@@ -1002,9 +1002,8 @@ private Q_SLOTS:
         QCOMPARE(ingreso->texto(), QStringLiteral("10/03/2004"));
     }
 
-    // Mid-sheet with the under-five questions open, grabbed for a look: with
-    // VELMORIAS_PNG set the picture is kept in a folder of the test's own,
-    // which the test names.
+    // Mid-sheet with the under-five questions open, painted, and kept for a
+    // look when pictures are asked for.
     void vistaMenorDeCinco()
     {
         Ventana<ui::ScriptedPrompter> v;
@@ -1019,15 +1018,7 @@ private Q_SLOTS:
         v.escribe(QStringLiteral("J069"));
         QVERIFY(v.w->txtDatos(20)->isEnabled());
         QCOMPARE(v.etiqueta(14), QStringLiteral("RINOFARINGITIS AGUDA"));
-        const QPixmap foto = v.mdi->grab();
-        QVERIFY(!foto.isNull());
-        if (!qEnvironmentVariable("VELMORIAS_PNG").isEmpty()) {
-            QTemporaryDir carpeta(QDir::tempPath() + QStringLiteral("/velmorias_hoja_XXXXXX"));
-            carpeta.setAutoRemove(false);
-            const QString ruta = carpeta.filePath(QStringLiteral("hoja.png"));
-            QVERIFY(carpeta.isValid() && foto.save(ruta));
-            qInfo("%s", qPrintable(ruta));
-        }
+        test::guardaCaptura(v.mdi.get(), QStringLiteral("velmorias_hoja"));
     }
 
     // A message box takes the focus and gives it back: no second check.

@@ -448,16 +448,14 @@ private slots:
     }
 
     // The picker filtered by an obstetric code and a word: those rows alone,
-    // the first current, painted. With VELMORIAS_PNG set the picture is
-    // saved there for a person to look at, over the full list when the
-    // shared data is at hand.
+    // the first current, painted. When pictures are asked for it is kept for a
+    // person to look at, over the full list when the shared data is at hand.
     void look()
     {
-        const QString salida = qEnvironmentVariable("VELMORIAS_PNG");
         test::Fixture fx;
         QFile tsv(QDir(qEnvironmentVariable("VELMORIAS_SHARED_DATA", test::rutaDatosCompartidos()))
                       .filePath(QStringLiteral("icd10-es.tsv")));
-        if (!salida.isEmpty() && tsv.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (test::capturasPedidas() && tsv.open(QIODevice::ReadOnly | QIODevice::Text)) {
             fx.db().exec(QStringLiteral("DELETE FROM CATCIE10"));
             QTextStream in(&tsv);
             in.readLine();
@@ -500,8 +498,7 @@ private slots:
             f->rejilla()->visualRect(f->modelo()->index(std::min<int>(int(esperados.size()), 3) - 1, 0))));
         const QPixmap foto = f->grab();
         QCOMPARE(foto.deviceIndependentSize().toSize(), f->size());
-        if (!salida.isEmpty())
-            QVERIFY(foto.save(salida));
+        test::guardaCaptura(f.get(), QStringLiteral("frmListaDet"));
     }
 };
 
