@@ -231,16 +231,13 @@ QString muestraEn(QWidget* parent, const QString& titulo, const QString& inicial
 }
 
 // Every file list a window shows is a QFileSystemModel: the file dialogs',
-// theirs, Qt's print dialog's completion of its output file, any completer
-// over the disk. Each model, made by us or by Qt, gets the namer that opens
-// no file before it names one: Qt's own names a file it lists by reading it.
-// A model made under a widget or a completer is prepared once it is made,
-// before the event loop brings it the first folder it listed: every new
-// child of those is looked at then. Its widget's later children find it sooner, since a model also names
-// a file it is asked for by path (Qt builds a file dialog's widgets right
-// after its model, before giving it any folder or file). Models of completers
-// and views are looked at when their widget is polished, and every file
-// dialog gets the program's sizes, dates and columns then.
+// Qt's print dialog's completion of its output file, any completer over the
+// disk. Each one, made by us or by Qt, gets the namer that opens no file:
+// Qt's own names a file it lists by reading it. A model made under a widget
+// or a completer is looked at as soon as the event loop runs again, before
+// the first folder it listed reaches it; the models of completers and views
+// when their widget is polished, when every file dialog also gets the
+// program's sizes, dates and columns.
 class PreparaListas : public QObject {
 public:
     using QObject::QObject;
@@ -251,12 +248,8 @@ public:
         case QEvent::ChildAdded:
             // A list lives under a window's widget or a completer; the
             // children of any other object (a document's parts) are left be.
-            if (objeto->isWidgetType()) {
-                preparaHijos(*objeto);
+            if (objeto->isWidgetType() || qobject_cast<QCompleter*>(objeto))
                 aparta(static_cast<QChildEvent*>(evento)->child());
-            } else if (qobject_cast<QCompleter*>(objeto)) {
-                aparta(static_cast<QChildEvent*>(evento)->child());
-            }
             break;
         case QEvent::Polish:
             if (objeto->isWidgetType())
@@ -269,15 +262,8 @@ public:
     }
 
 private:
-    // The newest child is still being made: its kind shows only once it is.
-    static void preparaHijos(const QObject& padre)
-    {
-        for (QObject* hijo : padre.children())
-            if (auto* fs = qobject_cast<QFileSystemModel*>(hijo))
-                preparaModelo(*fs);
-    }
-
-    // Looked at once the loop runs again: made by then, listing nothing yet.
+    // A new child is still being made: its kind shows once the loop runs
+    // again, when it has listed nothing yet.
     void aparta(QObject* hijo)
     {
         nuevos_.push_back(hijo);
@@ -297,7 +283,6 @@ private:
 
     static void preparaWidget(QWidget& w)
     {
-        preparaHijos(w);
         if (auto* d = qobject_cast<QFileDialog*>(&w); d && d->findChild<QTreeView*>(QStringLiteral("treeView")))
             preparaVista(*d);
         QCompleter* completer = nullptr;

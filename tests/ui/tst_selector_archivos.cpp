@@ -411,15 +411,17 @@ private Q_SLOTS:
         QVERIFY(aperturas.activa());
 
         bool listado = false;
-        // A modal file dialog: waited for until it has listed, then closed.
-        const auto cierraDialogo = [&](const std::function<void(QFileDialog*)>& antes = {}) {
-            QTimer::singleShot(0, [&, antes] {
+        // A modal file dialog: waited for until it has listed `entrada` (the
+        // database by default), then closed.
+        const auto cierraDialogo = [&](const std::function<void(QFileDialog*)>& antes = {},
+                                       const QString& entrada = {}) {
+            QTimer::singleShot(0, [&, antes, entrada] {
                 auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!d)
                     return;
                 if (antes)
                     antes(d);
-                listado = esperaListado(d, nombre);
+                listado = esperaListado(d, entrada.isEmpty() ? nombre : entrada);
                 d->reject();
             });
         };
@@ -440,12 +442,7 @@ private Q_SLOTS:
             break;
         case 3:
             // A folder dialog lists folders only: it waits on the folder.
-            QTimer::singleShot(0, [&] {
-                auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                listado = esperaListado(d, QStringLiteral("Respaldos"));
-                if (d)
-                    d->reject();
-            });
+            cierraDialogo({}, QStringLiteral("Respaldos"));
             dialogos.carpeta(nullptr, QStringLiteral("Carpeta"), carpeta);
             break;
         case 4:
