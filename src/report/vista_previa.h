@@ -72,10 +72,10 @@ private:
 // The preview window of a report: modeless, with print, zoom, page moves and
 // "Exportar a PDF" (through the program's file chooser). Keys: PgUp/PgDn move
 // a page, Ctrl+Home/Ctrl+End to the ends, Ctrl++ and Ctrl+- zoom, Ctrl+P
-// prints, Esc closes. Printing and
-// exporting show the hourglass and their progress (in the program's status
-// panel, given `estado`, and the window's own status bar) and can be
-// cancelled. Closing the window gives its pages' memory back.
+// prints, Esc closes. Printing and exporting show the hourglass and their
+// progress (in the program's status panel, given `estado`, and the window's
+// own status bar) and can be cancelled. Closing the window gives its pages'
+// memory back.
 class VistaPrevia : public QMainWindow {
     Q_OBJECT
 public:
