@@ -83,4 +83,10 @@ void ProgramState::setEntidad(const QString& texto)
     Q_EMIT entidadCambiada(texto);
 }
 
+files::Protegidos protegidosDe(const ProgramState& estado)
+{
+    return {estado.cnBase.path().isEmpty() ? estado.RutaBase() : estado.cnBase.path(), estado.rutaPlantilla(),
+            estado.RutaDatos()};
+}
+
 } // namespace vel::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.h"
+#include "files/protegidos.h"
 
 #include <QObject>
 #include <QString>
@@ -68,5 +69,8 @@ private:
     QString mensaje_;
     QString entidad_;
 };
+
+// The files of the program state that no export, PDF or print may replace.
+files::Protegidos protegidosDe(const ProgramState& estado);
 
 } // namespace vel::db

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/intercambio.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
@@ -93,7 +93,7 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
     const QString rdo = rutaCompactada(estado);
     for (const QString& archivo : archivosBase(rdo))
         if (QFileInfo::exists(archivo) && !QFile::remove(archivo))
-            throw db::ErrorArchivo(QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(archivo)));
+            throw files::ErrorArchivo(QStringLiteral("No se pudo borrar el archivo %1").arg(QDir::toNativeSeparators(archivo)));
 
     try {
         if (!estado.cnBase.isOpen()) {
@@ -114,7 +114,7 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
             trabajo->revisa(0);
         if (revision != QLatin1String("ok"))
             throw ErrorIntercambio(QStringLiteral("La copia compactada no pasó la revisión: %1").arg(revision));
-        db::sincronizaArchivo(rdo);
+        files::sincronizaArchivo(rdo);
 
         estado.cnBase.close();
         // Another program still holds the file: its log would not match the copy.
@@ -122,9 +122,9 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
             throw ErrorIntercambio(QStringLiteral("La Base de Datos %1 está en uso por otro programa")
                                        .arg(QDir::toNativeSeparators(base)));
         if (std::rename(QFile::encodeName(rdo).constData(), QFile::encodeName(base).constData()) != 0)
-            throw db::ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
-                                       .arg(QDir::toNativeSeparators(base), db::textoSistema(errno)));
-        db::sincronizaArchivo(base);
+            throw files::ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
+                                       .arg(QDir::toNativeSeparators(base), files::textoSistema(errno)));
+        files::sincronizaArchivo(base);
         const db::OpenResult r = estado.abreBase();
         if (!r)
             throw ErrorIntercambio(r.detail);
@@ -133,7 +133,7 @@ void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo)
         // that failed on a full disk leaves one).
         for (const QString& archivo : archivosBase(rdo))
             if (QFileInfo::exists(archivo))
-                db::borraArchivo(archivo);
+                files::borraArchivo(archivo);
         if (!estado.cnBase.isOpen())
             estado.abreBase();
         throw;
@@ -162,7 +162,7 @@ bool CompactaBase(db::ProgramState& estado, ui::Prompter& prompter, const Opcion
         } catch (const ui::TrabajoCancelado&) {
         } catch (const db::DbError& e) {
             falla = fallaDe(e);
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             falla = fallaDe(e);
         } catch (const ErrorIntercambio& e) {
             falla = {0, e.mensaje()};

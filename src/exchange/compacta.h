@@ -28,7 +28,7 @@ QStringList patronesCompacta();
 // closed and the copy renamed over the year file in one step, then the year
 // database is opened again. The year file is never deleted first: on any
 // failure it stays as it was, the copy is removed and the connection is open
-// again. Throws db::DbError, db::ErrorArchivo or ErrorIntercambio. With
+// again. Throws db::DbError, files::ErrorArchivo or ErrorIntercambio. With
 // `trabajo` the copy and its check keep the screen painted and can be
 // cancelled (ui::TrabajoCancelado) until the file is replaced.
 void compactaArchivo(db::ProgramState& estado, ui::TrabajoLargo* trabajo = nullptr);

@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/bitacora.h"
 #include "exchange/intercambio.h"
 #include "exchange/zip_archivo.h"
@@ -49,7 +49,7 @@ QString entradaEnvio(const QString& yyee)
 QStringList patronesEnvioDatos()
 {
     // The package is built in an ArchivoTrabajo, journal DELETE.
-    return {patronConCompaneros(db::patronTemporal(patronDeNombre(entradaEnvio(kMarcaClave))))};
+    return {patronConCompaneros(files::patronTemporal(patronDeNombre(entradaEnvio(kMarcaClave))))};
 }
 
 QStringList patronesEnvio(const QString& nombreArchivo)
@@ -193,7 +193,7 @@ ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, cons
     limpiaTemporales(estado.RutaDatos(), patronesEnvioDatos());
     limpiaTemporales(QFileInfo(destino).absolutePath(), patronesEnvio(QFileInfo(destino).fileName()));
     // A destination that cannot take the package is refused before it is built.
-    db::revisaDestino(destino);
+    files::revisaDestino(destino);
     const ArchivoTrabajo temporal(QDir(estado.RutaDatos()).filePath(entradaEnvio(clave)));
     const QString paquete = temporal.ruta();
 

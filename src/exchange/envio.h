@@ -86,7 +86,7 @@ struct ResumenEnvio {
 // failure nothing is left: no temporary file, no log row, the destination as
 // it was. `paso` gets the status texts; `avance` the part zipped. Either may
 // throw to stop, with the same outcome as a failure.
-// Throws db::DbError, db::ErrorArchivo, ErrorZip or ErrorIntercambio.
+// Throws db::DbError, files::ErrorArchivo, ErrorZip or ErrorIntercambio.
 ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, const QString& destino,
                          const std::function<void(const QString&)>& paso = {},
                          const QDateTime& ahora = QDateTime::currentDateTime(),

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/intercambio.h"
 #include "exchange/lista_marcable.h"
 #include "exchange/zip_archivo.h"

@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/parametros.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/compacta.h"
 #include "exchange/zip_archivo.h"
 
@@ -62,7 +62,7 @@ Falla fallaDe(const db::DbError& e)
     return {e.code(), causaMotor(e)};
 }
 
-Falla fallaDe(const db::ErrorArchivo& e)
+Falla fallaDe(const files::ErrorArchivo& e)
 {
     return {0, e.mensaje()};
 }
@@ -78,7 +78,7 @@ Falla fallaEnCurso()
         throw;
     } catch (const db::DbError& e) {
         return fallaDe(e);
-    } catch (const db::ErrorArchivo& e) {
+    } catch (const files::ErrorArchivo& e) {
         return fallaDe(e);
     } catch (const ErrorZip& e) {
         return fallaDe(e);
@@ -103,7 +103,7 @@ QStringList patronesTemporalesDe(std::initializer_list<QString> archivos)
 {
     QStringList l;
     for (const QString& archivo : archivos)
-        l << patronConCompaneros(db::patronTemporal(QRegularExpression::escape(archivo)));
+        l << patronConCompaneros(files::patronTemporal(QRegularExpression::escape(archivo)));
     return l;
 }
 
@@ -127,7 +127,7 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
             continue;
         for (const QRegularExpression& re : std::as_const(res)) {
             if (re.match(f.fileName()).hasMatch()) {
-                if (db::borraArchivo(f.absoluteFilePath()))
+                if (files::borraArchivo(f.absoluteFilePath()))
                     borrados << f.fileName();
                 break;
             }
@@ -138,13 +138,13 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
 
 ArchivoTrabajo::ArchivoTrabajo(const QString& ruta)
 {
-    ruta_ = db::reservaTemporal(ruta);
+    ruta_ = files::reservaTemporal(ruta);
 }
 
 ArchivoTrabajo::~ArchivoTrabajo()
 {
     for (const QString& archivo : archivosBase(ruta_))
-        db::borraArchivo(archivo);
+        files::borraArchivo(archivo);
 }
 
 QStringList archivosBase(const QString& ruta)

@@ -9,8 +9,11 @@ namespace vel::db {
 class Database;
 class ProgramState;
 class DbError;
-class ErrorArchivo;
 QString causaMotor(const DbError& e);
+}
+
+namespace vel::files {
+class ErrorArchivo;
 }
 
 namespace vel::exchange {
@@ -42,7 +45,7 @@ struct Falla {
 };
 using db::causaMotor;
 Falla fallaDe(const db::DbError& e);
-Falla fallaDe(const db::ErrorArchivo& e);
+Falla fallaDe(const files::ErrorArchivo& e);
 Falla fallaDe(const ErrorZip& e);
 // Inside a catch block: the failure the exception in flight stands for, when
 // it is an engine, file, package or exchange error; any other is thrown on.
@@ -82,7 +85,7 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
 
 // An empty work file reserved beside `ruta` as <ruta>.XXXXXX.tmp, for a
 // database that is thrown away: removed with its companions when the guard
-// goes. Throws db::ErrorArchivo naming the folder.
+// goes. Throws files::ErrorArchivo naming the folder.
 class ArchivoTrabajo {
 public:
     explicit ArchivoTrabajo(const QString& ruta);

@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/bitacora.h"
 #include "exchange/compacta.h"
 #include "exchange/envio.h"
@@ -198,7 +198,7 @@ QString textoResumenRecepcion(const ResumenRecepcion& r)
 QStringList patronesRecepcion()
 {
     const QString entrada = patronDeNombre(entradaEnvio(kMarcaClave));
-    return {patronConCompaneros(entrada), db::patronTemporal(entrada)};
+    return {patronConCompaneros(entrada), files::patronTemporal(entrada)};
 }
 
 PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, const LimitesZip& limites,
@@ -238,7 +238,7 @@ void PaqueteRecibido::borraDesempacado()
     if (rutaBase_.isEmpty())
         return;
     for (const QString& archivo : archivosBase(rutaBase_))
-        db::borraArchivo(archivo);
+        files::borraArchivo(archivo);
 }
 
 void PaqueteRecibido::revisa(const std::function<void(qint64, qint64)>& avance)

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/bitacora.h"
 #include "exchange/intercambio.h"
 #include "exchange/zip_archivo.h"
@@ -92,8 +92,8 @@ bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QStrin
         // compaction, not after it.
         bool escribible = true;
         try {
-            db::revisaDestino(destino);
-        } catch (const db::ErrorArchivo& e) {
+            files::revisaDestino(destino);
+        } catch (const files::ErrorArchivo& e) {
             falla = fallaDe(e);
             escribible = false;
         }

@@ -30,7 +30,7 @@ QStringList patronesRespaldo(const QString& nombreArchivo);
 // The connection is closed while the file is read, so the archive holds a
 // consistent image, and opened again on every way out. The archive is made
 // beside `destino` and renamed over it when complete. Returns the number of
-// sheets. Throws db::DbError, db::ErrorArchivo, ErrorZip or ErrorIntercambio;
+// sheets. Throws db::DbError, files::ErrorArchivo, ErrorZip or ErrorIntercambio;
 // `avance` gets the part zipped and may throw to stop.
 int respaldaArchivo(db::ProgramState& estado, const QString& destino,
                     const std::function<void(double)>& avance = {});

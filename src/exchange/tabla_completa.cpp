@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/intercambio.h"
 #include "exchange/tabla_dinamica.h"
 #include "exchange/xlsx_libro.h"
@@ -316,7 +316,7 @@ void TablaCompleta::avanza(qint64 hechos, qint64 total)
 void TablaCompleta::exportaBase(const Grupos& g)
 {
     db::Database& db = estado_.cnBase;
-    db::ReemplazoSeguro destino(rutaBase());
+    files::ReemplazoSeguro destino(rutaBase());
     {
         BaseTrabajo trabajo(db, rutaBase());
         // The table is made straight in the new file.
@@ -346,7 +346,7 @@ void TablaCompleta::exportaBase(const Grupos& g)
 void TablaCompleta::exportaLibro(const Grupos& g, qint64 renglones)
 {
     db::Database& db = estado_.cnBase;
-    db::ReemplazoSeguro destino(rutaLibro());
+    files::ReemplazoSeguro destino(rutaLibro());
     {
         BaseTrabajo trabajo(db, rutaLibro());
         const QString sql = consulta(g) + QStringLiteral(" ORDER BY U.rowid");
@@ -381,7 +381,7 @@ bool TablaCompleta::GeneraTablaCompleta()
         // An export killed before its end left its work files.
         limpiaTemporales(estado_.raiz(), patrones());
         // A folder that takes no file is refused before the year is read.
-        db::revisaDestino(archivo);
+        files::revisaDestino(archivo);
         if (base) {
             exportaBase(cuentaGrupos());
             return;

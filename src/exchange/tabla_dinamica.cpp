@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "exchange/intercambio.h"
 #include "exchange/pivote.h"
 #include "exchange/xlsx_libro.h"
@@ -154,7 +154,7 @@ QString textoDeError(const std::exception& e, const QStringList& archivos, const
     QString texto;
     if (auto* d = dynamic_cast<const db::DbError*>(&e))
         texto = causaMotor(*d);
-    else if (auto* a = dynamic_cast<const db::ErrorArchivo*>(&e))
+    else if (auto* a = dynamic_cast<const files::ErrorArchivo*>(&e))
         texto = a->mensaje();
     else if (auto* x = dynamic_cast<const ErrorXlsx*>(&e))
         texto = x->mensaje();
@@ -166,7 +166,7 @@ QString textoDeError(const std::exception& e, const QStringList& archivos, const
     for (const QString& archivo : archivos) {
         const QString nativo = QDir::toNativeSeparators(archivo);
         for (const QString& forma : {archivo, nativo})
-            texto.replace(QRegularExpression(db::patronTemporal(QRegularExpression::escape(forma))), nativo);
+            texto.replace(QRegularExpression(files::patronTemporal(QRegularExpression::escape(forma))), nativo);
     }
     const QString nativo = QDir::toNativeSeparators(enCurso);
     if (!enCurso.isEmpty() && !texto.contains(nativo)
@@ -329,7 +329,7 @@ void TablaDinamica::generaBaseTrabajo(const QString& ruta)
         avisa(QStringLiteral("AGRUPANDO VELMORIAS POR GRUPO QUINQUENAL"));
         tx.commit();
     }
-    db::sincronizaArchivo(ruta);
+    files::sincronizaArchivo(ruta);
 }
 
 void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& ruta)
@@ -376,16 +376,16 @@ bool TablaDinamica::GeneraTablaDinamica()
             limpiaTemporales(estado_.raiz(), patrones());
             // A folder that cannot take either file is refused before the
             // year is read.
-            db::revisaDestino(rutaTrabajo());
-            db::revisaDestino(rutaLibro());
+            files::revisaDestino(rutaTrabajo());
+            files::revisaDestino(rutaLibro());
             revisaLimites();
             // Both files are made under temporary names; the old ones are
             // replaced only once both are complete.
-            db::ReemplazoSeguro trabajoBase(rutaTrabajo());
+            files::ReemplazoSeguro trabajoBase(rutaTrabajo());
             generaBaseTrabajo(trabajoBase.rutaTemporal());
             avisa(QStringLiteral("GENERANDO TABLA DINAMICA DE VELMORIAS............."));
             enCurso = rutaLibro();
-            db::ReemplazoSeguro libro(rutaLibro());
+            files::ReemplazoSeguro libro(rutaLibro());
             generaLibro(trabajoBase.rutaTemporal(), libro.rutaTemporal());
             trabajo_->revisa(0);
             libro.confirma();

@@ -1,11 +1,11 @@
 #include "exchange/xlsx_libro.h"
 
-#include "db/ancho_hoja.h"
+#include "files/ancho_hoja.h"
 #include "db/database.h"
-#include "db/empaque.h"
-#include "db/falla_libro.h"
-#include "db/libro_abandonado.h"
-#include "db/reemplazo.h"
+#include "files/empaque.h"
+#include "files/falla_libro.h"
+#include "files/libro_abandonado.h"
+#include "files/reemplazo.h"
 #include "exchange/intercambio.h"
 #include "exchange/zip_archivo.h"
 
@@ -30,7 +30,7 @@ constexpr int kMaxTextoCelda = 32767;
 void revisa(lxw_error e, const QString& que)
 {
     if (e != LXW_NO_ERROR)
-        throw ErrorXlsx(que + QStringLiteral(": ") + db::textoLibro(e));
+        throw ErrorXlsx(que + QStringLiteral(": ") + files::textoLibro(e));
 }
 
 } // namespace
@@ -69,7 +69,7 @@ LibroXlsx::LibroXlsx(const QString& ruta, const QString& nombre)
 LibroXlsx::~LibroXlsx()
 {
     // A workbook never closed (a failure on the way) is freed without writing.
-    db::abandonaLibro(libro_, true);
+    files::abandonaLibro(libro_, true);
 }
 
 lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)
@@ -157,7 +157,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
         const QRegularExpressionMatch m = largo.match(d);
         if (tipos[c] == TipoCelda::Texto && m.hasMatch())
             ancho = m.captured(1).toInt();
-        anchoColumnas(hoja, c, c, db::anchoColumnaHoja(ancho, campos.last()));
+        anchoColumnas(hoja, c, c, files::anchoColumnaHoja(ancho, campos.last()));
     }
     if (tiposElegidos)
         *tiposElegidos = tipos;
@@ -272,7 +272,7 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
         ~Suelta()
         {
             if (!cerrado)
-                db::abandonaLibro(l, true);
+                files::abandonaLibro(l, true);
         }
     } suelta{l, cerrado};
     const QString ruta = ruta_;
@@ -281,8 +281,8 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
         cerrado = true;
         const lxw_error e = workbook_close(l);
         if (e != LXW_NO_ERROR)
-            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre, db::textoLibro(e)));
-        if (!db::libroCompleto(ruta))
+            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre, files::textoLibro(e)));
+        if (!files::libroCompleto(ruta))
             throw ErrorXlsx(
                 QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
                     .arg(nombre));
@@ -296,8 +296,8 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
         mientras = [this] { vigia_(renglones_); };
     try {
         try {
-            db::empacaAparte(empaca, mientras);
-        } catch (const db::ErrorArchivo& e) {
+            files::empacaAparte(empaca, mientras);
+        } catch (const files::ErrorArchivo& e) {
             throw ErrorXlsx(e.mensaje());
         }
     } catch (...) {

@@ -101,7 +101,7 @@ public:
     }
 
     // Writes the file and checks it is whole; the workbook can take nothing
-    // more. It is packed apart (db::empacaAparte), and `despues`, when given,
+    // more. It is packed apart (files::empacaAparte), and `despues`, when given,
     // finishes the file there: it must touch neither the database nor any
     // window. Throws ErrorXlsx.
     void cierra(const std::function<void()>& despues = {});

@@ -1,6 +1,6 @@
 #include "exchange/zip_archivo.h"
 
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -50,7 +50,7 @@ QString textoError(zip_error_t* e)
     const int codigo = zip_error_code_zip(e);
     QString t = textos.value(codigo, QStringLiteral("el archivo comprimido rechazó la operación (código %1)").arg(codigo));
     if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
-        t += QStringLiteral(": ") + db::textoSistema(zip_error_code_system(e));
+        t += QStringLiteral(": ") + files::textoSistema(zip_error_code_system(e));
     return t;
 }
 
@@ -171,13 +171,13 @@ struct FuenteConAvance {
 void escribeZip(const QString& archivo, const QString& origen, const QString& nombreEntrada,
                 const std::function<void(double)>& avance)
 {
-    std::unique_ptr<db::ReemplazoSeguro> r;
+    std::unique_ptr<files::ReemplazoSeguro> r;
     try {
-        r = std::make_unique<db::ReemplazoSeguro>(archivo);
-    } catch (const db::ErrorArchivo& e) {
+        r = std::make_unique<files::ReemplazoSeguro>(archivo);
+    } catch (const files::ErrorArchivo& e) {
         throw ErrorZip(e.mensaje());
     }
-    db::ReemplazoSeguro& reemplazo = *r;
+    files::ReemplazoSeguro& reemplazo = *r;
     // Outlives the archive handle, which may still call it when discarded.
     FuenteConAvance seguimiento;
     zip_error_init(&seguimiento.falla);
@@ -216,7 +216,7 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
     // world-writable.
     struct stat origenInfo {};
     const unsigned modoOrigen = ::stat(fuente.constData(), &origenInfo) == 0 ? unsigned(origenInfo.st_mode) : 0600u;
-    const zip_uint32_t atributos = zip_uint32_t(S_IFREG | db::modoArchivoUsuario(modoOrigen)) << 16;
+    const zip_uint32_t atributos = zip_uint32_t(S_IFREG | files::modoArchivoUsuario(modoOrigen)) << 16;
     if (zip_file_set_external_attributes(z, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX, atributos) != 0)
         throw ErrorZip(QStringLiteral("No se pudo agregar %1 al archivo %2: %3")
                            .arg(nombreEntrada, nativa(archivo), textoError(zip_get_error(z))));
@@ -232,7 +232,7 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
         std::rethrow_exception(seguimiento.error);
     try {
         reemplazo.confirma();
-    } catch (const db::ErrorArchivo& e) {
+    } catch (const files::ErrorArchivo& e) {
         throw ErrorZip(e.mensaje());
     }
 }
@@ -244,7 +244,7 @@ QString patronTemporalLibzip(const QString& patronArchivo)
 
 QString patronTemporalesZip(const QString& patronArchivo)
 {
-    const QString propio = db::patronTemporal(patronArchivo);
+    const QString propio = files::patronTemporal(patronArchivo);
     return QStringLiteral("(%1|%2)").arg(propio, patronTemporalLibzip(propio));
 }
 
@@ -373,15 +373,15 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
                            .arg(nombreEsperado, textoError(zip_get_error(z))));
     std::unique_ptr<zip_file_t, CierraArchivo> entrada(f);
 
-    std::unique_ptr<db::ReemplazoSeguro> reemplazo;
+    std::unique_ptr<files::ReemplazoSeguro> reemplazo;
     try {
-        reemplazo = std::make_unique<db::ReemplazoSeguro>(destino);
-    } catch (const db::ErrorArchivo& e) {
+        reemplazo = std::make_unique<files::ReemplazoSeguro>(destino);
+    } catch (const files::ErrorArchivo& e) {
         throw ErrorZip(e.mensaje());
     }
     QFile salida(reemplazo->rutaTemporal());
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), db::textoFallaArchivo(salida)));
+        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), files::textoFallaArchivo(salida)));
 
     // The header's sizes are the archive's word: only the bytes actually
     // unpacked count against the limit, checked before they are written.
@@ -397,7 +397,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
         if (total + leidos > limite)
             throw excede();
         if (salida.write(buffer.constData(), leidos) != leidos)
-            throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), db::textoFallaArchivo(salida)));
+            throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), files::textoFallaArchivo(salida)));
         total += leidos;
         if (escritos)
             *escritos = total;
@@ -406,10 +406,10 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
     }
     salida.close();
     if (salida.error() != QFileDevice::NoError)
-        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), db::textoFallaArchivo(salida)));
+        throw ErrorZip(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nativa(destino), files::textoFallaArchivo(salida)));
     try {
         reemplazo->confirma();
-    } catch (const db::ErrorArchivo& e) {
+    } catch (const files::ErrorArchivo& e) {
         throw ErrorZip(e.mensaje());
     }
 }

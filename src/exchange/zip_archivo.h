@@ -58,7 +58,7 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
 // (<archive>.XXXXXX), for an archive whose name matches `patronArchivo`.
 QString patronTemporalLibzip(const QString& patronArchivo);
 // The temporaries escribeZip leaves when killed, for an archive whose name
-// matches `patronArchivo`: its own (db::patronTemporal) and, beside that one,
+// matches `patronArchivo`: its own (files::patronTemporal) and, beside that one,
 // the zip library's.
 QString patronTemporalesZip(const QString& patronArchivo);
 

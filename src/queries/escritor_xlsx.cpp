@@ -1,11 +1,11 @@
 #include "queries/escritor_xlsx.h"
 
-#include "db/ancho_hoja.h"
-#include "db/empaque.h"
+#include "files/ancho_hoja.h"
+#include "files/empaque.h"
 #include "db/fechas.h"
-#include "db/falla_libro.h"
-#include "db/libro_abandonado.h"
-#include "db/reemplazo.h"
+#include "files/falla_libro.h"
+#include "files/libro_abandonado.h"
+#include "files/reemplazo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@ namespace vel::queries {
 namespace {
 [[noreturn]] void falla(const QString& ruta, const QString& detalle)
 {
-    throw db::ErrorArchivo(QStringLiteral("No se pudo escribir la hoja de cálculo %1: %2").arg(ruta, detalle));
+    throw files::ErrorArchivo(QStringLiteral("No se pudo escribir la hoja de cálculo %1: %2").arg(ruta, detalle));
 }
 } // namespace
 
@@ -45,7 +45,7 @@ EscritorXlsx::~EscritorXlsx()
 {
     // Abandoned (cancelled or failed): nothing is packed; the caller removes
     // whatever was there.
-    db::abandonaLibro(libro_);
+    files::abandonaLibro(libro_);
 }
 
 void EscritorXlsx::encabezados(const QStringList& nombres)
@@ -85,7 +85,7 @@ void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clase
             largos_.resize(c + 1);
         largos_[c] = std::max(largos_[c], largo);
         if (e != LXW_NO_ERROR)
-            falla(nombre_, db::textoLibro(e));
+            falla(nombre_, files::textoLibro(e));
     }
     ++fila_;
 }
@@ -96,7 +96,7 @@ void EscritorXlsx::cierra(const std::function<void()>& mientras)
     const int columnas = int(std::max(nombres_.size(), largos_.size()));
     for (int c = 0; c < columnas; ++c)
         worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c),
-                             db::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
+                             files::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
     // Packed in a child, the workbook stays ours here and is let go of
     // unwritten once the packing is over: whatever the library leaves open on
     // a failure ends with the child. Packed on a thread of this process (no
@@ -107,15 +107,15 @@ void EscritorXlsx::cierra(const std::function<void()>& mientras)
     bool cerrado = false;
     const auto suelta = qScopeGuard([l, &cerrado] {
         if (!cerrado)
-            db::abandonaLibro(l, true);
+            files::abandonaLibro(l, true);
     });
-    db::empacaAparte(
+    files::empacaAparte(
         [this, l, &cerrado] {
             cerrado = true;
             const lxw_error e = workbook_close(l);
             if (e != LXW_NO_ERROR)
-                falla(nombre_, db::textoLibro(e));
-            if (!db::libroCompleto(ruta_))
+                falla(nombre_, files::textoLibro(e));
+            if (!files::libroCompleto(ruta_))
                 falla(nombre_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
         },
         mientras);

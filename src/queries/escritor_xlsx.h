@@ -19,7 +19,7 @@ namespace vel::queries {
 // numbers are numbers, dates (ISO text) become date cells shown dd/mm/yyyy,
 // nulls are empty cells. Each column is as wide as its longest value or its
 // name (the program's one rule for sheets, db/ancho_hoja.h). Errors throw
-// db::ErrorArchivo naming the file.
+// files::ErrorArchivo naming the file.
 class EscritorXlsx {
 public:
     // The most data rows a sheet holds under its header row.
@@ -35,7 +35,7 @@ public:
     void encabezados(const QStringList& nombres);
     void fila(const QVariantList& valores, const QVector<Clase>& clases);
     // Writes the file; nothing is complete before this returns. The packing
-    // runs apart (db::empacaAparte) and `mientras` here every few tens of
+    // runs apart (files::empacaAparte) and `mientras` here every few tens of
     // milliseconds meanwhile; what it throws stops the packing at once and is
     // thrown on, the half-written file left for the caller to throw away.
     void cierra(const std::function<void()>& mientras = {});

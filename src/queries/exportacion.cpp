@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/fechas.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "queries/cp1252.h"
 #include "queries/escritor_xlsx.h"
 #include "queries/genconsul.h"
@@ -80,10 +80,10 @@ void ExportadorConsulta::exporta(Formato f, const QString& destino, const ui::Av
     avance_ = avance;
     const QString motivo = motivoProtegido(protegidos_, destino);
     if (!motivo.isEmpty())
-        throw db::ErrorArchivo(motivo);
+        throw files::ErrorArchivo(motivo);
     if (QFileInfo(destino).isDir())
-        throw db::ErrorArchivo(QStringLiteral("%1 es una carpeta").arg(QDir::toNativeSeparators(destino)));
-    db::ReemplazoSeguro r(destino);
+        throw files::ErrorArchivo(QStringLiteral("%1 es una carpeta").arg(QDir::toNativeSeparators(destino)));
+    files::ReemplazoSeguro r(destino);
     switch (f) {
     case Formato::SQLite: aSqlite(r.rutaTemporal(), destino); break;
     case Formato::Hoja: aHoja(r.rutaTemporal(), destino); break;
@@ -120,7 +120,7 @@ Columnas columnasGenConsul(db::Database& db)
     Columnas c;
     c.nombres = db.columns(QStringLiteral("GENCONSUL"));
     if (c.nombres.isEmpty())
-        throw db::ErrorArchivo(QStringLiteral("No hay resultados de la consulta que exportar"));
+        throw files::ErrorArchivo(QStringLiteral("No hay resultados de la consulta que exportar"));
     for (const QString& n : c.nombres)
         c.clases << claseColumnaGenConsul(n);
     return c;
@@ -153,7 +153,7 @@ void ExportadorConsulta::aSqlite(const QString& temporal, const QString& destino
         });
     } catch (const db::DbError& e) {
         db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
-        throw db::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(destino), db::causaMotor(e)));
+        throw files::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(destino), db::causaMotor(e)));
     } catch (const ui::TrabajoCancelado&) {
         db_.execScript(QStringLiteral("DETACH DATABASE exporta"));
         throw;
@@ -166,7 +166,7 @@ void ExportadorConsulta::aHoja(const QString& temporal, const QString& destino)
     const Columnas cols = columnasGenConsul(db_);
     const qint64 n = cuentaFilas();
     if (n > EscritorXlsx::kMaxFilas)
-        throw db::ErrorArchivo(QStringLiteral("La consulta tiene %1 registros; una hoja de cálculo admite %2.")
+        throw files::ErrorArchivo(QStringLiteral("La consulta tiene %1 registros; una hoja de cálculo admite %2.")
                                    .arg(n).arg(EscritorXlsx::kMaxFilas));
     EscritorXlsx x(temporal, QStringLiteral("ExcelTabla"), destino);
     x.encabezados(cols.nombres);
@@ -211,7 +211,7 @@ thread_local QString tFalloDbf;
 void anotaFalloDbf()
 {
     if (tFalloDbf.isEmpty())
-        tFalloDbf = db::textoSistema(errno);
+        tFalloDbf = files::textoSistema(errno);
 }
 SAOffset escribeDbf(void* p, SAOffset t, SAOffset n, SAFile f)
 {
@@ -295,11 +295,11 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
                     QChar malo;
                     const auto b = aCp1252(v.toString(), &malo);
                     if (!b)
-                        throw db::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: el registro %2, campo %3, contiene "
+                        throw files::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: el registro %2, campo %3, contiene "
                                                               "el carácter «%4», que un archivo Dbase no admite.")
                                                    .arg(nombreDestino).arg(fila).arg(cols.nombres[i], QString(malo)));
                     if (b->size() > 254)
-                        throw db::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: el campo %2 del registro %3 "
+                        throw files::ErrorArchivo(QStringLiteral("No se pudo exportar a %1: el campo %2 del registro %3 "
                                                               "pasa de 254 caracteres.")
                                                    .arg(nombreDestino, cols.nombres[i]).arg(fila));
                     c.ancho = std::max(c.ancho, int(b->size()));
@@ -332,7 +332,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     // Language driver 0x57: Windows ANSI (code page 1252).
     DBFHandle d = DBFCreateLL("tabla.dbf", "LDID/87", &h);
     if (!d)
-        throw db::ErrorArchivo(QStringLiteral("No se pudo crear el archivo %1").arg(nombreDestino));
+        throw files::ErrorArchivo(QStringLiteral("No se pudo crear el archivo %1").arg(nombreDestino));
     struct Cierre {
         DBFHandle& d;
         ~Cierre() { if (d) DBFClose(d); }
@@ -342,7 +342,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
         const int k = DBFAddNativeFieldType(d, nombres[i].toLatin1().constData(), campos[i].tipo, campos[i].ancho,
                                             campos[i].decimales);
         if (k < 0)
-            throw db::ErrorArchivo(QStringLiteral("No se pudo crear el campo %1 en %2").arg(nombres[i], nombreDestino));
+            throw files::ErrorArchivo(QStringLiteral("No se pudo crear el campo %1 en %2").arg(nombres[i], nombreDestino));
     }
     etapas.etapa(1, total);
     QSqlQuery q = db_.query(seleccionGenConsul(cols));
@@ -368,7 +368,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
                 // The system's reason when a write failed; otherwise the
                 // table refused the value.
                 const QString causa = tFalloDbf.isEmpty() ? QString() : QStringLiteral(": ") + tFalloDbf;
-                throw db::ErrorArchivo(
+                throw files::ErrorArchivo(
                     QStringLiteral("No se pudo escribir el registro %1 en %2%3").arg(fila + 1).arg(nombreDestino, causa));
             }
         }
@@ -379,7 +379,7 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     d = nullptr;
     DBFClose(c);
     if (!tFalloDbf.isEmpty())
-        throw db::ErrorArchivo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nombreDestino, tFalloDbf));
+        throw files::ErrorArchivo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(nombreDestino, tFalloDbf));
 }
 
 } // namespace vel::queries

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/protegidos.h"
+#include "files/protegidos.h"
 #include "queries/campos.h"
 #include "ui/trabajo.h"
 
@@ -21,8 +21,8 @@ QString filtroFormato(Formato f);    // "Base de datos SQLite (*.db)", ...
 QString extensionFormato(Formato f); // "db", "xlsx", "dbf"
 
 // What an export may not replace (the year databases), kept by the db layer.
-using db::Protegidos;
-using db::motivoProtegido;
+using files::Protegidos;
+using files::motivoProtegido;
 
 // dBase field names: at most 10 characters, unique, a trailing number kept
 // (MEDICAPRE01 -> MEDICAPR01).
@@ -30,7 +30,7 @@ QStringList nombresDbase(const QStringList& columnas);
 
 // Writes the whole table GENCONSUL, in the viewer's order, to a new file
 // that replaces destino only once it is complete. Every failure throws
-// db::ErrorArchivo with a message naming the file; the old file stays and no
+// files::ErrorArchivo with a message naming the file; the old file stays and no
 // temporary file is left behind. The rows written are told to `avance`;
 // what it throws (ui::TrabajoCancelado) leaves the old file as a failure does.
 class ExportadorConsulta {

@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "queries/modelo_genconsul.h"
 #include "queries/panel_criterio.h"
 #include "ui/anchos.h"
@@ -193,7 +193,7 @@ bool FrmMuestraGenCons::AsignaDatos()
     } catch (const ui::TrabajoCancelado&) {
         // The old file stays; the viewer stays open for another try.
         return false;
-    } catch (const db::ErrorArchivo& e) {
+    } catch (const files::ErrorArchivo& e) {
         prompter_.aviso(e.mensaje(), QStringLiteral("Exportar Datos"), ui::Prompter::Icono::Critico);
         return false;
     } catch (const db::DbError& e) {

@@ -3,7 +3,7 @@
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
@@ -222,7 +222,7 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
         return false;
     QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly) || f.write(cod.bytes) != cod.bytes.size() || !f.commit()) {
-        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(db::textoFallaArchivo(f)));
+        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(files::textoFallaArchivo(f)));
         return false;
     }
     return true;
@@ -242,7 +242,7 @@ std::optional<ArchivoConsulta> PanelCriterio::carga(bool ventanaFiltro)
     }
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) {
-        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(db::textoFallaArchivo(f)));
+        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(files::textoFallaArchivo(f)));
         return std::nullopt;
     }
     const QByteArray bytes = f.read(64 * 1024);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/program_state.h"
 #include "queries/exportacion.h"
 #include "ui/ganchos.h"
 

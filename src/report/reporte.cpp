@@ -2,7 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "report/documento.h"
 #include "report/modelo.h"
 #include "report/plantilla.h"
@@ -106,7 +106,7 @@ void guardaPdf(const Documento& documento, const QString& ruta, const ui::Avance
     if (!f.open(QIODevice::WriteOnly) || !documento.escribePdf(&f, avance) || !f.commit())
         throw ReportError(ReportError::Kind::Output,
                           QStringLiteral("No se pudo escribir el archivo %1: %2")
-                              .arg(comillas(QDir::toNativeSeparators(ruta)), db::textoFallaArchivo(f)),
+                              .arg(comillas(QDir::toNativeSeparators(ruta)), files::textoFallaArchivo(f)),
                           {ruta});
 }
 

@@ -1,7 +1,7 @@
 #include "report/vista_previa.h"
 
 #include "db/program_state.h"
-#include "db/protegidos.h"
+#include "files/protegidos.h"
 #include "report/documento.h"
 #include "report/reporte.h"
 #include "ui/barra.h"
@@ -45,7 +45,7 @@ const QList<qreal> kNiveles = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 // see that it can write there and offers to replace it; a database of the
 // program is refused before either, as every export refuses it. The dialog
 // stays open on its file box.
-void rehusaBasesComoSalida(QPrintDialog& dialogo, const db::Protegidos& protegidos, ui::Prompter& prompter)
+void rehusaBasesComoSalida(QPrintDialog& dialogo, const files::Protegidos& protegidos, ui::Prompter& prompter)
 {
     auto* botones = dialogo.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
     auto* archivo = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -55,7 +55,7 @@ void rehusaBasesComoSalida(QPrintDialog& dialogo, const db::Protegidos& protegid
     }
     QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, [&dialogo, archivo, protegidos, &prompter] {
         if (archivo->isEnabled()) {
-            const QString motivo = db::motivoProtegido(protegidos, archivo->text().trimmed());
+            const QString motivo = files::motivoProtegido(protegidos, archivo->text().trimmed());
             if (!motivo.isEmpty()) {
                 prompter.aviso(motivo, dialogo.windowTitle(), ui::Prompter::Icono::Critico);
                 archivo->setFocus(Qt::OtherFocusReason);

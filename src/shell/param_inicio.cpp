@@ -4,7 +4,7 @@
 #include "db/indices.h"
 #include "db/parametros.h"
 #include "db/program_state.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 #include "ui/espera.h"
 #include "ui/prompter.h"
 #include "ui/trabajo.h"
@@ -128,14 +128,14 @@ QString ParamInicioRules::copiaPlantilla(const QString& plantilla, const QString
     QFile::remove(temporal);
     QFile origen(plantilla);
     if (!origen.copy(temporal)) {
-        const QString motivo = db::textoFallaArchivo(origen);
+        const QString motivo = files::textoFallaArchivo(origen);
         QFile::remove(temporal);
         return motivo;
     }
     QFile::setPermissions(temporal, QFile::permissions(temporal) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile copia(temporal);
     if (!copia.rename(destino)) {
-        const QString motivo = db::textoFallaArchivo(copia);
+        const QString motivo = files::textoFallaArchivo(copia);
         QFile::remove(temporal);
         return motivo;
     }

@@ -1,7 +1,7 @@
 #include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/empaque.h"
+#include "files/empaque.h"
 #include "descriptores.h"
 #include "exchange/tabla_completa.h"
 #include "exchange/xlsx_libro.h"
@@ -398,7 +398,7 @@ private Q_SLOTS:
         fx.estado().bTablaAccess = false;
         escribe(t.rutaLibro(), "anterior");
         test::Retencion retencion;
-        db::ponGanchoEmpaque([&retencion] { retencion.espera(); });
+        files::ponGanchoEmpaque([&retencion] { retencion.espera(); });
         QStringList etapas;
         QString textoAlCancelar;
         QElapsedTimer reloj;
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(!t.GeneraTablaCompleta());
         const qint64 tardanza = reloj.elapsed();
         ui::TrabajoLargo::ponGuion({});
-        db::ponGanchoEmpaque({});
+        files::ponGanchoEmpaque({});
         retencion.suelta();
         QCOMPARE(textoAlCancelar, QStringLiteral("Comprimiendo Tabla Completa............"));
         QVERIFY2(etapas.indexOf(QStringLiteral("Escribiendo Tabla Completa............"))
@@ -445,9 +445,9 @@ private Q_SLOTS:
         TablaCompleta t(fx.estado(), p);
         fx.estado().bTablaAccess = false;
         escribe(t.rutaLibro(), "anterior");
-        db::ponGanchoEmpaque([] { throw exchange::ErrorXlsx(QStringLiteral("falla de prueba al comprimir")); });
+        files::ponGanchoEmpaque([] { throw exchange::ErrorXlsx(QStringLiteral("falla de prueba al comprimir")); });
         QVERIFY(!t.GeneraTablaCompleta());
-        db::ponGanchoEmpaque({});
+        files::ponGanchoEmpaque({});
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].tipo, ui::ScriptedPrompter::Tipo::Error);
         QVERIFY2(p.mensajes()[0].texto.contains(QStringLiteral("falla de prueba al comprimir")),
@@ -472,8 +472,8 @@ private Q_SLOTS:
         const QString base = fx.estado().RutaBase();
         const QStringList candados = test::candadosBase(base);
         const int borrados = test::abiertosBorrados();
-        db::ponGanchoEmpaque(test::dejaUnArchivoMas);
-        const auto quitaGancho = qScopeGuard([] { db::ponGanchoEmpaque({}); });
+        files::ponGanchoEmpaque(test::dejaUnArchivoMas);
+        const auto quitaGancho = qScopeGuard([] { files::ponGanchoEmpaque({}); });
         QVERIFY(!t.GeneraTablaCompleta());
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].texto,

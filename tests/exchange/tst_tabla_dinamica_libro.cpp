@@ -1,7 +1,7 @@
 #include "celdas_xlsx.h"
 #include "db/database.h"
 #include "db/program_state.h"
-#include "db/empaque.h"
+#include "files/empaque.h"
 #include "descriptores.h"
 #include "exchange/pivote.h"
 #include "exchange/tabla_dinamica.h"
@@ -348,7 +348,7 @@ private Q_SLOTS:
         escribe(t.rutaTrabajo() + QStringLiteral(".AbCdEf.tmp"), "de una corrida muerta");
         test::Retencion retencion;
         const QString raiz = fx.raiz();
-        db::ponGanchoEmpaque([&retencion, raiz] {
+        files::ponGanchoEmpaque([&retencion, raiz] {
             // As if stopped while the zip library rewrote the workbook.
             const QDir d(raiz);
             for (const QString& n : d.entryList({QStringLiteral("TablaDinamicaVelmorias.xlsx.*.tmp")}, QDir::Files)) {
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(!t.GeneraTablaDinamica());
         const qint64 tardanza = reloj.elapsed();
         ui::TrabajoLargo::ponGuion({});
-        db::ponGanchoEmpaque({});
+        files::ponGanchoEmpaque({});
         retencion.suelta();
         QVERIFY(visto);
         QVERIFY2(tardanza < test::Retencion::kMaximoMs / 2, qPrintable(QString::number(tardanza)));

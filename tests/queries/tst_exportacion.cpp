@@ -2,8 +2,8 @@
 #include "descriptores.h"
 #include "fixture.h"
 #include "registro_avance.h"
-#include "db/empaque.h"
-#include "db/reemplazo.h"
+#include "files/empaque.h"
+#include "files/reemplazo.h"
 #include "queries/escritor_xlsx.h"
 #include "queries/exportacion.h"
 #include "queries/genconsul.h"
@@ -262,7 +262,7 @@ private Q_SLOTS:
         try {
             ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Dbase, destino);
             QFAIL("exported a character outside the code page");
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             QVERIFY2(e.mensaje().contains(QLatin1String("tabla.dbf")) && e.mensaje().contains(QChar(0x141)),
                      qPrintable(e.mensaje()));
         }
@@ -308,7 +308,7 @@ private Q_SLOTS:
         try {
             ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
             QFAIL("replaced a protected file");
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             QVERIFY(e.mensaje().contains(QDir::toNativeSeparators(destino)));
         }
         QCOMPARE(huella(real), antes);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         try {
             ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
             QFAIL("exported into a folder that cannot be written");
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             QCOMPARE(e.mensaje(), QStringLiteral("No se puede escribir en la carpeta %1: %2")
                                       .arg(QDir::toNativeSeparators(carpeta), razon));
         }
@@ -449,7 +449,7 @@ private Q_SLOTS:
             try {
                 ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
                 QFAIL("a failed write was reported as done");
-            } catch (const db::ErrorArchivo& e) {
+            } catch (const files::ErrorArchivo& e) {
                 QVERIFY2(e.mensaje().contains(QDir::toNativeSeparators(destino) + QLatin1Char(':')), qPrintable(e.mensaje()));
                 QVERIFY2(!e.mensaje().contains(QLatin1String(".tmp")), qPrintable(e.mensaje()));
                 if (Formato(formato) == Formato::Dbase) // the system's reason, in Spanish
@@ -478,12 +478,12 @@ private Q_SLOTS:
         const QString base = fx_->estado().RutaBase();
         const QStringList candados = test::candadosBase(base);
         const int borrados = test::abiertosBorrados();
-        db::ponGanchoEmpaque(test::dejaUnArchivoMas);
-        const auto quitaGancho = qScopeGuard([] { db::ponGanchoEmpaque({}); });
+        files::ponGanchoEmpaque(test::dejaUnArchivoMas);
+        const auto quitaGancho = qScopeGuard([] { files::ponGanchoEmpaque({}); });
         QString mensaje;
         try {
             ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino);
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             mensaje = e.mensaje();
         }
         QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo crear un archivo temporal")
@@ -509,9 +509,9 @@ private Q_SLOTS:
         viejo.write("viejo");
         viejo.close();
         test::Retencion retencion;
-        db::ponGanchoEmpaque([&retencion] { retencion.espera(); });
+        files::ponGanchoEmpaque([&retencion] { retencion.espera(); });
         const auto quitaGancho = qScopeGuard([&retencion] {
-            db::ponGanchoEmpaque({});
+            files::ponGanchoEmpaque({});
             retencion.suelta();
         });
         const int borrados = test::abiertosBorrados();
@@ -558,7 +558,7 @@ private Q_SLOTS:
         fx_->db().exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1048576) "
                                       "INSERT INTO temp.GENCONSUL SELECT i FROM n"));
         const QString destino = QDir(carpeta_).filePath(QStringLiteral("grande.xlsx"));
-        QVERIFY_THROWS_EXCEPTION(db::ErrorArchivo,
+        QVERIFY_THROWS_EXCEPTION(files::ErrorArchivo,
                                  ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino));
         QVERIFY(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }

@@ -8,7 +8,7 @@ namespace vel::test {
 // From now on the process can open one more file and then no other: every
 // free descriptor number below the highest in use is taken (by /dev/null)
 // and the limit is set right above the next one. For a process that ends
-// soon after, as a packing's own does (set from db::ponGanchoEmpaque): a
+// soon after, as a packing's own does (set from files::ponGanchoEmpaque): a
 // packing started then opens its new file and fails making its first
 // temporary one, with each sheet's work file still open.
 void dejaUnArchivoMas();
@@ -25,7 +25,7 @@ QStringList escribeYVaciaTodo(const QString& carpeta);
 // stopped packing is reaped on a worker thread: wait for it with QTRY_).
 bool sinProcesosHijos();
 
-// Holds a packing (db::ponGanchoEmpaque) until the test lets it go, across
+// Holds a packing (files::ponGanchoEmpaque) until the test lets it go, across
 // the process the packing runs in: espera() blocks until suelta() or
 // kMaximoMs, whichever comes first.
 class Retencion {

@@ -1,12 +1,10 @@
-#include "db/protegidos.h"
-
-#include "db/program_state.h"
+#include "files/protegidos.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace vel::db {
+namespace vel::files {
 
 namespace {
 
@@ -20,12 +18,6 @@ QString canonica(const QString& ruta)
 }
 
 } // namespace
-
-Protegidos protegidosDe(const ProgramState& estado)
-{
-    return {estado.cnBase.path().isEmpty() ? estado.RutaBase() : estado.cnBase.path(), estado.rutaPlantilla(),
-            estado.RutaDatos()};
-}
 
 QString motivoProtegido(const Protegidos& p, const QString& destino)
 {
@@ -48,4 +40,4 @@ QString motivoProtegido(const Protegidos& p, const QString& destino)
     return {};
 }
 
-} // namespace vel::db
+} // namespace vel::files

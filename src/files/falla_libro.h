@@ -3,7 +3,7 @@
 #include <QString>
 #include <xlsxwriter.h>
 
-namespace vel::db {
+namespace vel::files {
 
 // The spreadsheet library's failure in Spanish; its own English text stays
 // only as a detail of the ones it has no words for here.
@@ -44,4 +44,4 @@ inline QString textoLibro(lxw_error e)
     }
 }
 
-} // namespace vel::db
+} // namespace vel::files

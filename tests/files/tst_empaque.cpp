@@ -1,6 +1,6 @@
-#include "db/empaque.h"
+#include "files/empaque.h"
 #include "descriptores.h"
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,11 +59,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
         int esperas = 0;
-        db::empacaAparte(
+        files::empacaAparte(
             [&] {
                 QFile f(ruta);
                 if (!f.open(QIODevice::WriteOnly) || f.write("hecho") != 5)
-                    throw db::ErrorArchivo(QStringLiteral("no se escribió"));
+                    throw files::ErrorArchivo(QStringLiteral("no se escribió"));
             },
             [&] { ++esperas; });
         QVERIFY(esperas >= 1);
@@ -96,7 +96,7 @@ private Q_SLOTS:
                                   .arg(::getpid() == programa ? QStringLiteral("hilo") : QStringLiteral("hijo"));
             if (otraExcepcion)
                 throw std::runtime_error(t.toStdString());
-            throw db::ErrorArchivo(t);
+            throw files::ErrorArchivo(t);
         };
         QString texto;
         {
@@ -104,8 +104,8 @@ private Q_SLOTS:
             if (sinHijo)
                 sinDescriptores.emplace();
             try {
-                db::empacaAparte(trabajo, [] {});
-            } catch (const db::ErrorArchivo& e) {
+                files::empacaAparte(trabajo, [] {});
+            } catch (const files::ErrorArchivo& e) {
                 texto = e.mensaje();
             }
         }
@@ -118,19 +118,19 @@ private Q_SLOTS:
     void seDetieneAlMomento()
     {
         test::Retencion retencion;
-        db::ponGanchoEmpaque([&retencion] { retencion.espera(); });
+        files::ponGanchoEmpaque([&retencion] { retencion.espera(); });
         QElapsedTimer reloj;
         reloj.start();
         bool detenido = false;
         try {
-            db::empacaAparte([] {}, [&] {
+            files::empacaAparte([] {}, [&] {
                 if (reloj.elapsed() > 200)
                     throw Detenido{};
             });
         } catch (const Detenido&) {
             detenido = true;
         }
-        db::ponGanchoEmpaque({});
+        files::ponGanchoEmpaque({});
         QVERIFY(detenido);
         QVERIFY2(reloj.elapsed() < test::Retencion::kMaximoMs / 2, qPrintable(QString::number(reloj.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
@@ -145,14 +145,14 @@ private Q_SLOTS:
         const pid_t programa = ::fork();
         if (programa == 0) {
             ::close(tubo[0]);
-            db::ponGanchoEmpaque([&] {
+            files::ponGanchoEmpaque([&] {
                 const pid_t yo = ::getpid();
                 if (::write(tubo[1], &yo, sizeof yo) != sizeof yo)
                     ::_exit(3);
                 ::pause();
             });
             try {
-                db::empacaAparte([] {}, [] {});
+                files::empacaAparte([] {}, [] {});
             } catch (...) {
             }
             ::_exit(0);

@@ -2,9 +2,7 @@
 
 #include <QString>
 
-namespace vel::db {
-
-class ProgramState;
+namespace vel::files {
 
 // Files nothing the program writes may replace: the open year database, the
 // template and any year database of the data folder, compared by canonical
@@ -15,10 +13,7 @@ struct Protegidos {
     QString carpetaDatos;
 };
 
-// The files of the program state that no export, PDF or print may replace.
-Protegidos protegidosDe(const ProgramState& estado);
-
 // The refusal text for a protected target; empty when it may be written.
 QString motivoProtegido(const Protegidos& p, const QString& destino);
 
-} // namespace vel::db
+} // namespace vel::files

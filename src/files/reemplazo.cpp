@@ -1,4 +1,4 @@
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <zip.h>
 
-namespace vel::db {
+namespace vel::files {
 
 ErrorArchivo::ErrorArchivo(const QString& mensaje)
     : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje)
@@ -330,4 +330,4 @@ bool mismoArchivo(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == cb;
 }
 
-} // namespace vel::db
+} // namespace vel::files

@@ -5,7 +5,7 @@
 
 class QFileDevice;
 
-namespace vel::db {
+namespace vel::files {
 
 // A file the program writes in place of another (backup, package, export,
 // compacted database) is written under a temporary name in the destination's
@@ -104,4 +104,4 @@ bool libroCompleto(const QString& ruta);
 // paths); false when either does not exist.
 bool mismoArchivo(const QString& a, const QString& b);
 
-} // namespace vel::db
+} // namespace vel::files

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace vel::db {
+namespace vel::files {
 
 // Runs `trabajo` (a library's packing of a file, which cannot be stopped from
 // inside) in a child process and `mientras` here every few tens of
@@ -26,4 +26,4 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
 // test lets it go). Pass {} to remove it.
 void ponGanchoEmpaque(std::function<void()> gancho);
 
-} // namespace vel::db
+} // namespace vel::files

@@ -1,6 +1,6 @@
-#include "db/empaque.h"
+#include "files/empaque.h"
 
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace vel::db {
+namespace vel::files {
 
 namespace {
 
@@ -250,4 +250,4 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
     throw ErrorArchivo(QStringLiteral("el empaquetado del archivo terminó sin concluir"));
 }
 
-} // namespace vel::db
+} // namespace vel::files

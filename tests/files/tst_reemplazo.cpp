@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -83,7 +83,7 @@ private Q_SLOTS:
             ::chmod(QFile::encodeName(destino).constData(), mode_t(antes));
         }
         {
-            db::ReemplazoSeguro r(destino);
+            files::ReemplazoSeguro r(destino);
             QCOMPARE(QFileInfo(r.rutaTemporal()).absolutePath(), QFileInfo(destino).absolutePath());
             escribe(r.rutaTemporal(), "nuevo");
             r.confirma();
@@ -101,7 +101,7 @@ private Q_SLOTS:
         const QString destino = dir.filePath(QStringLiteral("respaldo.zip"));
         escribe(destino, "viejo");
         {
-            db::ReemplazoSeguro r(destino);
+            files::ReemplazoSeguro r(destino);
             escribe(r.rutaTemporal(), "a medias");
         }
         QCOMPARE(lee(destino), QByteArray("viejo"));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         const QString destino = dir.filePath(QStringLiteral("DB1.db"));
         escribe(destino, "viejo");
         {
-            db::ReemplazoSeguro r(destino);
+            files::ReemplazoSeguro r(destino);
             escribe(r.rutaTemporal(), "nuevo");
             for (const char* companero : {"-journal", "-wal", "-shm"})
                 escribe(r.rutaTemporal() + QLatin1String(companero), "del motor");
@@ -165,9 +165,9 @@ private Q_SLOTS:
         else if (caso == QLatin1String("inmutable") && !inmutable.emplace(dir.path()).activa())
             QSKIP("the immutable flag cannot be set here");
         try {
-            db::revisaDestino(destino);
+            files::revisaDestino(destino);
             QVERIFY2(razon.isEmpty(), "a destination that cannot be written was taken");
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             QVERIFY2(!razon.isEmpty() && e.mensaje().contains(razon), qPrintable(e.mensaje()));
         }
         inmutable.reset();
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QFETCH(int, origen);
         QFETCH(int, modo);
         const mode_t antes = ::umask(mode_t(mascara));
-        const unsigned obtenido = db::modoArchivoUsuario(unsigned(origen));
+        const unsigned obtenido = files::modoArchivoUsuario(unsigned(origen));
         ::umask(antes);
         QCOMPARE(int(obtenido), modo);
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
     void missingFolderIsRefused()
     {
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(db::ErrorArchivo, db::ReemplazoSeguro(dir.filePath(QStringLiteral("no/existe.db"))));
+        QVERIFY_THROWS_EXCEPTION(files::ErrorArchivo, files::ReemplazoSeguro(dir.filePath(QStringLiteral("no/existe.db"))));
     }
 
     // The system's reasons in Spanish; one the table has no words for says
@@ -228,7 +228,7 @@ private Q_SLOTS:
     {
         QFETCH(int, numero);
         QFETCH(QString, texto);
-        QCOMPARE(db::textoSistema(numero), texto);
+        QCOMPARE(files::textoSistema(numero), texto);
     }
 
     // A failed QFile names its reason through the same table, found by the
@@ -268,7 +268,7 @@ private Q_SLOTS:
             ruta = dir.filePath(QStringLiteral("sub/nuevo.db"));
         QFile f(ruta);
         QVERIFY(!f.open(QIODevice::WriteOnly));
-        QCOMPARE(db::textoFallaArchivo(f), texto);
+        QCOMPARE(files::textoFallaArchivo(f), texto);
     }
 
     // A reason of Qt's own, which names no errno (a rename onto a taken
@@ -280,7 +280,7 @@ private Q_SLOTS:
         escribe(dir.filePath(QStringLiteral("otro")), "y");
         QFile f(dir.filePath(QStringLiteral("archivo")));
         QVERIFY(!f.rename(dir.filePath(QStringLiteral("otro"))));
-        QCOMPARE(db::textoFallaArchivo(f), QStringLiteral("no se pudo cambiar el nombre del archivo (código 10)"));
+        QCOMPARE(files::textoFallaArchivo(f), QStringLiteral("no se pudo cambiar el nombre del archivo (código 10)"));
     }
 
     // The reserved work file: private, named <base>.XXXXXX.tmp; a folder that
@@ -288,12 +288,12 @@ private Q_SLOTS:
     void reservaTemporal()
     {
         QTemporaryDir dir;
-        const QString ruta = db::reservaTemporal(dir.filePath(QStringLiteral("ENV0436.db")));
+        const QString ruta = files::reservaTemporal(dir.filePath(QStringLiteral("ENV0436.db")));
         QVERIFY2(QRegularExpression(QStringLiteral("^ENV0436\\.db\\.[A-Za-z0-9]{6}\\.tmp$"))
                      .match(QFileInfo(ruta).fileName()).hasMatch(), qPrintable(ruta));
         QCOMPARE(QFileInfo(ruta).size(), 0);
         QCOMPARE(modo(ruta), mode_t(0600));
-        QVERIFY(db::reservaTemporal(dir.filePath(QStringLiteral("ENV0436.db"))) != ruta);
+        QVERIFY(files::reservaTemporal(dir.filePath(QStringLiteral("ENV0436.db"))) != ruta);
     }
 
     void carpetaQueNoAdmiteArchivos_data()
@@ -318,15 +318,15 @@ private Q_SLOTS:
         }
         const QString esperado = QStringLiteral("No se puede escribir en la carpeta %1: %2").arg(QDir::toNativeSeparators(carpeta), razon);
         try {
-            db::reservaTemporal(QDir(carpeta).filePath(QStringLiteral("ENV0436.db")));
+            files::reservaTemporal(QDir(carpeta).filePath(QStringLiteral("ENV0436.db")));
             QFAIL("a work file in a folder that takes none");
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             QCOMPARE(e.mensaje(), esperado);
         }
         try {
-            db::ReemplazoSeguro r(QDir(carpeta).filePath(QStringLiteral("respaldo.zip")));
+            files::ReemplazoSeguro r(QDir(carpeta).filePath(QStringLiteral("respaldo.zip")));
             QFAIL("a replacement in a folder that takes none");
-        } catch (const db::ErrorArchivo& e) {
+        } catch (const files::ErrorArchivo& e) {
             QCOMPARE(e.mensaje(), esperado);
         }
     }
@@ -338,9 +338,9 @@ private Q_SLOTS:
         escribe(a, "x");
         const QString liga = dir.filePath(QStringLiteral("otra.db"));
         QVERIFY(QFile::link(a, liga));
-        QVERIFY(db::mismoArchivo(a, liga));
-        QVERIFY(db::mismoArchivo(a, dir.path() + QStringLiteral("/./VELMORIAS0436.db")));
-        QVERIFY(!db::mismoArchivo(a, dir.filePath(QStringLiteral("nada.db"))));
+        QVERIFY(files::mismoArchivo(a, liga));
+        QVERIFY(files::mismoArchivo(a, dir.path() + QStringLiteral("/./VELMORIAS0436.db")));
+        QVERIFY(!files::mismoArchivo(a, dir.filePath(QStringLiteral("nada.db"))));
     }
 
     // A workbook is whole when every XML part closes what it opens.
@@ -373,7 +373,7 @@ private Q_SLOTS:
         const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
         escribeZip(ruta, {{QStringLiteral("[Content_Types].xml"), QByteArray("<Types xmlns=\"x\"></Types>")},
                           {parte, contenido}});
-        QCOMPARE(db::libroCompleto(ruta), completo);
+        QCOMPARE(files::libroCompleto(ruta), completo);
     }
 
     // A file that is no zip, or a zip cut short, is not a whole workbook.
@@ -382,13 +382,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
         escribe(ruta, "no es un libro");
-        QVERIFY(!db::libroCompleto(ruta));
-        QVERIFY(!db::libroCompleto(dir.filePath(QStringLiteral("no-existe.xlsx"))));
+        QVERIFY(!files::libroCompleto(ruta));
+        QVERIFY(!files::libroCompleto(dir.filePath(QStringLiteral("no-existe.xlsx"))));
         escribeZip(ruta, {{QStringLiteral("xl/workbook.xml"), QByteArray("<workbook></workbook>")}});
-        QVERIFY(db::libroCompleto(ruta));
+        QVERIFY(files::libroCompleto(ruta));
         const QByteArray entero = lee(ruta);
         escribe(ruta, entero.left(entero.size() - 10));
-        QVERIFY(!db::libroCompleto(ruta));
+        QVERIFY(!files::libroCompleto(ruta));
     }
 };
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "db/reemplazo.h"
+#include "files/reemplazo.h"
 
 #include <cstdio>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-namespace vel::db {
+namespace vel::files {
 
 // Lets go of a workbook that will not be written (a cancel or a failure on the
 // way), without packing it. The library's own free leaves each sheet's
@@ -31,4 +31,4 @@ inline void abandonaLibro(lxw_workbook* libro, bool enSegundoPlano = false)
     lxw_workbook_free(libro);
 }
 
-} // namespace vel::db
+} // namespace vel::files

@@ -3,7 +3,7 @@
 #include <QString>
 #include <algorithm>
 
-namespace vel::db {
+namespace vel::files {
 
 // The width of a column of the program's spreadsheets, in characters of the
 // sheet's default font: what its values take (`caracteres`: the longest one
@@ -15,4 +15,4 @@ inline double anchoColumnaHoja(int caracteres, const QString& nombre)
     return std::max<double>(std::clamp(caracteres + 1, 10, 40), nombre.size() + 2);
 }
 
-} // namespace vel::db
+} // namespace vel::files
