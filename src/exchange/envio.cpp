@@ -178,9 +178,8 @@ ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, cons
         if (paso)
             paso(t);
     };
-    if (esDestinoProtegido(estado, destino))
-        throw ErrorIntercambio(QStringLiteral("El archivo %1 es la Base de Datos o su plantilla")
-                                   .arg(QDir::toNativeSeparators(destino)));
+    if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado), destino); !motivo.isEmpty())
+        throw ErrorIntercambio(motivo);
     for (const QString& t : datos.tablas)
         if (!esCatalogoEnviable(t))
             throw ErrorIntercambio(QStringLiteral("La tabla %1 no se puede enviar").arg(t));

@@ -152,32 +152,6 @@ QStringList archivosBase(const QString& ruta)
     return {ruta + QStringLiteral("-journal"), ruta + QStringLiteral("-wal"), ruta + QStringLiteral("-shm"), ruta};
 }
 
-namespace {
-
-// The path a file would have once written: its folder resolved through links.
-QString rutaReal(const QString& ruta)
-{
-    const QFileInfo info(ruta);
-    const QString carpeta = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (carpeta.isEmpty())
-        return info.absoluteFilePath();
-    const QString real = info.exists() ? info.canonicalFilePath() : QString();
-    return real.isEmpty() ? QDir(carpeta).filePath(info.fileName()) : real;
-}
-
-} // namespace
-
-bool esDestinoProtegido(const db::ProgramState& estado, const QString& destino)
-{
-    const QString d = rutaReal(destino);
-    for (const QString& base : {estado.RutaBase(), estado.rutaPlantilla()}) {
-        for (const QString& archivo : archivosBase(base))
-            if (rutaReal(archivo) == d)
-                return true;
-    }
-    return false;
-}
-
 AdjuntoPaquete::AdjuntoPaquete(db::Database& db, const QString& ruta, bool soloLectura) : db_(db)
 {
     // Read-only means a received package: unpacked by us, read as it is.

@@ -103,10 +103,6 @@ private:
 // a new one under the same name.
 QStringList archivosBase(const QString& ruta);
 
-// Whether writing `destino` would overwrite the open year database, the
-// template or their journal files (compared by their real paths).
-bool esDestinoProtegido(const db::ProgramState& estado, const QString& destino);
-
 // Attaches a package file to the connection as schema "paquete" by a bound
 // path, and detaches it on every way out. soloLectura: a received package,
 // read as an immutable file (nothing is written beside it). ATTACH and DETACH cannot run inside

@@ -205,12 +205,16 @@ PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZi
                                  const std::function<void(qint64, qint64)>& avance)
     : estado_(estado), rutaZip_(QFileInfo(rutaZip).absoluteFilePath())
 {
+    // Opened and closed here, a database's file would lose the engine's locks.
+    if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado), rutaZip, files::Uso::Leer);
+        !motivo.isEmpty())
+        throw ErrorIntercambio(motivo);
     const NombrePaquete n = revisaNombrePaquete(rutaZip);
     if (n.veredicto != NombrePaquete::Veredicto::Valido)
         throw ErrorIntercambio(QStringLiteral("el nombre %1 no es el de un paquete").arg(QFileInfo(rutaZip).fileName()));
     const QString entrada = entradaEnvio(n.clave());
     const QString destino = QDir(estado.RutaDatos()).filePath(entrada);
-    if (esDestinoProtegido(estado, destino))
+    if (!files::motivoProtegido(db::protegidosDe(estado), destino).isEmpty())
         throw ErrorIntercambio(QStringLiteral("la entrada \"%1\" es la Base de Datos").arg(entrada));
     // A receipt killed before its end left its unpacked file or temporary.
     limpiaTemporales(estado.RutaDatos(), patronesRecepcion());

@@ -44,9 +44,8 @@ QString entradaRespaldo(const db::ProgramState& estado)
 
 int respaldaArchivo(db::ProgramState& estado, const QString& destino, const std::function<void(double)>& avance)
 {
-    if (esDestinoProtegido(estado, destino))
-        throw ErrorIntercambio(QStringLiteral("El archivo %1 es la Base de Datos o su plantilla")
-                                   .arg(QDir::toNativeSeparators(destino)));
+    if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado), destino); !motivo.isEmpty())
+        throw ErrorIntercambio(motivo);
     if (!estado.cnBase.isOpen()) {
         const db::OpenResult r = estado.abreBase();
         if (!r)
@@ -81,8 +80,8 @@ bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QStrin
     Falla falla;
     bool ok = false;
     bool cancelado = false;
-    if (esDestinoProtegido(estado, destino)) {
-        falla = {0, QStringLiteral("El archivo %1 es la Base de Datos o su plantilla").arg(QDir::toNativeSeparators(destino))};
+    if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado), destino); !motivo.isEmpty()) {
+        falla = {0, motivo};
     } else {
         // A backup killed before its end left its temporaries.
         const QStringList patrones = patronesRespaldo(QFileInfo(destino).fileName());

@@ -100,8 +100,8 @@ void sincronizaArchivo(const QString& ruta);
 // pack a part cut short into an otherwise valid file.
 bool libroCompleto(const QString& ruta);
 
-// True when a and b name the same existing file (through links and relative
-// paths); false when either does not exist.
+// True when a and b reach the same existing file (through links, relative
+// paths and hard links: one device and inode); false when either does not exist.
 bool mismoArchivo(const QString& a, const QString& b);
 
 } // namespace vel::files

@@ -32,7 +32,7 @@ FrmGenConsultas::FrmGenConsultas(db::ProgramState& estado, Protegidos protegidos
     setObjectName(QStringLiteral("frmGenConsultas"));
     setWindowTitle(QStringLiteral("Generador de Consultas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    panel_ = new PanelCriterio(this, Modo::Hojas, db_, prompter);
+    panel_ = new PanelCriterio(this, Modo::Hojas, db_, protegidos_, prompter);
 
     lblLabels.resize(9);
     const auto etiqueta = [&](int i, const QString& t) {

@@ -31,7 +31,7 @@ FrmQuery::FrmQuery(db::ProgramState& estado, Modo modo, ui::Prompter& prompter, 
     setObjectName(QStringLiteral("frmQuery"));
     setWindowTitle(QStringLiteral("Generador de Consultas"));
     setModal(true);
-    panel_ = new PanelCriterio(this, modo, db_, prompter);
+    panel_ = new PanelCriterio(this, modo, db_, db::protegidosDe(estado), prompter);
     panel_->txtCriteria->setPlainText(sCriterioConsulta());
 
     lblLabels.resize(9);

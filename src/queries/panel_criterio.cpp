@@ -29,8 +29,9 @@ QString textoMuestraError(const QString& descripcion, int numero)
     return QStringLiteral("The following Error occurred:\n\n%1\nNumber: %2").arg(descripcion).arg(numero);
 }
 
-PanelCriterio::PanelCriterio(QWidget* ventana, Modo modo, db::Database& db, ui::Prompter& prompter)
-    : QObject(ventana), ventana_(ventana), modo_(modo), db_(db), prompter_(prompter)
+PanelCriterio::PanelCriterio(QWidget* ventana, Modo modo, db::Database& db, files::Protegidos protegidos,
+                             ui::Prompter& prompter)
+    : QObject(ventana), ventana_(ventana), modo_(modo), db_(db), protegidos_(std::move(protegidos)), prompter_(prompter)
 {
     cboField = new QComboBox(ventana);
     cboField->setObjectName(QStringLiteral("cboField"));
@@ -218,6 +219,10 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
         informa(error);
         return false;
     }
+    if (const QString motivo = files::motivoProtegido(protegidos_, ruta); !motivo.isEmpty()) {
+        prompter_.aviso(motivo, kTitulo, ui::Prompter::Icono::Critico);
+        return false;
+    }
     if (!ui::confirmaReemplazo(prompter_, ruta, QStringLiteral("Exportar Datos")))
         return false;
     QSaveFile f(ruta);
@@ -238,6 +243,11 @@ std::optional<ArchivoConsulta> PanelCriterio::carga(bool ventanaFiltro)
     const int punto = nombre.lastIndexOf(QLatin1Char('.'));
     if (punto < 0 || nombre.mid(punto + 1).toUpper() != QLatin1String("SQL")) {
         informa(QStringLiteral("Formato de archivo invalido, extensión diferente a SQL, verifique por favor......"));
+        return std::nullopt;
+    }
+    // Read and closed here, a database's file would lose the engine's locks.
+    if (const QString motivo = files::motivoProtegido(protegidos_, ruta, files::Uso::Leer); !motivo.isEmpty()) {
+        prompter_.aviso(motivo, kTitulo, ui::Prompter::Icono::Critico);
         return std::nullopt;
     }
     QFile f(ruta);

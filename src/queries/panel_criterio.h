@@ -3,6 +3,7 @@
 #include "queries/archivo_consulta.h"
 #include "queries/campos.h"
 #include "queries/criterio.h"
+#include "files/protegidos.h"
 
 #include <QObject>
 
@@ -29,7 +30,8 @@ namespace vel::queries {
 class PanelCriterio : public QObject {
     Q_OBJECT
 public:
-    PanelCriterio(QWidget* ventana, Modo modo, db::Database& db, ui::Prompter& prompter);
+    // protegidos: what a query file may not be, to be written or read.
+    PanelCriterio(QWidget* ventana, Modo modo, db::Database& db, files::Protegidos protegidos, ui::Prompter& prompter);
 
     Modo modo() const { return modo_; }
     QComboBox* cboField = nullptr;
@@ -73,6 +75,7 @@ private:
     QWidget* ventana_;
     Modo modo_;
     db::Database& db_;
+    files::Protegidos protegidos_;
     ui::Prompter& prompter_;
 };
 

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
@@ -41,30 +42,47 @@ constexpr qsizetype kBytesEnMemoria = 160 * 1024 * 1024;
 constexpr int kPaginasMinimas = 2;
 const QList<qreal> kNiveles = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 
+// A name in the print dialog's file box as Qt prints it: a relative one under
+// the home folder (its own check would open it under the current folder).
+QString salidaComoSeImprime(const QString& texto)
+{
+    return QDir::isRelativePath(texto) ? QDir::homePath() + QLatin1Char('/') + texto : texto;
+}
+
 // Qt's print dialog, once "Imprimir" is pressed, opens its output file to
 // see that it can write there and offers to replace it; a database of the
-// program is refused before either, as every export refuses it. The dialog
-// stays open on its file box.
+// program is refused before either, as every export refuses it. The button
+// box says which button was pressed before it says "accepted", so the check
+// runs first and, on a refusal, the acceptance that follows is held back;
+// the dialog stays open on its file box. A relative name is written out in
+// full first, so that Qt's check and its printing reach the same file.
 void rehusaBasesComoSalida(QPrintDialog& dialogo, const files::Protegidos& protegidos, ui::Prompter& prompter)
 {
     auto* botones = dialogo.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
     auto* archivo = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
-    if (!botones || !archivo || !QObject::disconnect(botones, SIGNAL(accepted()), &dialogo, SLOT(_q_checkFields()))) {
-        qWarning("El diálogo de impresión no es el esperado: no se revisa su archivo de salida.");
+    if (!botones || !archivo) {
+        // The output is still checked once the dialog closes, before anything is written.
+        qWarning("El diálogo de impresión no es el esperado: su archivo de salida se revisa al cerrarlo.");
         return;
     }
-    QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, [&dialogo, archivo, protegidos, &prompter] {
-        if (archivo->isEnabled()) {
-            const QString motivo = files::motivoProtegido(protegidos, archivo->text().trimmed());
-            if (!motivo.isEmpty()) {
-                prompter.aviso(motivo, dialogo.windowTitle(), ui::Prompter::Icono::Critico);
-                archivo->setFocus(Qt::OtherFocusReason);
-                archivo->selectAll();
-                return;
-            }
-        }
-        QMetaObject::invokeMethod(&dialogo, "_q_checkFields");
-    });
+    QObject::connect(botones, &QDialogButtonBox::clicked, &dialogo,
+                     [&dialogo, botones, archivo, protegidos, &prompter](QAbstractButton* boton) {
+                         if (botones->buttonRole(boton) != QDialogButtonBox::AcceptRole || !archivo->isEnabled())
+                             return;
+                         const QString ruta = salidaComoSeImprime(archivo->text());
+                         if (ruta != archivo->text())
+                             archivo->setText(ruta);
+                         QString motivo = files::motivoProtegido(protegidos, ruta);
+                         if (motivo.isEmpty() && ruta.trimmed() != ruta)
+                             motivo = files::motivoProtegido(protegidos, ruta.trimmed());
+                         if (motivo.isEmpty())
+                             return;
+                         prompter.aviso(motivo, dialogo.windowTitle(), ui::Prompter::Icono::Critico);
+                         botones->blockSignals(true);
+                         QTimer::singleShot(0, botones, [botones] { botones->blockSignals(false); });
+                         archivo->setFocus(Qt::OtherFocusReason);
+                         archivo->selectAll();
+                     });
 }
 
 } // namespace
@@ -445,7 +463,11 @@ void VistaPrevia::exportar()
         return;
     if (!ruta.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         ruta += QStringLiteral(".pdf");
-    // Asked here, about the file that will be written, not the name as typed.
+    // Judged and asked here, about the file that will be written, not the name as typed.
+    if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado()), ruta); !motivo.isEmpty()) {
+        prompter_->aviso(motivo, QStringLiteral("Exportar a PDF"), ui::Prompter::Icono::Critico);
+        return;
+    }
     if (!ui::confirmaReemplazo(*prompter_, ruta, QStringLiteral("Exportar a PDF")))
         return;
     exportaPdf(ruta);
@@ -461,9 +483,18 @@ void VistaPrevia::imprimir()
     dialogo.setWindowTitle(QStringLiteral("Imprimir"));
     dialogo.setMinMax(1, doc_->paginas());
     dialogo.setOption(QAbstractPrintDialog::PrintCurrentPage);
-    rehusaBasesComoSalida(dialogo, db::protegidosDe(estado()), *prompter_);
+    const files::Protegidos protegidos = db::protegidosDe(estado());
+    rehusaBasesComoSalida(dialogo, protegidos, *prompter_);
     if (dialogo.exec() != QDialog::Accepted)
         return;
+    // Whatever closed the dialog, nothing is written over a database.
+    if (impresora.outputFormat() == QPrinter::PdfFormat) {
+        const QString motivo = files::motivoProtegido(protegidos, impresora.outputFileName());
+        if (!motivo.isEmpty()) {
+            prompter_->aviso(motivo, dialogo.windowTitle(), ui::Prompter::Icono::Critico);
+            return;
+        }
+    }
     int desde = 0, hasta = doc_->paginas() - 1;
     if (impresora.printRange() == QPrinter::PageRange) {
         desde = impresora.fromPage() - 1;

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <unistd.h>
 
 #include <optional>
 
@@ -150,6 +151,25 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(exchange::ErrorIntercambio, exchange::GeneraEnvio(f.estado(), d, f.estado().RutaBase()));
         QVERIFY_THROWS_EXCEPTION(exchange::ErrorIntercambio,
                                  exchange::GeneraEnvio(f.estado(), d, f.estado().RutaDatos() + QStringLiteral("/../Datos/VELMORIAS00.db")));
+        // Nor is any link that reaches the year database.
+        const QString simbolica = QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_151226VEL.ZIP"));
+        const QString duro = QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_161226VEL.ZIP"));
+        QVERIFY(QFile::link(f.estado().RutaBase(), simbolica));
+        QCOMPARE(::link(QFile::encodeName(f.estado().RutaBase()).constData(), QFile::encodeName(duro).constData()), 0);
+        const QStringList candados = test::candadosBase(f.estado().RutaBase());
+        const QByteArray huella = test::huellaAparte(f.estado().RutaBase());
+        for (const QString& liga : {simbolica, duro}) {
+            try {
+                exchange::GeneraEnvio(f.estado(), d, liga);
+                QFAIL("a link to the year database was taken as the package");
+            } catch (const exchange::ErrorIntercambio& e) {
+                QCOMPARE(e.mensaje(), QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede "
+                                                     "reemplazar; elija otro nombre.")
+                                          .arg(QDir::toNativeSeparators(liga)));
+            }
+        }
+        QCOMPARE(test::huellaAparte(f.estado().RutaBase()), huella);
+        QCOMPARE(test::candadosBase(f.estado().RutaBase()), candados);
     }
 
     void ventana()

@@ -305,6 +305,9 @@ private Q_SLOTS:
         QTest::newRow("repeated keys") << "repetidas" << "el paquete repite la hoja ";
         QTest::newRow("view, log flag") << "vistawal" << "contiene la vista V_HOJAS";
         QTest::newRow("other year, No") << "otroano" << "";
+        // A package's name that reaches the year database is not even opened.
+        QTest::newRow("symbolic link to the year database") << "simbolica" << "es una base de datos del sistema";
+        QTest::newRow("hard link to the year database") << "duro" << "es una base de datos del sistema";
     }
 
     void hostiles()
@@ -371,6 +374,11 @@ private Q_SLOTS:
             paqueteModificado(dir.path(), QStringLiteral("CREATE VIEW V_HOJAS AS SELECT * FROM VELMORIAS;"), kPaquete, true);
         else if (caso == QLatin1String("otroano"))
             elegido = paqueteModificado(dir.path(), QString(), QStringLiteral("ENVIO0536_141226VEL.ZIP"));
+        else if (caso == QLatin1String("simbolica"))
+            QVERIFY(QFile::link(b->estado().RutaBase(), zip));
+        else if (caso == QLatin1String("duro"))
+            QCOMPARE(::link(QFile::encodeName(b->estado().RutaBase()).constData(), QFile::encodeName(zip).constData()), 0);
+        const QStringList candados = test::candadosBase(b->estado().RutaBase());
 
         ui::ScriptedPrompter prompter;
         {
@@ -404,6 +412,7 @@ private Q_SLOTS:
         QCOMPARE(volcadoBitacora(b->db()), bitacora);
         QCOMPARE(b->db().scalar(QStringLiteral("SELECT COUNT(*) FROM CATCIE10")), cie);
         QCOMPARE(listado(b->estado().RutaDatos()), datos);
+        QCOMPARE(test::candadosBase(b->estado().RutaBase()), candados);
     }
 
     void interrumpidaEnCadaPaso()

@@ -254,9 +254,13 @@ private Q_SLOTS:
         QTest::newRow("process file system") << "proc"
                                              << "No se puede escribir en la carpeta /proc: no existe el archivo o la carpeta";
         QTest::newRow("immutable folder") << "inmutable" << "permiso denegado";
-        QTest::newRow("year database") << "base" << "es la Base de Datos o su plantilla";
-        QTest::newRow("template") << "plantilla" << "es la Base de Datos o su plantilla";
-        QTest::newRow("year wal") << "wal" << "es la Base de Datos o su plantilla";
+        const QString protegido = QStringLiteral("es una base de datos del sistema y no se puede reemplazar");
+        QTest::newRow("year database") << "base" << protegido;
+        QTest::newRow("template") << "plantilla" << protegido;
+        QTest::newRow("year wal") << "wal" << protegido;
+        QTest::newRow("hard link to the year database") << "duro" << protegido;
+        QTest::newRow("symbolic link to the year database") << "simbolica" << protegido;
+        QTest::newRow("relative name of the year database") << "relativo" << protegido;
     }
 
     void respaldoFallido()
@@ -288,10 +292,19 @@ private Q_SLOTS:
             destino = f.estado().RutaDatos() + QStringLiteral("/./VELMORIAS0436.db");
         else if (caso == QLatin1String("plantilla"))
             destino = f.estado().rutaPlantilla();
+        else if (caso == QLatin1String("duro")) {
+            destino = QDir(dir.path()).filePath(QStringLiteral("DURO.ZIP"));
+            QCOMPARE(::link(QFile::encodeName(f.estado().RutaBase()).constData(), QFile::encodeName(destino).constData()), 0);
+        } else if (caso == QLatin1String("simbolica")) {
+            destino = QDir(dir.path()).filePath(QStringLiteral("ENLACE.ZIP"));
+            QVERIFY(QFile::link(f.estado().RutaBase(), destino));
+        } else if (caso == QLatin1String("relativo"))
+            destino = QDir::current().relativeFilePath(f.estado().RutaBase());
         else
             destino = f.estado().RutaBase() + QStringLiteral("-wal");
         const QByteArray plantilla = leeArchivo(f.estado().rutaPlantilla());
         const QStringList antes = volcado(f.db());
+        const QStringList candados = test::candadosBase(f.estado().RutaBase());
         ui::ScriptedPrompter prompter;
         QSignalSpy textos(&f.estado(), &db::ProgramState::mensajeCambiado);
         QVERIFY(!exchange::respaldaBase(f.estado(), prompter, destino));
@@ -313,7 +326,11 @@ private Q_SLOTS:
         inmutable.reset();
         QCOMPARE(leeArchivo(viejo), QByteArray("anterior"));
         QCOMPARE(leeArchivo(f.estado().rutaPlantilla()), plantilla);
-        QCOMPARE(listado(dir.path()), caso == QLatin1String("esCarpeta") ? (QStringList{"DIR.ZIP", "VIEJO.ZIP"}) : QStringList{"VIEJO.ZIP"});
+        QStringList quedan{"VIEJO.ZIP"};
+        if (caso == QLatin1String("esCarpeta") || caso == QLatin1String("duro") || caso == QLatin1String("simbolica"))
+            quedan.prepend(QFileInfo(destino).fileName());
+        QCOMPARE(listado(dir.path()), quedan);
+        QCOMPARE(test::candadosBase(f.estado().RutaBase()), candados);
     }
 
     // What a killed backup left, in Datos and beside the destination, goes

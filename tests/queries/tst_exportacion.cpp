@@ -31,13 +31,6 @@ using namespace vel;
 using namespace vel::queries;
 
 namespace {
-QByteArray huella(const QString& ruta)
-{
-    QFile f(ruta);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
 QStringList sobrantes(const QString& carpeta)
 {
     return QDir(carpeta).entryList({QStringLiteral("*.tmp"), QStringLiteral("*-wal"), QStringLiteral("*-journal")},
@@ -281,6 +274,7 @@ private Q_SLOTS:
             QTest::addRow("template %d", f) << 2 << f;
             QTest::addRow("another year %d", f) << 3 << f;
             QTest::addRow("its write-ahead log %d", f) << 4 << f;
+            QTest::addRow("hard link to it %d", f) << 5 << f;
         }
     }
 
@@ -302,16 +296,24 @@ private Q_SLOTS:
             fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS"));
             destino = fx_->estado().RutaBase() + QStringLiteral("-wal");
             break;
+        case 5:
+            destino = QDir(carpeta_).filePath(QStringLiteral("duro.db"));
+            QCOMPARE(::link(QFile::encodeName(fx_->estado().RutaBase()).constData(), QFile::encodeName(destino).constData()),
+                     0);
+            break;
         }
         const QString real = QFileInfo(destino).canonicalFilePath();
-        const QByteArray antes = huella(real);
+        fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS"));
+        const QStringList candados = test::candadosBase(fx_->estado().RutaBase());
+        const QByteArray antes = test::huellaAparte(real);
         try {
             ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), destino);
             QFAIL("replaced a protected file");
         } catch (const files::ErrorArchivo& e) {
             QVERIFY(e.mensaje().contains(QDir::toNativeSeparators(destino)));
         }
-        QCOMPARE(huella(real), antes);
+        QCOMPARE(test::huellaAparte(real), antes);
+        QCOMPARE(test::candadosBase(fx_->estado().RutaBase()), candados);
         QVERIFY(QDir(QFileInfo(real).absolutePath()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(QFileInfo(destino).exists());
     }

@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace vel;
 using namespace vel::queries;
@@ -454,6 +456,52 @@ private Q_SLOTS:
         FrmQuery filtro(fx_->estado(), Modo::Hojas, pr);
         filtro.cmdEdicion_Click(1);
         QCOMPARE(pr.ultimoTexto(), QStringLiteral("La consulta seleccionada no corresponde a FILTROS, verifique por favor......"));
+    }
+
+    // A query file's name that reaches the year database, through a symbolic
+    // or a hard link, is refused before the file is opened, to be read or
+    // written: closing it here would drop the engine's locks, writing over it
+    // would lose the year.
+    void archivoDeConsultaQueLlegaALaBase_data()
+    {
+        QTest::addColumn<bool>("grabar");
+        QTest::addColumn<bool>("duro");
+        QTest::addRow("Cargar, symbolic link") << false << false;
+        QTest::addRow("Cargar, hard link") << false << true;
+        QTest::addRow("Grabar, symbolic link") << true << false;
+        QTest::addRow("Grabar, hard link") << true << true;
+    }
+    void archivoDeConsultaQueLlegaALaBase()
+    {
+        QFETCH(bool, grabar);
+        QFETCH(bool, duro);
+        const QString base = fx_->estado().RutaBase();
+        QVERIFY(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt() > 0);
+        const QStringList candados = test::candadosBase(base);
+        QVERIFY(!test::candados(base).isEmpty());
+        const QByteArray antes = test::huellaAparte(base);
+        QTemporaryDir fuera;
+        const QString ruta = fuera.filePath(QStringLiteral("consulta.sql"));
+        if (duro)
+            QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(ruta).constData()), 0);
+        else
+            QVERIFY(QFile::link(base, ruta));
+
+        ui::ScriptedPrompter pr;
+        FrmGenConsultas g(fx_->estado(), protegidosDe(fx_->estado()), pr);
+        g.cmdSeleccion_Click(0);
+        eligeCampo(g.panel(), QStringLiteral("U.EDAD"));
+        g.panel()->cboValue->setEditText(QStringLiteral("5"));
+        selector_->responde(ruta);
+        g.cmdEdicion_Click(grabar ? 0 : 1);
+        QCOMPARE(pr.textos(), QStringList{QStringLiteral("El archivo %1 es una base de datos del sistema y no se "
+                                                         "puede %2.")
+                                              .arg(QDir::toNativeSeparators(ruta),
+                                                   grabar ? QStringLiteral("reemplazar; elija otro nombre")
+                                                          : QStringLiteral("abrir aquí; elija otro archivo"))});
+        QCOMPARE(test::huellaAparte(base), antes);
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt() > 0);
     }
 
     // A thousand terms made by pressing Or run in the filter over the sheets.

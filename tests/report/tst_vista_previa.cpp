@@ -33,6 +33,7 @@
 #include <QtTest>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 using namespace vel;
 using report::VistaPrevia;
@@ -46,13 +47,25 @@ void dispara(QWidget* w, const char* accion)
     a->trigger();
 }
 
-QByteArray huella(const QString& ruta)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("(no existe)");
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
-}
+// For its life, the home and current folders are others.
+class OtrasCarpetas {
+public:
+    OtrasCarpetas(const QString& casa, const QString& actual)
+        : casa_(qgetenv("HOME")), actual_(QDir::currentPath())
+    {
+        qputenv("HOME", QFile::encodeName(casa));
+        QDir::setCurrent(actual);
+    }
+    ~OtrasCarpetas()
+    {
+        qputenv("HOME", casa_);
+        QDir::setCurrent(actual_);
+    }
+
+private:
+    QByteArray casa_;
+    QString actual_;
+};
 
 // Qt's print dialog as the preview shows it, on its file printer: `obra` runs
 // with the dialog and its output file box, then the dialog is closed unless
@@ -260,6 +273,50 @@ private Q_SLOTS:
         }
     }
 
+    // A name that reaches a database of the program, through any link, is
+    // refused before anything is asked or written.
+    void exportarAPdfRehusaLasBases_data()
+    {
+        QTest::addColumn<QString>("liga");    // "duro" or "simbolica" to the year database
+        QTest::addColumn<QString>("archivo"); // as chosen, in another folder
+        QTest::addRow("a symbolic link") << "simbolica" << "informe.pdf";
+        QTest::addRow("a hard link") << "duro" << "duro.pdf";
+        QTest::addRow("a symbolic link, extension added") << "simbolica" << "informe";
+    }
+    void exportarAPdfRehusaLasBases()
+    {
+        QFETCH(QString, liga);
+        QFETCH(QString, archivo);
+        test::Fixture fx;
+        const QString base = fx.estado().RutaBase();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QStringList candados = test::candadosBase(base);
+        QVERIFY(!test::candados(base).isEmpty());
+        const QByteArray antes = test::huellaAparte(base);
+        QTemporaryDir fuera;
+        const QString pdf = fuera.filePath(QStringLiteral("%1.pdf").arg(QFileInfo(archivo).completeBaseName()));
+        if (liga == QLatin1String("duro"))
+            QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(pdf).constData()), 0);
+        else
+            QVERIFY(QFile::link(base, pdf));
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
+        ui::SelectorGuionado selector;
+        selector.responde(fuera.filePath(archivo));
+        ui::setSelectorArchivos(&selector);
+        dispara(&v, "accExportarPdf");
+        ui::setSelectorArchivos(nullptr);
+        QCOMPARE(prompter.mensajes().size(), 1);
+        QCOMPARE(prompter.mensajes().first().tipo, ui::ScriptedPrompter::Tipo::Error);
+        QCOMPARE(prompter.ultimoTexto(), QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede "
+                                                        "reemplazar; elija otro nombre.")
+                                             .arg(QDir::toNativeSeparators(pdf)));
+        QCOMPARE(test::huellaAparte(base), antes);
+        QCOMPARE(test::candadosBase(base), candados);
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+    }
+
     // Writing the PDF shows its progress in the program's status panel and
     // the window's own bar; cancelling leaves the old file as it was.
     void exportarMuestraSuAvance_data()
@@ -337,44 +394,77 @@ private Q_SLOTS:
     }
 
     // A database of the program is refused as the file to print to, with the
-    // exports' words, before anything is opened or written; the dialog stays
-    // for another name. Any other file is printed to.
+    // exports' words, before anything is opened or written, whatever name
+    // reaches it; the dialog stays for another name. Any other file is
+    // printed to. A relative name is printed under the home folder, and is
+    // judged there, not under the current one.
     void salidaRehusaLasBases_data()
     {
-        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("archivo"); // as typed; {datos} the data folder, {fuera} another one
+        QTest::addColumn<QString>("liga");    // "duro" or "simbolica": archivo is first made a link to the year database
         QTest::addColumn<bool>("rehusado");
-        QTest::addRow("the open year database") << "VELMORIAS0436.db" << true;
-        QTest::addRow("its log") << "VELMORIAS0436.db-wal" << true;
-        QTest::addRow("its shared memory") << "VELMORIAS0436.db-shm" << true;
-        QTest::addRow("its journal, absent") << "VELMORIAS0436.db-journal" << true;
-        QTest::addRow("the template") << "VELMORIAS00.db" << true;
-        QTest::addRow("another year's database") << "VELMORIAS0536.db" << true;
-        QTest::addRow("a report") << "reporte.pdf" << false;
+        QTest::addRow("the open year database") << "{datos}/VELMORIAS0436.db" << "" << true;
+        QTest::addRow("its log") << "{datos}/VELMORIAS0436.db-wal" << "" << true;
+        QTest::addRow("its shared memory") << "{datos}/VELMORIAS0436.db-shm" << "" << true;
+        QTest::addRow("its journal, absent") << "{datos}/VELMORIAS0436.db-journal" << "" << true;
+        QTest::addRow("the template") << "{datos}/VELMORIAS00.db" << "" << true;
+        QTest::addRow("another year's database") << "{datos}/VELMORIAS0536.db" << "" << true;
+        QTest::addRow("a hard link to it") << "{fuera}/duro.db" << "duro" << true;
+        QTest::addRow("a symbolic link to it") << "{fuera}/enlace.pdf" << "simbolica" << true;
+        QTest::addRow("a relative name reaching it from home") << "Datos/VELMORIAS0436.db" << "" << true;
+        QTest::addRow("a report") << "{datos}/reporte.pdf" << "" << false;
+        QTest::addRow("a relative report") << "reporte.pdf" << "" << false;
     }
     void salidaRehusaLasBases()
     {
         QFETCH(QString, archivo);
+        QFETCH(QString, liga);
         QFETCH(bool, rehusado);
         test::Fixture fx;
         fx.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
+        const QString base = fx.estado().RutaBase();
+        // The engine takes its locks at the first read; they are read before
+        // anything of the test reaches the file.
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QStringList candados = test::candadosBase(base);
+        QVERIFY(!test::candados(base).isEmpty());
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
         VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
-        const QString base = fx.estado().RutaBase();
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QString ruta = QDir(fx.estado().RutaDatos()).filePath(archivo);
-        const QByteArray antes = huella(ruta);
-        const QStringList candados = test::candadosBase(base);
+
+        // Home holds a link to the data folder; the current folder a copy of
+        // the tree, which Qt's own check would have taken a relative name to.
+        QTemporaryDir fuera, actual;
+        QVERIFY(QFile::link(fx.estado().RutaDatos(), fuera.filePath(QStringLiteral("Datos"))));
+        QVERIFY(QDir(actual.path()).mkdir(QStringLiteral("Datos")));
+        const QString senuelo = actual.filePath(QStringLiteral("Datos/VELMORIAS0436.db"));
+        QVERIFY(QFile(senuelo).open(QIODevice::WriteOnly));
+        const QByteArray antesSenuelo = test::huellaAparte(senuelo);
+        OtrasCarpetas carpetas(fuera.path(), actual.path());
+
+        const QString typed = QString(archivo)
+                                  .replace(QStringLiteral("{datos}"), fx.estado().RutaDatos())
+                                  .replace(QStringLiteral("{fuera}"), fuera.path());
+        if (liga == QLatin1String("duro"))
+            QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(typed).constData()), 0);
+        else if (liga == QLatin1String("simbolica"))
+            QVERIFY(QFile::link(base, typed));
+        const QString ruta = QDir::isRelativePath(typed) ? fuera.filePath(typed) : typed;
+        const QByteArray antes = test::huellaAparte(ruta);
+        const QByteArray antesBase = test::huellaAparte(base);
+
         bool abierto = true;
         enDialogoDeImpresion(v, [&](QPrintDialog* d, QLineEdit* linea) {
-            linea->setText(ruta);
+            linea->setText(typed);
             d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             abierto = QApplication::activeModalWidget() == d;
         });
         QCOMPARE(abierto, rehusado);
         QCOMPARE(test::candadosBase(base), candados);
+        QCOMPARE(test::huellaAparte(base), antesBase);
+        QCOMPARE(test::huellaAparte(senuelo), antesSenuelo);
         if (rehusado) {
-            QCOMPARE(huella(ruta), antes);
+            QCOMPARE(test::huellaAparte(ruta), antes);
             QCOMPARE(prompter.textos(),
                      QStringList{QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede "
                                                 "reemplazar; elija otro nombre.")
@@ -384,6 +474,35 @@ private Q_SLOTS:
             QVERIFY(prompter.textos().isEmpty());
             QVERIFY(test::contenidoDe(ruta).startsWith("%PDF"));
         }
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+    }
+
+    // However the dialog is accepted, its output file is judged again before
+    // anything is written.
+    void salidaRevisadaAlCerrar()
+    {
+        test::Fixture fx;
+        const QString base = fx.estado().RutaBase();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QStringList candados = test::candadosBase(base);
+        QVERIFY(!test::candados(base).isEmpty());
+        const QByteArray antes = test::huellaAparte(base);
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
+        QTemporaryDir fuera;
+        const QString duro = fuera.filePath(QStringLiteral("duro.pdf"));
+        QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(duro).constData()), 0);
+        enDialogoDeImpresion(v, [&](QPrintDialog* d, QLineEdit* linea) {
+            linea->setText(duro);
+            d->accept();
+        });
+        QCOMPARE(prompter.textos(),
+                 QStringList{QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede "
+                                            "reemplazar; elija otro nombre.")
+                                 .arg(QDir::toNativeSeparators(duro))});
+        QCOMPARE(test::huellaAparte(base), antes);
+        QCOMPARE(test::candadosBase(base), candados);
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
     }
 

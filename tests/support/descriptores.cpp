@@ -80,8 +80,10 @@ QStringList escribeYVaciaTodo(const QString& carpeta)
 
 bool sinProcesosHijos()
 {
-    int estado = 0;
-    return ::waitpid(-1, &estado, WNOHANG) < 0 && errno == ECHILD;
+    // Looked at without reaping: a finished child nobody waited for must
+    // still count, or a caller that forgets its child would pass.
+    siginfo_t info {};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
 }
 
 Retencion::Retencion()

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QPixmap>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -145,6 +146,17 @@ QStringList candadosBase(const QString& base)
 {
     return {QStringLiteral("base: ") + candados(base).join(QStringLiteral(", ")),
             QStringLiteral("shm: ") + candados(base + QStringLiteral("-shm")).join(QStringLiteral(", "))};
+}
+
+QByteArray huellaAparte(const QString& ruta)
+{
+    if (!QFileInfo::exists(ruta))
+        return QByteArrayLiteral("(no existe)");
+    QProcess md5;
+    md5.start(QStringLiteral("md5sum"), {ruta});
+    if (!md5.waitForFinished(30000) || md5.exitCode() != 0)
+        return QByteArrayLiteral("(ilegible)");
+    return md5.readAllStandardOutput().left(32);
 }
 
 int abiertosBorrados()

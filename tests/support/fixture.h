@@ -114,6 +114,10 @@ int clicsQueLlegan(QWidget* ventana);
 QStringList candados(const QString& ruta);
 // Those of the year database `base` and of its shared memory, together.
 QStringList candadosBase(const QString& base);
+// A file's fingerprint (its MD5 in hex), read by another process: opened
+// and closed in this one, which holds the year database, it would drop the
+// engine's locks. "(no existe)" for a missing file.
+QByteArray huellaAparte(const QString& ruta);
 
 // Waits, at most half a minute, until a file list has listed `carpeta` and
 // named the kind of its entry `nombre`.
