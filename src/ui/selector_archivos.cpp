@@ -360,6 +360,10 @@ bool confirmaReemplazo(Prompter& prompter, const QString& ruta, const QString& t
 
 void preparaListasDeArchivos(QCoreApplication& app)
 {
+    // A desktop's own chooser (GTK's, a portal's) lists folders without the
+    // namer above and reads what it lists; Qt's own dialog is the one that
+    // gets it. Every dialog made from now on is Qt's, Qt's static ones too.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     static QPointer<QObject> hecho;
     if (!hecho) {
         hecho = new PreparaListas(&app);

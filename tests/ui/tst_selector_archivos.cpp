@@ -1,3 +1,4 @@
+#include "aperturas.h"
 #include "fixture.h"
 
 #include "db/database.h"
@@ -24,8 +25,6 @@
 #include <QtTest>
 
 #include <sqlite3.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <functional>
 #include <iostream>
@@ -77,42 +76,6 @@ void dialogoRespaldo(const QString& datos, const std::function<void(bool)>& list
                                   QDir(datos).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
                                   QStringLiteral("Archivos Comprimidos (*.zip)"));
 }
-
-// The files of a folder opened by anyone while it lives, as the kernel tells them.
-class Aperturas {
-public:
-    explicit Aperturas(const QString& carpeta)
-        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          vigia_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, QFile::encodeName(carpeta).constData(), IN_OPEN))
-    {
-    }
-    ~Aperturas()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool activa() const { return vigia_ >= 0; }
-
-    QStringList archivos()
-    {
-        QStringList r;
-        alignas(inotify_event) char b[8192];
-        ssize_t n;
-        while ((n = ::read(fd_, b, sizeof b)) > 0) {
-            for (ssize_t i = 0; i < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(b + i);
-                if (!(e->mask & IN_ISDIR) && e->len > 0)
-                    r << QFile::decodeName(e->name);
-                i += ssize_t(sizeof(inotify_event) + e->len);
-            }
-        }
-        return r;
-    }
-
-private:
-    int fd_;
-    int vigia_;
-};
 
 const char* const kHojaGuardada = "VELMORIA GUARDADA";
 
@@ -407,7 +370,7 @@ private Q_SLOTS:
         escribe(dir.filePath(QStringLiteral("SINEXTENSION")), 100);
         escribe(dir.filePath(QStringLiteral("CONSULTA1.sql")), 100);
         const QString nombre = QStringLiteral("VELMORIAS0436.db");
-        Aperturas aperturas(carpeta);
+        test::Aperturas aperturas(carpeta);
         QVERIFY(aperturas.activa());
 
         bool listado = false;
