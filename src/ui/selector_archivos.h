@@ -37,7 +37,8 @@ public:
 // The program's chooser: Qt's own QFileDialog (never the desktop's), with its
 // overwrite question, showing sizes and dates in the program's locale and its
 // columns wide enough for their Spanish captions. Kinds and icons come from
-// the files' names: the dialog opens no file it lists.
+// the files' names: the dialog opens no file it lists. A name typed with a
+// wildcard ("*", "?") filters the list and is never returned.
 class DialogoArchivos : public SelectorArchivos {
 public:
     enum class Tipo { Abrir, Guardar, Nombre, Carpeta };
