@@ -45,7 +45,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own texts (standard buttons, context menus, file and print
-    // dialogs) in Spanish, and every file dialog as the program prepares it.
+    // dialogs) in Spanish, and every file dialog Qt's own, as the program
+    // prepares it, whatever chooser the desktop offers.
     vel::ui::instalaTraducciones(app);
     vel::ui::preparaListasDeArchivos(app);
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -203,6 +204,50 @@ QString muestra(QFileDialog& dialogo)
     return dialogo.selectedFiles().value(0);
 }
 
+// A name with a wildcard is a pattern, never a file's name: Enter or the
+// accept button with "*.pdf" in the name box shows only the files it
+// matches, as the type box does, and the dialog stays for a name. A folder
+// typed before the pattern is entered first. True when the text was one.
+bool filtraPorPatron(QFileDialog& dialogo, QLineEdit& caja)
+{
+    const QString texto = caja.text();
+    const auto comodin = [](const QString& t) { return t.contains(QLatin1Char('*')) || t.contains(QLatin1Char('?')); };
+    if (!comodin(texto))
+        return false;
+    const QFileInfo escrito(texto);
+    const QString patron = escrito.fileName();
+    if (texto.contains(QLatin1Char('/'))) {
+        const QFileInfo carpeta(dialogo.directory().filePath(escrito.path()));
+        if (comodin(escrito.path()) || !carpeta.isDir())
+            return true;
+        dialogo.setDirectory(carpeta.absoluteFilePath());
+    }
+    if (auto* modelo = dialogo.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+        modelo && !patron.isEmpty())
+        modelo->setNameFilters({patron});
+    caja.setText(patron);
+    caja.selectAll();
+    return true;
+}
+
+void patronesNoSonNombres(QFileDialog& dialogo)
+{
+    auto* caja = dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* botones = dialogo.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!caja || !botones)
+        return;
+    // Qt accepts whatever the name box holds: both ways to accept go
+    // through the pattern first.
+    QObject::disconnect(caja, &QLineEdit::returnPressed, &dialogo, nullptr);
+    QObject::disconnect(botones, &QDialogButtonBox::accepted, &dialogo, nullptr);
+    const auto acepta = [&dialogo, caja] {
+        if (!filtraPorPatron(dialogo, *caja))
+            static_cast<QDialog&>(dialogo).accept(); // the dialog's own, through the public slot
+    };
+    QObject::connect(caja, &QLineEdit::returnPressed, &dialogo, acepta);
+    QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, acepta);
+}
+
 const char* const kPreparado = "velmoriasPreparado";
 
 // What every file dialog gets, whoever opened it.
@@ -214,6 +259,7 @@ void preparaVista(QFileDialog& dialogo)
     dialogo.setIconProvider(&tiposPorNombre());
     dialogo.setProxyModel(new ListaEnLocalePrograma(&dialogo));
     ajustaColumnas(dialogo);
+    patronesNoSonNombres(dialogo);
 }
 
 // The dialog is made on its folder and prepared before it is given the file
@@ -360,6 +406,10 @@ bool confirmaReemplazo(Prompter& prompter, const QString& ruta, const QString& t
 
 void preparaListasDeArchivos(QCoreApplication& app)
 {
+    // A desktop's own chooser (GTK's, a portal's) lists folders without the
+    // namer above and reads what it lists; Qt's own dialog is the one that
+    // gets it. Every dialog made from now on is Qt's, Qt's static ones too.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     static QPointer<QObject> hecho;
     if (!hecho) {
         hecho = new PreparaListas(&app);

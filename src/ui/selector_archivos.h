@@ -37,7 +37,8 @@ public:
 // The program's chooser: Qt's own QFileDialog (never the desktop's), with its
 // overwrite question, showing sizes and dates in the program's locale and its
 // columns wide enough for their Spanish captions. Kinds and icons come from
-// the files' names: the dialog opens no file it lists.
+// the files' names: the dialog opens no file it lists. A name typed with a
+// wildcard ("*", "?") filters the list and is never returned.
 class DialogoArchivos : public SelectorArchivos {
 public:
     enum class Tipo { Abrir, Guardar, Nombre, Carpeta };
@@ -92,8 +93,10 @@ bool confirmaReemplazo(Prompter& prompter, const QString& ruta, const QString& t
 // dialog's file box completes over the disk, its browse button opens a file
 // dialog), a namer that opens no file it lists: opening and closing the year
 // database anywhere in the process would drop the engine's locks on it. File
-// dialogs also get the preparation above (all but the kind of dialog).
-// Installed once, on the application.
+// dialogs also get the preparation above (all but the kind of dialog), and
+// every file dialog is Qt's own, never the desktop's chooser, whatever the
+// desktop's theme offers. Installed once, on the application, before any
+// dialog is made.
 void preparaListasDeArchivos(QCoreApplication& app);
 
 // The chooser the program's windows use: a DialogoArchivos unless a test set

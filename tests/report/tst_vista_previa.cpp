@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QDialogButtonBox>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <QtTest>
 #include <functional>
@@ -362,6 +364,78 @@ private Q_SLOTS:
             QVERIFY(test::contenidoDe(pdf).startsWith("%PDF"));
             QVERIFY(v.statusBar()->currentMessage().startsWith(QStringLiteral("Reporte exportado a ")));
         }
+    }
+
+    // In the program's own dialog, a name typed with a wildcard and Enter
+    // filter the list, and the dialog stays: nothing is exported under such a
+    // name. A plain name is exported, with ".pdf" added.
+    void exportarConComodin_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("lista"); // what the list shows after Enter; empty: exported
+        QTest::addRow("*") << "*" << QStringList{"informe", "informe.pdf", "notas.txt"};
+        QTest::addRow("*.pdf") << "*.pdf" << QStringList{"informe.pdf"};
+        QTest::addRow("inf?rme") << "inf?rme" << QStringList{"informe"};
+        QTest::addRow("a plain name") << "listado" << QStringList();
+    }
+    void exportarConComodin()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, lista);
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter);
+        QTemporaryDir dir;
+        const QStringList previos = {"informe", "informe.pdf", "notas.txt"};
+        for (const QString& f : previos)
+            test::archivoAnterior(dir.filePath(f));
+        const auto filas = [](QFileDialog* d) {
+            auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QStringList r;
+            for (int i = 0; vista && i < vista->model()->rowCount(vista->rootIndex()); ++i)
+                r << vista->model()->index(i, 0, vista->rootIndex()).data().toString();
+            r.sort();
+            return r;
+        };
+        bool abierto = false;
+        QStringList visto;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->setDirectory(dir.path());
+            // Listed under the dialog's own type, PDF documents.
+            QDeadlineTimer limite(30000);
+            while (filas(d) != QStringList{"informe.pdf"} && !limite.hasExpired())
+                QTest::qWait(20);
+            auto* linea = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            linea->clear();
+            QTest::keyClicks(linea, texto);
+            QTest::keyClick(linea, Qt::Key_Return);
+            abierto = QApplication::activeModalWidget() == d;
+            if (!abierto)
+                return;
+            limite.setRemainingTime(30000);
+            while ((visto = filas(d)) != lista && !limite.hasExpired())
+                QTest::qWait(20);
+            d->reject();
+        });
+        dispara(&v, "accExportarPdf");
+
+        QStringList ahora = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        ahora.sort();
+        if (lista.isEmpty()) {
+            QVERIFY(!abierto);
+            QCOMPARE(ahora, (QStringList{"informe", "informe.pdf", "listado.pdf", "notas.txt"}));
+            QVERIFY(test::contenidoDe(dir.filePath(QStringLiteral("listado.pdf"))).startsWith("%PDF"));
+        } else {
+            QCOMPARE(ahora.join(QStringLiteral(", ")), previos.join(QStringLiteral(", ")));
+            QVERIFY2(abierto, "the dialog took the pattern as a name");
+            QCOMPARE(visto, lista);
+        }
+        for (const QString& f : previos)
+            QCOMPARE(test::contenidoDe(dir.filePath(f)), QByteArray("anterior"));
+        QVERIFY(prompter.mensajes().isEmpty());
     }
 
     // The program's state may go before a preview does; exporting then still works.

@@ -1,3 +1,4 @@
+#include "aperturas.h"
 #include "fixture.h"
 
 #include "db/database.h"
@@ -8,6 +9,7 @@
 #include <QCompleter>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -24,8 +26,6 @@
 #include <QtTest>
 
 #include <sqlite3.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <functional>
 #include <iostream>
@@ -77,42 +77,6 @@ void dialogoRespaldo(const QString& datos, const std::function<void(bool)>& list
                                   QDir(datos).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
                                   QStringLiteral("Archivos Comprimidos (*.zip)"));
 }
-
-// The files of a folder opened by anyone while it lives, as the kernel tells them.
-class Aperturas {
-public:
-    explicit Aperturas(const QString& carpeta)
-        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          vigia_(fd_ < 0 ? -1 : ::inotify_add_watch(fd_, QFile::encodeName(carpeta).constData(), IN_OPEN))
-    {
-    }
-    ~Aperturas()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool activa() const { return vigia_ >= 0; }
-
-    QStringList archivos()
-    {
-        QStringList r;
-        alignas(inotify_event) char b[8192];
-        ssize_t n;
-        while ((n = ::read(fd_, b, sizeof b)) > 0) {
-            for (ssize_t i = 0; i < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(b + i);
-                if (!(e->mask & IN_ISDIR) && e->len > 0)
-                    r << QFile::decodeName(e->name);
-                i += ssize_t(sizeof(inotify_event) + e->len);
-            }
-        }
-        return r;
-    }
-
-private:
-    int fd_;
-    int vigia_;
-};
 
 const char* const kHojaGuardada = "VELMORIA GUARDADA";
 
@@ -323,6 +287,100 @@ private Q_SLOTS:
         QCOMPARE(baseTipo, QMimeDatabase().mimeTypeForName(QStringLiteral("application/vnd.sqlite3")).comment());
     }
 
+    // A name typed with a wildcard, Enter pressed: the list shows what the
+    // pattern matches and the dialog stays for a name; no such name comes
+    // back to be written. A plain name is still taken. Every file dialog, the
+    // program's and Qt's own.
+    void unComodinFiltraLaLista_data()
+    {
+        QTest::addColumn<int>("dialogo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("lista"); // what the list shows after Enter; empty: the name is taken
+        const char* const dialogos[] = {"save", "name", "Qt's own save"};
+        for (int d = 0; d < 3; ++d) {
+            const char* nombre = dialogos[d];
+            QTest::addRow("%s: *", nombre) << d << "*"
+                                          << QStringList{"informe", "informe.pdf", "listado.pdf", "notas.txt", "Respaldos"};
+            QTest::addRow("%s: *.pdf", nombre) << d << "*.pdf" << QStringList{"informe.pdf", "listado.pdf", "Respaldos"};
+            QTest::addRow("%s: inf?rme", nombre) << d << "inf?rme" << QStringList{"informe", "Respaldos"};
+            QTest::addRow("%s: a folder's *.pdf", nombre) << d << "Respaldos/*.pdf" << QStringList{"viejo.pdf"};
+            QTest::addRow("%s: a plain name", nombre) << d << "nuevo" << QStringList();
+        }
+    }
+    void unComodinFiltraLaLista()
+    {
+        QFETCH(int, dialogo);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, lista);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("Respaldos"));
+        for (const char* f : {"informe", "informe.pdf", "listado.pdf", "notas.txt", "Respaldos/viejo.pdf"})
+            escribe(dir.filePath(QString::fromLatin1(f)), 100);
+        const auto contenido = [&] {
+            QStringList r;
+            QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                r << it.next();
+            r.sort();
+            return r;
+        };
+        const QStringList antes = contenido();
+
+        bool abierto = false;
+        QStringList visto;
+        QString caja;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !esperaListado(d, QStringLiteral("listado.pdf")))
+                return;
+            auto* linea = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            linea->clear();
+            QTest::keyClicks(linea, texto);
+            QTest::keyClick(linea, Qt::Key_Return);
+            abierto = QApplication::activeModalWidget() == d && d->isVisible();
+            if (!abierto)
+                return;
+            caja = linea->text();
+            // The list as it settles on the pattern (and its folder).
+            auto* vista = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const QDeadlineTimer limite(30000);
+            do {
+                QTest::qWait(20);
+                visto.clear();
+                const QAbstractItemModel* m = vista->model();
+                for (int r = 0; r < m->rowCount(vista->rootIndex()); ++r)
+                    visto << m->index(r, 0, vista->rootIndex()).data().toString();
+                visto.sort(Qt::CaseInsensitive);
+            } while (visto != lista && !limite.hasExpired());
+            d->reject();
+        });
+        const QString propuesto = dir.filePath(QStringLiteral("Reporte.pdf"));
+        const QString filtros = QStringLiteral("Documento PDF (*.pdf)");
+        QString elegido;
+        switch (dialogo) {
+        case 0:
+            elegido = ui::DialogoArchivos().guardar(nullptr, QStringLiteral("Exportar Datos"), propuesto, filtros);
+            break;
+        case 1:
+            elegido = ui::DialogoArchivos().nombreNuevo(nullptr, QStringLiteral("Exportar a PDF"), propuesto, filtros);
+            break;
+        default:
+            elegido = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Imprimir a fichero..."), propuesto, filtros);
+            break;
+        }
+        if (lista.isEmpty()) {
+            QVERIFY(!abierto);
+            QCOMPARE(elegido, dir.filePath(texto));
+        } else {
+            QVERIFY2(abierto, "the dialog took the pattern as a name");
+            QCOMPARE(visto, lista);
+            QCOMPARE(caja, QFileInfo(texto).fileName());
+            QCOMPARE(elegido, QString());
+        }
+        QCOMPARE(contenido(), antes);
+    }
+
     // The year database keeps the engine's locks on it and on its shared
     // memory while a file dialog lists its folder, and after.
     void candadosDuranteUnDialogo_data()
@@ -407,7 +465,7 @@ private Q_SLOTS:
         escribe(dir.filePath(QStringLiteral("SINEXTENSION")), 100);
         escribe(dir.filePath(QStringLiteral("CONSULTA1.sql")), 100);
         const QString nombre = QStringLiteral("VELMORIAS0436.db");
-        Aperturas aperturas(carpeta);
+        test::Aperturas aperturas(carpeta);
         QVERIFY(aperturas.activa());
 
         bool listado = false;
