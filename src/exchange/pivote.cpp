@@ -604,14 +604,15 @@ void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& piv
     zip.cierra();
 }
 
-void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& lineaCreacion,
-                         const std::function<void(qint64)>& vigia, const std::function<void()>& etapaEmpaque,
+void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& nombre,
+                         const QString& lineaCreacion, const std::function<void(qint64)>& vigia,
+                         const std::function<void()>& etapaEmpaque,
                          const std::function<void()>& esperaEmpaque)
 {
     const QVector<Fuente> fs = fuentes();
     QVector<DefinicionPivote> pivotes;
     {
-        LibroXlsx libro(ruta);
+        LibroXlsx libro(ruta, nombre);
         libro.setVigia(vigia);
         QVector<lxw_worksheet*> hojasPivote;
         for (const Fuente& f : fs)

@@ -52,10 +52,12 @@ void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& piv
 // The pivot workbook from the work database: sheets VELMORIAS, PROCEDIMIENTOS
 // and INTERCONSULTAS with their titles and pivot tables, then the three data
 // sheets their caches read.
-// `vigia` as LibroXlsx::setVigia, `etapaEmpaque` and `esperaEmpaque` as
-// LibroXlsx::setEmpaque: the pivot parts are added where the file is packed.
-void escribeLibroPivotes(db::Database& trabajo, const QString& ruta, const QString& lineaCreacion,
-                         const std::function<void(qint64)>& vigia = {}, const std::function<void()>& etapaEmpaque = {},
+// `nombre` as LibroXlsx's; `vigia` as LibroXlsx::setVigia, `etapaEmpaque`
+// and `esperaEmpaque` as LibroXlsx::setEmpaque: the pivot parts are added
+// where the file is packed.
+void escribeLibroPivotes(db::Database& trabajo, const QString& ruta, const QString& nombre,
+                         const QString& lineaCreacion, const std::function<void(qint64)>& vigia = {},
+                         const std::function<void()>& etapaEmpaque = {},
                          const std::function<void()>& esperaEmpaque = {});
 
 } // namespace vel::exchange

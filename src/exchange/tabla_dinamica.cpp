@@ -358,8 +358,9 @@ void TablaDinamica::generaLibro(const QString& rutaBaseTrabajo, const QString& r
         // keeps the screen painted and stops at "Cancelar" too.
         vigilaTrabajo.emplace(w, [this, &hechos] { return !trabajo_->avanza(hechos, renglonesLibro_); });
     }
-    escribeLibroPivotes(w, ruta, lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia,
-                        etapa, espera);
+    escribeLibroPivotes(w, ruta, rutaLibro(),
+                        lineaCreacion(momento_.isValid() ? momento_ : QDateTime::currentDateTime()), vigia, etapa,
+                        espera);
     vigilaTrabajo.reset();
     w.close();
 }

@@ -51,7 +51,7 @@ TipoCelda tipoPorDeclaracion(const QString& declaracion)
 }
 
 LibroXlsx::LibroXlsx(const QString& ruta, const QString& nombre)
-    : ruta_(ruta), nombre_(QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre))
+    : ruta_(ruta), nombre_(QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre)), destino_(nombre)
 {
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
@@ -260,25 +260,16 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
 {
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    // Packed in a child, the workbook stays ours here and is let go of
-    // unwritten once the packing is over: whatever the library leaves open on
-    // a failure ends with the child. Packed on a thread of this process (no
-    // child could be started), it is gone once the library has closed it, and
-    // what a failure leaves open there stays open until the program ends.
-    bool cerrado = false;
+    // Packed in a child, or not at all: the workbook stays ours here and is
+    // let go of unwritten once the packing is over, and whatever the library
+    // leaves open on a failure ends with the child.
     struct Suelta {
         lxw_workbook* l;
-        const bool& cerrado;
-        ~Suelta()
-        {
-            if (!cerrado)
-                files::abandonaLibro(l, true);
-        }
-    } suelta{l, cerrado};
+        ~Suelta() { files::abandonaLibro(l, true); }
+    } suelta{l};
     const QString ruta = ruta_;
     const QString nombre = nombre_;
-    const auto empaca = [l, &cerrado, &ruta, &nombre, &despues] {
-        cerrado = true;
+    const auto empaca = [l, &ruta, &nombre, &despues] {
         const lxw_error e = workbook_close(l);
         if (e != LXW_NO_ERROR)
             throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre, files::textoLibro(e)));
@@ -297,6 +288,8 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
     try {
         try {
             files::empacaAparte(empaca, mientras);
+        } catch (const files::EmpaqueNoIniciado& e) {
+            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre_, e.causa(destino_)));
         } catch (const files::ErrorArchivo& e) {
             throw ErrorXlsx(e.mensaje());
         }

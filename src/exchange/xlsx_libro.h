@@ -55,7 +55,8 @@ public:
     static constexpr qint64 kMaxRenglonesDatos = 1048575;
 
     // `nombre`: the file the clerk is told of, which the messages name (the
-    // workbook may be written under a temporary name); `ruta` when empty.
+    // workbook may be written under a temporary name and replace it at the
+    // end); `ruta` when empty.
     explicit LibroXlsx(const QString& ruta, const QString& nombre = {});   // throws ErrorXlsx
     ~LibroXlsx();
     LibroXlsx(const LibroXlsx&) = delete;
@@ -115,6 +116,7 @@ private:
     QVector<QPair<QPair<bool, double>, lxw_format*>> formatos_;
     QString ruta_;
     QString nombre_;
+    QString destino_;   // the file the workbook will replace, when named
     std::function<void(qint64)> vigia_;
     std::function<void()> etapa_;
     std::function<void()> espera_;

@@ -3,11 +3,10 @@
 #include "files/reemplazo.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +26,12 @@ namespace {
 std::function<void()>& gancho()
 {
     static std::function<void()> g;
+    return g;
+}
+
+std::function<int()>& ganchoArranque()
+{
+    static std::function<int()> g;
     return g;
 }
 
@@ -118,39 +123,6 @@ void detieneHijo(pid_t pid)
     sueltaHijo(pid);
 }
 
-// Runs `trabajo` on a worker thread and `mientras` on this one every few tens
-// of milliseconds until it is over. What either throws is thrown here once
-// `trabajo` has ended (the worker's first).
-void enHilo(const std::function<void()>& trabajo, const std::function<void()>& mientras)
-{
-    std::atomic<bool> listo{false};
-    std::exception_ptr errorHilo;
-    std::thread hilo([&] {
-        try {
-            trabajo();
-        } catch (...) {
-            errorHilo = std::current_exception();
-        }
-        listo = true;
-    });
-    std::exception_ptr errorAqui;
-    while (!listo) {
-        if (mientras && !errorAqui) {
-            try {
-                mientras();
-            } catch (...) {
-                errorAqui = std::current_exception();
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kIntervaloMs));
-    }
-    hilo.join();
-    if (errorHilo)
-        std::rethrow_exception(errorHilo);
-    if (errorAqui)
-        std::rethrow_exception(errorAqui);
-}
-
 } // namespace
 
 void ponGanchoEmpaque(std::function<void()> g)
@@ -158,39 +130,41 @@ void ponGanchoEmpaque(std::function<void()> g)
     gancho() = std::move(g);
 }
 
+void ponGanchoArranque(std::function<int()> g)
+{
+    ganchoArranque() = std::move(g);
+}
+
+EmpaqueNoIniciado::EmpaqueNoIniciado(int numero)
+    : ErrorArchivo(QStringLiteral("no se pudo iniciar su empaque (%1)").arg(textoSistema(numero)))
+{
+}
+
+QString EmpaqueNoIniciado::causa(const QString& destino) const
+{
+    if (!destino.isEmpty() && QFileInfo::exists(destino))
+        return mensaje() + QStringLiteral("; el archivo anterior quedó como estaba");
+    return mensaje();
+}
+
 void empacaAparte(const std::function<void()>& trabajo, const std::function<void()>& mientras)
 {
-    // Without a child process: on a worker thread, waited for to its end.
-    // What a failed packing leaves open then stays open until the program
-    // ends: only the library could close it, and it does not.
-    const auto enEsteProceso = [&] {
-        enHilo(
-            [&] {
-                try {
-                    if (gancho())
-                        gancho()();
-                    trabajo();
-                } catch (...) {
-                    throw ErrorArchivo(textoDe(std::current_exception()));
-                }
-            },
-            mientras);
-    };
+    const int negado = ganchoArranque() ? ganchoArranque()() : 0;
+    // Without a process of its own it is not packed at all: in this one a
+    // failure would leave the library's work files open until the end.
     int tubo[2];
-    if (::pipe2(tubo, O_CLOEXEC) != 0) {
-        enEsteProceso();
-        return;
-    }
+    if (::pipe2(tubo, O_CLOEXEC) != 0)
+        throw EmpaqueNoIniciado(errno);
     // The child starts from this moment's files: nothing buffered may be
     // written twice, once by each.
     std::fflush(nullptr);
     const pid_t padre = ::getpid();
-    const pid_t pid = ::fork();
+    const pid_t pid = negado != 0 ? (errno = negado, pid_t(-1)) : ::fork();
     if (pid < 0) {
+        const int numero = errno;
         ::close(tubo[0]);
         ::close(tubo[1]);
-        enEsteProceso();
-        return;
+        throw EmpaqueNoIniciado(numero);
     }
     if (pid == 0) {
         ::close(tubo[0]);

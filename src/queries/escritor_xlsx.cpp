@@ -23,7 +23,7 @@ namespace {
 } // namespace
 
 EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja, const QString& nombre)
-    : ruta_(ruta), nombre_(QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre))
+    : ruta_(ruta), nombre_(QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre)), destino_(nombre)
 {
     lxw_workbook_options op{};
     op.constant_memory = LXW_TRUE;
@@ -97,28 +97,25 @@ void EscritorXlsx::cierra(const std::function<void()>& mientras)
     for (int c = 0; c < columnas; ++c)
         worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c),
                              files::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
-    // Packed in a child, the workbook stays ours here and is let go of
-    // unwritten once the packing is over: whatever the library leaves open on
-    // a failure ends with the child. Packed on a thread of this process (no
-    // child could be started), it is gone once the library has closed it, and
-    // what a failure leaves open there stays open until the program ends.
+    // Packed in a child, or not at all: the workbook stays ours here and is
+    // let go of unwritten once the packing is over, and whatever the library
+    // leaves open on a failure ends with the child.
     lxw_workbook* l = libro_;
     libro_ = nullptr;
-    bool cerrado = false;
-    const auto suelta = qScopeGuard([l, &cerrado] {
-        if (!cerrado)
-            files::abandonaLibro(l, true);
-    });
-    files::empacaAparte(
-        [this, l, &cerrado] {
-            cerrado = true;
-            const lxw_error e = workbook_close(l);
-            if (e != LXW_NO_ERROR)
-                falla(nombre_, files::textoLibro(e));
-            if (!files::libroCompleto(ruta_))
-                falla(nombre_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
-        },
-        mientras);
+    const auto suelta = qScopeGuard([l] { files::abandonaLibro(l, true); });
+    try {
+        files::empacaAparte(
+            [this, l] {
+                const lxw_error e = workbook_close(l);
+                if (e != LXW_NO_ERROR)
+                    falla(nombre_, files::textoLibro(e));
+                if (!files::libroCompleto(ruta_))
+                    falla(nombre_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
+            },
+            mientras);
+    } catch (const files::EmpaqueNoIniciado& e) {
+        falla(nombre_, e.causa(destino_));
+    }
 }
 
 } // namespace vel::queries

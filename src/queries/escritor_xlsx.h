@@ -26,7 +26,8 @@ public:
     static constexpr qint64 kMaxFilas = 1048575;
 
     // `nombre`: the file the clerk chose, which the messages name (the
-    // workbook may be written under a temporary name); `ruta` when empty.
+    // workbook may be written under a temporary name and replace it at the
+    // end); `ruta` when empty.
     EscritorXlsx(const QString& ruta, const QString& hoja, const QString& nombre = {});
     ~EscritorXlsx();
     EscritorXlsx(const EscritorXlsx&) = delete;
@@ -43,6 +44,7 @@ public:
 private:
     QString ruta_;
     QString nombre_;
+    QString destino_;   // the file the workbook will replace, when named
     lxw_workbook* libro_ = nullptr;
     lxw_worksheet* hoja_ = nullptr;
     lxw_format* fecha_ = nullptr;

@@ -490,6 +490,57 @@ private Q_SLOTS:
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList{});
     }
 
+    // Where no process of its own can pack the workbook (no descriptor left
+    // for its pipe, or the system refuses a new process) the export fails at
+    // once, naming the file: nothing is packed here instead, no removed work
+    // file stays open, the year database keeps its locks, the earlier
+    // workbook stays as it was and nothing is added to the folder.
+    void sinProcesoDeEmpaque_data()
+    {
+        QTest::addColumn<bool>("sinDescriptores");
+        QTest::addColumn<QString>("razon");
+        QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
+        QTest::addRow("process refused") << false
+                                         << QStringLiteral("el sistema no pudo atender la operación en ese momento");
+    }
+    void sinProcesoDeEmpaque()
+    {
+        QFETCH(bool, sinDescriptores);
+        QFETCH(QString, razon);
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = false;
+        escribe(t.rutaLibro(), "anterior");
+        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
+        const QString base = fx.estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const QStringList abiertos = test::descriptores();
+        const int borrados = test::abiertosBorrados();
+        test::SinDescriptoresNuevos sinNuevos;
+        files::ponGanchoArranque([&] {
+            if (sinDescriptores)
+                sinNuevos.empieza();
+            return sinDescriptores ? 0 : EAGAIN;
+        });
+        const auto quitaGancho = qScopeGuard([] { files::ponGanchoArranque({}); });
+        const bool hecha = t.GeneraTablaCompleta();
+        sinNuevos.termina();
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_COMPARE(test::descriptores(), abiertos);
+        QVERIFY(!hecha);
+        QCOMPARE(p.mensajes().size(), 1);
+        QCOMPARE(p.mensajes()[0].texto,
+                 QStringLiteral("No se pudo escribir %1: no se pudo iniciar su empaque (%2); "
+                                "el archivo anterior quedó como estaba")
+                     .arg(QDir::toNativeSeparators(t.rutaLibro()), razon));
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(test::sinProcesosHijos());
+        QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
+    }
+
     // Each column as wide as its field's length and its name allow, before
     // a value is read: a licence number whole, a date as dd/mm/yyyy.
     void anchos_data()

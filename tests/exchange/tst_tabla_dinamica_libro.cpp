@@ -381,6 +381,57 @@ private Q_SLOTS:
         QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name = 'din'")).toInt(), 0);
     }
+
+    // Where no process of its own can pack the workbook (no descriptor left
+    // for its pipe, or the system refuses a new process) the export fails at
+    // once, naming the workbook: nothing is packed here instead, nothing is
+    // left open, the year database keeps its locks and both earlier files
+    // stay as they were.
+    void sinProcesoDeEmpaque_data()
+    {
+        QTest::addColumn<bool>("sinDescriptores");
+        QTest::addColumn<QString>("razon");
+        QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
+        QTest::addRow("process refused") << false
+                                         << QStringLiteral("el sistema no pudo atender la operación en ese momento");
+    }
+    void sinProcesoDeEmpaque()
+    {
+        QFETCH(bool, sinDescriptores);
+        QFETCH(QString, razon);
+        test::Fixture fx;
+        sintetico::Generador g(fx.db());
+        g.llena(20);
+        ui::ScriptedPrompter p;
+        exchange::TablaDinamica t(fx.estado(), p);
+        escribe(t.rutaTrabajo(), "base anterior");
+        escribe(t.rutaLibro(), "libro anterior");
+        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
+        const QStringList datos = QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden);
+        const QString base = fx.estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const QStringList abiertos = test::descriptores();
+        test::SinDescriptoresNuevos sinNuevos;
+        files::ponGanchoArranque([&] {
+            if (sinDescriptores)
+                sinNuevos.empieza();
+            return sinDescriptores ? 0 : EAGAIN;
+        });
+        const bool hecha = t.GeneraTablaDinamica();
+        sinNuevos.termina();
+        files::ponGanchoArranque({});
+        QTRY_COMPARE(test::descriptores(), abiertos);
+        QVERIFY(!hecha);
+        QCOMPARE(p.textos(), QStringList{QStringLiteral("No se pudo escribir %1: no se pudo iniciar su empaque (%2); "
+                                                        "el archivo anterior quedó como estaba")
+                                             .arg(QDir::toNativeSeparators(t.rutaLibro()), razon)});
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(test::sinProcesosHijos());
+        QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
+        QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
+        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTablaDinamicaLibro)

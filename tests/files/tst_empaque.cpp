@@ -4,14 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <optional>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,27 +24,6 @@ bool sinHijos()
 {
     return test::sinProcesosHijos();
 }
-
-// While it lives, the process can open no new descriptor.
-class SinDescriptoresNuevos {
-public:
-    SinDescriptoresNuevos()
-    {
-        ::getrlimit(RLIMIT_NOFILE, &antes_);
-        // The lowest free number: every one below it is taken.
-        const int libre = ::fcntl(0, F_DUPFD, 0);
-        ::close(libre);
-        rlimit r = antes_;
-        r.rlim_cur = rlim_t(libre);
-        ::setrlimit(RLIMIT_NOFILE, &r);
-    }
-    ~SinDescriptoresNuevos() { ::setrlimit(RLIMIT_NOFILE, &antes_); }
-    SinDescriptoresNuevos(const SinDescriptoresNuevos&) = delete;
-    SinDescriptoresNuevos& operator=(const SinDescriptoresNuevos&) = delete;
-
-private:
-    rlimit antes_{};
-};
 
 } // namespace
 
@@ -74,44 +52,95 @@ private Q_SLOTS:
     }
 
     // The failure comes back as the file layer's, with its text, whatever
-    // the packing threw; also on a worker thread, where no child can be
-    // started (no descriptor left for the verdict's pipe).
+    // the packing threw.
     void fallaConSuTexto_data()
     {
-        QTest::addColumn<bool>("sinHijo");
         QTest::addColumn<bool>("otraExcepcion");
-        QTest::addRow("child, file error") << false << false;
-        QTest::addRow("child, other exception") << false << true;
-        QTest::addRow("thread, file error") << true << false;
-        QTest::addRow("thread, other exception") << true << true;
+        QTest::addRow("file error") << false;
+        QTest::addRow("other exception") << true;
     }
     void fallaConSuTexto()
     {
-        QFETCH(bool, sinHijo);
         QFETCH(bool, otraExcepcion);
         const pid_t programa = ::getpid();
         // The text tells where the packing ran.
         const auto trabajo = [otraExcepcion, programa] {
             const QString t = QStringLiteral("disco lleno en la parte 3, en el %1")
-                                  .arg(::getpid() == programa ? QStringLiteral("hilo") : QStringLiteral("hijo"));
+                                  .arg(::getpid() == programa ? QStringLiteral("programa") : QStringLiteral("hijo"));
             if (otraExcepcion)
                 throw std::runtime_error(t.toStdString());
             throw files::ErrorArchivo(t);
         };
         QString texto;
-        {
-            std::optional<SinDescriptoresNuevos> sinDescriptores;
-            if (sinHijo)
-                sinDescriptores.emplace();
-            try {
-                files::empacaAparte(trabajo, [] {});
-            } catch (const files::ErrorArchivo& e) {
-                texto = e.mensaje();
-            }
+        try {
+            files::empacaAparte(trabajo, [] {});
+        } catch (const files::ErrorArchivo& e) {
+            texto = e.mensaje();
         }
-        QCOMPARE(texto, QStringLiteral("disco lleno en la parte 3, en el %1")
-                            .arg(sinHijo ? QStringLiteral("hilo") : QStringLiteral("hijo")));
+        QCOMPARE(texto, QStringLiteral("disco lleno en la parte 3, en el hijo"));
         QTRY_VERIFY_WITH_TIMEOUT(sinHijos(), 10000);
+    }
+
+    // Where no process of its own can be started (no descriptor left for the
+    // verdict's pipe, or the system refuses a new process), the packing is
+    // not run in this one: the call fails at once with the reason, and holds
+    // nothing afterwards.
+    void sinProcesoPropio_data()
+    {
+        QTest::addColumn<bool>("sinDescriptores");
+        QTest::addColumn<QString>("causa");
+        QTest::addRow("no descriptor for the pipe")
+            << true << QStringLiteral("no se pudo iniciar su empaque (hay demasiados archivos abiertos)");
+        QTest::addRow("process refused")
+            << false << QStringLiteral("no se pudo iniciar su empaque (el sistema no pudo atender la operación en ese momento)");
+    }
+    void sinProcesoPropio()
+    {
+        QFETCH(bool, sinDescriptores);
+        QFETCH(QString, causa);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
+        const QStringList antes = test::descriptores();
+        test::SinDescriptoresNuevos sinNuevos;
+        files::ponGanchoArranque([&] {
+            if (sinDescriptores)
+                sinNuevos.empieza();
+            return sinDescriptores ? 0 : EAGAIN;
+        });
+        int esperas = 0;
+        QString texto;
+        try {
+            files::empacaAparte(
+                [&] {
+                    QFile f(ruta);
+                    if (!f.open(QIODevice::WriteOnly) || f.write("hecho") != 5)
+                        throw files::ErrorArchivo(QStringLiteral("no se escribió"));
+                },
+                [&] { ++esperas; });
+        } catch (const files::EmpaqueNoIniciado& e) {
+            texto = e.mensaje();
+        }
+        sinNuevos.termina();
+        files::ponGanchoArranque({});
+        QCOMPARE(texto, causa);
+        QVERIFY(!QFileInfo::exists(ruta));
+        QCOMPARE(esperas, 0);
+        QCOMPARE(test::descriptores(), antes);
+        QVERIFY(sinHijos());
+    }
+
+    // The earlier file is named as kept only where there is one.
+    void causaConElAnterior()
+    {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
+        const files::EmpaqueNoIniciado e(EMFILE);
+        QCOMPARE(e.causa(ruta), QStringLiteral("no se pudo iniciar su empaque (hay demasiados archivos abiertos)"));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(e.causa(ruta), QStringLiteral("no se pudo iniciar su empaque (hay demasiados archivos abiertos); "
+                                               "el archivo anterior quedó como estaba"));
     }
 
     // A packing that would not end by itself stops as soon as the wait throws.

@@ -500,6 +500,58 @@ private Q_SLOTS:
         QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.xlsx")});
     }
 
+    // Where no process of its own can pack the sheet (no descriptor left for
+    // its pipe, or the system refuses a new process) the export fails at
+    // once, naming the file: nothing is packed here instead, no removed work
+    // file stays open, the year database keeps its locks, the earlier file
+    // stays as it was and no temporary is left.
+    void sinProcesoDeEmpaque_data()
+    {
+        QTest::addColumn<bool>("sinDescriptores");
+        QTest::addColumn<QString>("razon");
+        QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
+        QTest::addRow("process refused") << false
+                                         << QStringLiteral("el sistema no pudo atender la operación en ese momento");
+    }
+    void sinProcesoDeEmpaque()
+    {
+        QFETCH(bool, sinDescriptores);
+        QFETCH(QString, razon);
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.xlsx"));
+        QFile viejo(destino);
+        QVERIFY(viejo.open(QIODevice::WriteOnly));
+        viejo.write("viejo");
+        viejo.close();
+        const QString base = fx_->estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const QStringList abiertos = test::descriptores();
+        const int borrados = test::abiertosBorrados();
+        test::SinDescriptoresNuevos sinNuevos;
+        files::ponGanchoArranque([&] {
+            if (sinDescriptores)
+                sinNuevos.empieza();
+            return sinDescriptores ? 0 : EAGAIN;
+        });
+        const auto quitaGancho = qScopeGuard([] { files::ponGanchoArranque({}); });
+        QString mensaje;
+        try {
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino);
+        } catch (const files::ErrorArchivo& e) {
+            mensaje = e.mensaje();
+        }
+        sinNuevos.termina();
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo iniciar su empaque (%2); "
+                                         "el archivo anterior quedó como estaba")
+                              .arg(QDir::toNativeSeparators(destino), razon));
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(test::sinProcesosHijos());
+        QVERIFY(viejo.open(QIODevice::ReadOnly));
+        QCOMPARE(viejo.readAll(), QByteArray("viejo"));
+        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.xlsx")});
+    }
+
     // "Cancelar" while the sheet is packed answers at once, however long the
     // packing would still take: the earlier file as it was, no temporary,
     // nothing left running.

@@ -46,6 +46,34 @@ void dejaUnArchivoMas()
     }
 }
 
+SinDescriptoresNuevos::SinDescriptoresNuevos()
+{
+    ::getrlimit(RLIMIT_NOFILE, &antes_);
+}
+
+SinDescriptoresNuevos::~SinDescriptoresNuevos()
+{
+    termina();
+}
+
+void SinDescriptoresNuevos::empieza()
+{
+    // A new descriptor takes the lowest free number.
+    const int libre = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(libre);
+    rlimit r = antes_;
+    r.rlim_cur = rlim_t(libre);
+    ::setrlimit(RLIMIT_NOFILE, &r);
+    puesto_ = true;
+}
+
+void SinDescriptoresNuevos::termina()
+{
+    if (puesto_)
+        ::setrlimit(RLIMIT_NOFILE, &antes_);
+    puesto_ = false;
+}
+
 QStringList escribeYVaciaTodo(const QString& carpeta)
 {
     const int tope = mayorAbierto() + 4;
@@ -76,6 +104,19 @@ QStringList escribeYVaciaTodo(const QString& carpeta)
         f.remove();
     }
     return fallas;
+}
+
+QStringList descriptores()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    const QString propio = QStringLiteral("/proc/%1/fd").arg(::getpid());
+    QStringList r;
+    for (const QString& n : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString destino = QFile::symLinkTarget(fds.filePath(n));
+        if (destino != propio)
+            r << n + QStringLiteral(" -> ") + destino;
+    }
+    return r;
 }
 
 bool sinProcesosHijos()

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 namespace vel::test {
 
 // From now on the process can open one more file and then no other: every
@@ -13,6 +15,23 @@ namespace vel::test {
 // temporary one, with each sheet's work file still open.
 void dejaUnArchivoMas();
 
+// From empieza() on, the process can open no new descriptor: the limit is set
+// at the lowest free number, every one below it being taken. The limit comes
+// back at termina() or at the end.
+class SinDescriptoresNuevos {
+public:
+    SinDescriptoresNuevos();
+    ~SinDescriptoresNuevos();
+    SinDescriptoresNuevos(const SinDescriptoresNuevos&) = delete;
+    SinDescriptoresNuevos& operator=(const SinDescriptoresNuevos&) = delete;
+    void empieza();
+    void termina();
+
+private:
+    rlimit antes_{};
+    bool puesto_ = false;
+};
+
 // Creates a new file in `carpeta` for each free descriptor number up to a
 // few past the highest in use, writes 4,096 bytes to each through its own
 // descriptor, flushes every stream of the process and reads them back. A
@@ -20,6 +39,10 @@ void dejaUnArchivoMas();
 // its buffered bytes. Returns the files that do not hold exactly their bytes
 // ("nuevo0.bin (descriptor 8): 7539 bytes"); the files are removed.
 QStringList escribeYVaciaTodo(const QString& carpeta);
+
+// The descriptors the process holds and what each reaches
+// ("7 -> /tmp/x (deleted)"), but for the one that lists them.
+QStringList descriptores();
 
 // No child process of this one is left, running or waiting to be reaped (a
 // stopped packing is reaped on a worker thread: wait for it with QTRY_).
