@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QListView>
 #include <QTreeView>
 
 #include <algorithm>
@@ -197,6 +198,18 @@ void ajustaColumnas(QFileDialog& dialogo)
     dialogo.installEventFilter(new AnchoSuficiente(vista, &dialogo));
 }
 
+// The places list as wide as its longest entry ("Equipo"), which Qt's own
+// width cuts short in Spanish.
+void ajustaLugares(QFileDialog& dialogo)
+{
+    auto* lugares = dialogo.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!lugares || !lugares->model())
+        return;
+    const int ancho = lugares->sizeHintForColumn(0) + 2 * lugares->frameWidth() +
+                      lugares->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lugares);
+    lugares->setMinimumWidth(std::max(lugares->minimumWidth(), ancho));
+}
+
 QString muestra(QFileDialog& dialogo)
 {
     if (dialogo.exec() != QDialog::Accepted)
@@ -259,6 +272,7 @@ void preparaVista(QFileDialog& dialogo)
     dialogo.setIconProvider(&tiposPorNombre());
     dialogo.setProxyModel(new ListaEnLocalePrograma(&dialogo));
     ajustaColumnas(dialogo);
+    ajustaLugares(dialogo);
     patronesNoSonNombres(dialogo);
 }
 
