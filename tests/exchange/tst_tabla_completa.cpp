@@ -497,11 +497,7 @@ private Q_SLOTS:
     // workbook stays as it was and nothing is added to the folder.
     void sinProcesoDeEmpaque_data()
     {
-        QTest::addColumn<bool>("sinDescriptores");
-        QTest::addColumn<QString>("razon");
-        QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
-        QTest::addRow("process refused") << false
-                                         << QStringLiteral("el sistema no pudo atender la operación en ese momento");
+        test::filasSinProcesoDeEmpaque();
     }
     void sinProcesoDeEmpaque()
     {
@@ -518,15 +514,9 @@ private Q_SLOTS:
         const QStringList candados = test::candadosBase(base);
         const QStringList abiertos = test::descriptores();
         const int borrados = test::abiertosBorrados();
-        test::SinDescriptoresNuevos sinNuevos;
-        files::ponGanchoArranque([&] {
-            if (sinDescriptores)
-                sinNuevos.empieza();
-            return sinDescriptores ? 0 : EAGAIN;
-        });
-        const auto quitaGancho = qScopeGuard([] { files::ponGanchoArranque({}); });
+        test::SinProcesoDeEmpaque sinProceso(sinDescriptores);
         const bool hecha = t.GeneraTablaCompleta();
-        sinNuevos.termina();
+        sinProceso.termina();
         QTRY_COMPARE(test::abiertosBorrados(), borrados);
         QTRY_COMPARE(test::descriptores(), abiertos);
         QVERIFY(!hecha);

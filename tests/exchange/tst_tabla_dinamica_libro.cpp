@@ -389,11 +389,7 @@ private Q_SLOTS:
     // stay as they were.
     void sinProcesoDeEmpaque_data()
     {
-        QTest::addColumn<bool>("sinDescriptores");
-        QTest::addColumn<QString>("razon");
-        QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
-        QTest::addRow("process refused") << false
-                                         << QStringLiteral("el sistema no pudo atender la operación en ese momento");
+        test::filasSinProcesoDeEmpaque();
     }
     void sinProcesoDeEmpaque()
     {
@@ -411,15 +407,9 @@ private Q_SLOTS:
         const QString base = fx.estado().RutaBase();
         const QStringList candados = test::candadosBase(base);
         const QStringList abiertos = test::descriptores();
-        test::SinDescriptoresNuevos sinNuevos;
-        files::ponGanchoArranque([&] {
-            if (sinDescriptores)
-                sinNuevos.empieza();
-            return sinDescriptores ? 0 : EAGAIN;
-        });
+        test::SinProcesoDeEmpaque sinProceso(sinDescriptores);
         const bool hecha = t.GeneraTablaDinamica();
-        sinNuevos.termina();
-        files::ponGanchoArranque({});
+        sinProceso.termina();
         QTRY_COMPARE(test::descriptores(), abiertos);
         QVERIFY(!hecha);
         QCOMPARE(p.textos(), QStringList{QStringLiteral("No se pudo escribir %1: no se pudo iniciar su empaque (%2); "

@@ -101,12 +101,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
         const QStringList antes = test::descriptores();
-        test::SinDescriptoresNuevos sinNuevos;
-        files::ponGanchoArranque([&] {
-            if (sinDescriptores)
-                sinNuevos.empieza();
-            return sinDescriptores ? 0 : EAGAIN;
-        });
+        test::SinProcesoDeEmpaque sinProceso(sinDescriptores);
         int esperas = 0;
         QString texto;
         try {
@@ -120,8 +115,7 @@ private Q_SLOTS:
         } catch (const files::EmpaqueNoIniciado& e) {
             texto = e.mensaje();
         }
-        sinNuevos.termina();
-        files::ponGanchoArranque({});
+        sinProceso.termina();
         QCOMPARE(texto, causa);
         QVERIFY(!QFileInfo::exists(ruta));
         QCOMPARE(esperas, 0);

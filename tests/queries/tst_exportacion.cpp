@@ -507,11 +507,7 @@ private Q_SLOTS:
     // stays as it was and no temporary is left.
     void sinProcesoDeEmpaque_data()
     {
-        QTest::addColumn<bool>("sinDescriptores");
-        QTest::addColumn<QString>("razon");
-        QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
-        QTest::addRow("process refused") << false
-                                         << QStringLiteral("el sistema no pudo atender la operación en ese momento");
+        test::filasSinProcesoDeEmpaque();
     }
     void sinProcesoDeEmpaque()
     {
@@ -526,20 +522,14 @@ private Q_SLOTS:
         const QStringList candados = test::candadosBase(base);
         const QStringList abiertos = test::descriptores();
         const int borrados = test::abiertosBorrados();
-        test::SinDescriptoresNuevos sinNuevos;
-        files::ponGanchoArranque([&] {
-            if (sinDescriptores)
-                sinNuevos.empieza();
-            return sinDescriptores ? 0 : EAGAIN;
-        });
-        const auto quitaGancho = qScopeGuard([] { files::ponGanchoArranque({}); });
+        test::SinProcesoDeEmpaque sinProceso(sinDescriptores);
         QString mensaje;
         try {
             ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino);
         } catch (const files::ErrorArchivo& e) {
             mensaje = e.mensaje();
         }
-        sinNuevos.termina();
+        sinProceso.termina();
         QTRY_COMPARE(test::abiertosBorrados(), borrados);
         QTRY_COMPARE(test::descriptores(), abiertos);
         QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo iniciar su empaque (%2); "

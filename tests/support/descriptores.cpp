@@ -1,5 +1,9 @@
 #include "descriptores.h"
 
+#include "files/empaque.h"
+
+#include <QtTest>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +76,34 @@ void SinDescriptoresNuevos::termina()
     if (puesto_)
         ::setrlimit(RLIMIT_NOFILE, &antes_);
     puesto_ = false;
+}
+
+SinProcesoDeEmpaque::SinProcesoDeEmpaque(bool sinDescriptores)
+{
+    files::ponGanchoArranque([this, sinDescriptores] {
+        if (sinDescriptores)
+            sinNuevos_.empieza();
+        return sinDescriptores ? 0 : EAGAIN;
+    });
+}
+
+SinProcesoDeEmpaque::~SinProcesoDeEmpaque()
+{
+    termina();
+}
+
+void SinProcesoDeEmpaque::termina()
+{
+    sinNuevos_.termina();
+    files::ponGanchoArranque({});
+}
+
+void filasSinProcesoDeEmpaque()
+{
+    QTest::addColumn<bool>("sinDescriptores");
+    QTest::addColumn<QString>("razon");
+    QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
+    QTest::addRow("process refused") << false << QStringLiteral("el sistema no pudo atender la operación en ese momento");
 }
 
 QStringList escribeYVaciaTodo(const QString& carpeta)

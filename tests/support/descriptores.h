@@ -32,6 +32,26 @@ private:
     bool puesto_ = false;
 };
 
+// While it lives, the packing's own process cannot start: with
+// sinDescriptores no descriptor is left for its pipe from the packing's start
+// on, otherwise the system refuses the new process. termina() gives both
+// back before the end.
+class SinProcesoDeEmpaque {
+public:
+    explicit SinProcesoDeEmpaque(bool sinDescriptores);
+    ~SinProcesoDeEmpaque();
+    SinProcesoDeEmpaque(const SinProcesoDeEmpaque&) = delete;
+    SinProcesoDeEmpaque& operator=(const SinProcesoDeEmpaque&) = delete;
+    void termina();
+
+private:
+    SinDescriptoresNuevos sinNuevos_;
+};
+
+// The two ways as a test's table: columns sinDescriptores and razon (the
+// system's reason in Spanish).
+void filasSinProcesoDeEmpaque();
+
 // Creates a new file in `carpeta` for each free descriptor number up to a
 // few past the highest in use, writes 4,096 bytes to each through its own
 // descriptor, flushes every stream of the process and reads them back. A
