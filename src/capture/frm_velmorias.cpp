@@ -254,6 +254,7 @@ void FrmVelmorias::enfocaBarra()
     if (foco && isVisible() && foco != marco && !marco->isAncestorOf(foco))
         return;
     barra_->enfoca();
+    foco_.recuerda();
 }
 
 // --- Record display ------------------------------------------------------------
@@ -472,7 +473,7 @@ void FrmVelmorias::altas()
     ponTexto(Caja::msk(0), Hoja::kFechaVacia);
     bTecleo_ = false;
     cierraDependientes();
-    txtDatos(5)->setFocus();
+    foco_.enfoca(txtDatos(5));
 }
 
 void FrmVelmorias::cambios()
@@ -486,7 +487,7 @@ void FrmVelmorias::cambios()
     vMarcador_ = llave;
     ponModo(Modo::Cambio);
     habilitaEdicionCabecera(true);
-    txtDatos(59)->setFocus();
+    foco_.enfoca(txtDatos(59));
 
     auto abre = [this](int i) { ui::HabilitaCampo(txtDatos(i)); };
     auto cierra = [this](int i) { ui::DeshabilitaCampo(txtDatos(i)); };
@@ -532,12 +533,8 @@ void FrmVelmorias::grabar()
     const Verificacion v = reglas_.ChecaDatos_Velmorias(h);
     aplicaHoja(antes, h);
     if (v.rechazada) {
-        if (v.foco) {
-            QWidget* w = v.foco->tipo == Caja::Tipo::Fecha ? static_cast<QWidget*>(mskDatos(v.foco->indice))
-                                                           : static_cast<QWidget*>(txtDatos(v.foco->indice));
-            if (w && w->isEnabled())
-                w->setFocus();
-        }
+        if (v.foco)
+            foco_.enfoca(widgetDe(*v.foco));
         return;
     }
 
@@ -567,7 +564,7 @@ void FrmVelmorias::grabar()
             cierraDependientes();
             listas_.setTodasEditadas(false);
             LimpiaCampos();
-            txtDatos(6)->setFocus();
+            foco_.enfoca(txtDatos(6));
             return;
         }
         regresaAConsulta(llave, vMarcador_);

@@ -8,6 +8,7 @@
 #include "capture/reglas_hoja.h"
 #include "capture/rs_velmorias.h"
 #include "capture/salidas_hoja.h"
+#include "ui/guarda_foco.h"
 
 #include <functional>
 #include <QHash>
@@ -101,8 +102,8 @@ public:
     // Change reaction of a box: its description and dependent boxes follow;
     // the clerk's own input into a full box queues the move to the next one.
     void txtDatos_Change(Caja caja);
-    // The leave check of a box, run once per real leave.
-    void saleDeCaja(Caja caja);
+    // The leave check of a box, run once per real leave; what it found.
+    Salida saleDeCaja(Caja caja);
     // Double-click: the box's pick list.
     void txtDatos_DblClick(int indice);
     // The list buttons.
@@ -192,6 +193,9 @@ private:
     int enSalida_ = 0;
     std::optional<int> cajaEnLista_;
     bool escribiendo_ = false;
+    // Where the keyboard belongs when the window comes back from a message,
+    // a pick list or another window.
+    ui::GuardaFoco foco_{this};
 
     ui::BarraDatos* barra_ = nullptr;
     std::array<CajaCaptura*, Hoja::kCajas> txt_{};

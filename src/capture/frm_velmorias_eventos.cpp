@@ -40,6 +40,17 @@ bool salidaReal(Qt::FocusReason razon)
     }
 }
 
+// The control Tab moves to from `desde`: the next one in the focus chain
+// that takes the keyboard by Tab.
+QWidget* siguienteParada(QWidget* desde)
+{
+    for (QWidget* w = desde->nextInFocusChain(); w && w != desde; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && w->isVisible()
+            && w->window() == desde->window())
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 void FrmVelmorias::conectaEventos()
@@ -163,7 +174,7 @@ void FrmVelmorias::txtDatos_Change(Caja caja)
 
 // --- Leave checks ------------------------------------------------------------------
 
-void FrmVelmorias::saleDeCaja(Caja caja)
+Salida FrmVelmorias::saleDeCaja(Caja caja)
 {
     ++enSalida_;
     const auto fin = qScopeGuard([this] { --enSalida_; });
@@ -183,6 +194,7 @@ void FrmVelmorias::saleDeCaja(Caja caja)
     else
         s = salidas_.saleCaja(h, caja.indice);
     aplicaSalida(antes, h, s);
+    return s;
 }
 
 void FrmVelmorias::aplicaSalida(const Hoja& antes, const Hoja& despues, const Salida& s)
@@ -203,7 +215,7 @@ void FrmVelmorias::aplicaFoco(const std::optional<Foco>& foco, bool selecciona)
     if (!w || (foco->siHabilitada && !w->isEnabled()))
         return;
     ++enSalida_;
-    w->setFocus(Qt::OtherFocusReason);
+    foco_.enfoca(w);
     --enSalida_;
     if (selecciona)
         if (auto* l = qobject_cast<QLineEdit*>(w))
@@ -250,12 +262,12 @@ void FrmVelmorias::txtDatos_DblClick(int indice)
         escrito = catalogs::MuestraListadet(p.codigo, estado_, prompter_, this);
         break;
     }
-    // A code the clerk picked for the box moves on as typing would.
+    // A code the clerk picked for the box moves on as typing would: the box
+    // is left for the next stop, its leave check first. Done here rather than
+    // by a Tab, which would wait for the window to come back to the front.
     if (escrito && c->text() != previo && ReaccionHoja::avanza(hojaActual(false), indice, bTecleo_, indice)) {
-        QTimer::singleShot(0, this, [this, c] {
-            if (focusWidget() == c)
-                focusNextChild();
-        });
+        if (!saleDeCaja(Caja::txt(indice)).foco)
+            foco_.enfoca(siguienteParada(c));
     }
 }
 
