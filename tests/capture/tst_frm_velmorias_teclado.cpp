@@ -524,6 +524,12 @@ private Q_SLOTS:
             v.tecla(Qt::Key_End, Qt::ControlModifier);
             v.tecla(Qt::Key_B, Qt::ControlModifier);
             QTRY_COMPARE(v.posicion(), 1);
+            // The drop-down is gone only once it has handed the keyboard back.
+            QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+            // The test platform may leave the closed drop-down the active
+            // window; a desktop gives the main window back the keyboard.
+            QApplication::setActiveWindow(v.mdi.get());
+            QCoreApplication::processEvents();
         }
         QCOMPARE(v.w->modo(), Modo::Consulta);
         QCOMPARE(v.w->rsVelmorias().RecordCount(), hojas);
