@@ -140,9 +140,10 @@ void FrmEnvio::cmdRuta_Click()
 {
     const QString actual = QDir::fromNativeSeparators(txtRuta_->text());
     const QString inicial = QDir(QFileInfo(actual).absolutePath()).filePath(nombre_);
-    const QString f = ui::selectorArchivos().guardar(this, QStringLiteral("Guardar Envio en ..."), inicial,
-                                                     QStringLiteral("Archivos Comprimidos (*.zip)"));
-    // Only the chosen folder counts; the package keeps its own name.
+    // Only the chosen folder counts; the package keeps its own name, so
+    // nothing is asked about replacing the name typed.
+    const QString f = ui::selectorArchivos().nombreNuevo(this, QStringLiteral("Guardar Envio en ..."), inicial,
+                                                         QStringLiteral("Archivos Comprimidos (*.zip)"));
     QString carpeta;
     if (f.isEmpty())
         carpeta = estado_.RutaDatos();

@@ -2,6 +2,7 @@
 
 #include "db/program_state.h"
 #include "exchange/respaldo.h"
+#include "ui/prompter.h"
 #include "ui/selector_archivos.h"
 
 #include <QDir>
@@ -14,8 +15,9 @@
 
 namespace vel::exchange {
 
-FrmRespaldarBase::FrmRespaldarBase(db::ProgramState& estado, ui::Prompter&, const QDate& hoy, QWidget* parent)
-    : QDialog(parent), estado_(estado), nombre_(nombreRespaldo(estado, hoy))
+FrmRespaldarBase::FrmRespaldarBase(db::ProgramState& estado, ui::Prompter& prompter, const QDate& hoy,
+                                   QWidget* parent)
+    : QDialog(parent), estado_(estado), prompter_(prompter), nombre_(nombreRespaldo(estado, hoy))
 {
     setObjectName(QStringLiteral("frmRespaldarBase"));
     setWindowTitle(QStringLiteral("Respaldar Base de Datos"));
@@ -54,9 +56,9 @@ QString FrmRespaldarBase::destino() const
 
 void FrmRespaldarBase::cmdRuta_Click()
 {
-    const QString f = ui::selectorArchivos().guardar(this, QStringLiteral("Guardar Respaldo en ..."),
-                                                     QDir(estado_.RutaDatos()).filePath(nombre_),
-                                                     QStringLiteral("Archivos Comprimidos (*.zip)"));
+    const QString titulo = QStringLiteral("Guardar Respaldo en ...");
+    const QString f = ui::selectorArchivos().nombreNuevo(this, titulo, QDir(estado_.RutaDatos()).filePath(nombre_),
+                                                         QStringLiteral("Archivos Comprimidos (*.zip)"));
     QString ruta;
     if (f.isEmpty()) {
         ruta = QDir(estado_.RutaDatos()).filePath(nombre_);
@@ -64,9 +66,17 @@ void FrmRespaldarBase::cmdRuta_Click()
         ruta = QDir(f).filePath(nombre_);
     } else {
         // The archive's own name is kept upper case; its folder as it is.
+        // The file judged and asked about is that one, not the name as typed.
         const QFileInfo info(f);
-        nombre_ = info.fileName().toUpper();
-        ruta = QDir(info.absolutePath()).filePath(nombre_);
+        const QString nombre = info.fileName().toUpper();
+        ruta = QDir(info.absolutePath()).filePath(nombre);
+        if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado_), ruta); !motivo.isEmpty()) {
+            prompter_.aviso(motivo, QStringLiteral("Respaldos VELMORIAS"), ui::Prompter::Icono::Critico);
+            return;
+        }
+        if (!ui::confirmaReemplazo(prompter_, ruta, titulo))
+            return;
+        nombre_ = nombre;
     }
     txtRuta_->setText(QDir::toNativeSeparators(ruta));
 }

@@ -31,6 +31,7 @@ private:
     void cmdRuta_Click();
 
     db::ProgramState& estado_;
+    ui::Prompter& prompter_;
     QString nombre_;
     QLineEdit* txtRuta_ = nullptr;
 };

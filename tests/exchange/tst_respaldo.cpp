@@ -181,6 +181,27 @@ private Q_SLOTS:
         // Cancelled: back to Datos with the current name.
         w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
         QCOMPARE(w.destino(), QDir(f.estado().RutaDatos()).filePath(QStringLiteral("MI COPIA.ZIP")));
+        // The file asked about is the one that will be written, upper case;
+        // kept, the destination stays as it was.
+        escribeArchivo(QDir(dir.path()).filePath(QStringLiteral("OTRA.ZIP")), "anterior");
+        prompter.responde(false);
+        selector_.responde(QDir(dir.path()).filePath(QStringLiteral("otra.zip")));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        QCOMPARE(prompter.textos(), QStringList{QStringLiteral("El archivo %1 ya existe.\n¿Desea reemplazarlo?")
+                                                    .arg(QDir::toNativeSeparators(QDir(dir.path()).filePath(
+                                                        QStringLiteral("OTRA.ZIP"))))});
+        QCOMPARE(w.destino(), QDir(f.estado().RutaDatos()).filePath(QStringLiteral("MI COPIA.ZIP")));
+        // A name that reaches the year database is refused before any question.
+        const QString enlace = QDir(dir.path()).filePath(QStringLiteral("ENLACE.ZIP"));
+        QVERIFY(QFile::link(f.estado().RutaBase(), enlace));
+        selector_.responde(QDir(dir.path()).filePath(QStringLiteral("enlace.zip")));
+        w.findChild<QPushButton*>(QStringLiteral("cmdRuta"))->click();
+        QCOMPARE(prompter.mensajes().size(), 2);
+        QCOMPARE(prompter.ultimoTexto(), QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede "
+                                                        "reemplazar; elija otro nombre.")
+                                             .arg(QDir::toNativeSeparators(enlace)));
+        QCOMPARE(w.destino(), QDir(f.estado().RutaDatos()).filePath(QStringLiteral("MI COPIA.ZIP")));
+        QCOMPARE(w.sNombreRespaldo(), QStringLiteral("MI COPIA.ZIP"));
         if (test::capturasPedidas()) {
             w.show();
             test::guardaCaptura(&w, QStringLiteral("frmRespaldarBase"));
