@@ -72,7 +72,15 @@ void rehusaBasesComoSalida(QPrintDialog& dialogo, const files::Protegidos& prote
                          const QString ruta = salidaComoSeImprime(archivo->text());
                          if (ruta != archivo->text())
                              archivo->setText(ruta);
-                         QString motivo = files::motivoProtegido(protegidos, ruta);
+                         // A wildcard is a pattern for a file list, never a file's name.
+                         QString motivo;
+                         if (const QString nombre = QFileInfo(ruta).fileName();
+                             nombre.contains(QLatin1Char('*')) || nombre.contains(QLatin1Char('?')))
+                             motivo = QStringLiteral("El nombre %1 lleva un comodín (* o ?) y no puede ser el de un "
+                                                     "archivo; elija otro nombre.")
+                                          .arg(QDir::toNativeSeparators(ruta));
+                         if (motivo.isEmpty())
+                             motivo = files::motivoProtegido(protegidos, ruta);
                          if (motivo.isEmpty() && ruta.trimmed() != ruta)
                              motivo = files::motivoProtegido(protegidos, ruta.trimmed());
                          if (motivo.isEmpty())

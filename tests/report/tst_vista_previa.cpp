@@ -551,6 +551,29 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
     }
 
+    // A wildcard in the output box names no file: refused, nothing written,
+    // the dialog stays.
+    void salidaConComodin()
+    {
+        test::Fixture fx;
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
+        QTemporaryDir fuera;
+        const QString ruta = fuera.filePath(QStringLiteral("*.pdf"));
+        bool abierto = false;
+        enDialogoDeImpresion(v, [&](QPrintDialog* d, QLineEdit* linea) {
+            linea->setText(ruta);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            abierto = QApplication::activeModalWidget() == d;
+        });
+        QVERIFY(abierto);
+        QCOMPARE(prompter.textos(), QStringList{QStringLiteral("El nombre %1 lleva un comodín (* o ?) y no puede ser el "
+                                                               "de un archivo; elija otro nombre.")
+                                                    .arg(QDir::toNativeSeparators(ruta))});
+        QCOMPARE(QDir(fuera.path()).entryList(QDir::Files), QStringList());
+    }
+
     // However the dialog is accepted, its output file is judged again before
     // anything is written.
     void salidaRevisadaAlCerrar()
