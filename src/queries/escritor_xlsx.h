@@ -18,7 +18,7 @@ namespace vel::queries {
 // row, then typed cells. Text stays text (codes keep their leading zeros),
 // numbers are numbers, dates (ISO text) become date cells shown dd/mm/yyyy,
 // nulls are empty cells. Each column is as wide as its longest value or its
-// name (the program's one rule for sheets, db/ancho_hoja.h). Errors throw
+// name (the program's one rule for sheets, files/ancho_hoja.h). Errors throw
 // files::ErrorArchivo naming the file.
 class EscritorXlsx {
 public:

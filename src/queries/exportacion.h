@@ -20,7 +20,7 @@ QString leyendaFormato(Formato f);   // "S Q L i t e", "H o j a  d e  c á l c u
 QString filtroFormato(Formato f);    // "Base de datos SQLite (*.db)", ...
 QString extensionFormato(Formato f); // "db", "xlsx", "dbf"
 
-// What an export may not replace (the year databases), kept by the db layer.
+// What an export may not replace (the year databases), kept by the files layer.
 using files::Protegidos;
 using files::motivoProtegido;
 

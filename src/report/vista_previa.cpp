@@ -72,10 +72,8 @@ void rehusaBasesComoSalida(QPrintDialog& dialogo, const files::Protegidos& prote
                          const QString ruta = salidaComoSeImprime(archivo->text());
                          if (ruta != archivo->text())
                              archivo->setText(ruta);
-                         // A wildcard is a pattern for a file list, never a file's name.
                          QString motivo;
-                         if (const QString nombre = QFileInfo(ruta).fileName();
-                             nombre.contains(QLatin1Char('*')) || nombre.contains(QLatin1Char('?')))
+                         if (ui::llevaComodin(QFileInfo(ruta).fileName()))
                              motivo = QStringLiteral("El nombre %1 lleva un comodín (* o ?) y no puede ser el de un "
                                                      "archivo; elija otro nombre.")
                                           .arg(QDir::toNativeSeparators(ruta));

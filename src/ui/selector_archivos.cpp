@@ -224,14 +224,13 @@ QString muestra(QFileDialog& dialogo)
 bool filtraPorPatron(QFileDialog& dialogo, QLineEdit& caja)
 {
     const QString texto = caja.text();
-    const auto comodin = [](const QString& t) { return t.contains(QLatin1Char('*')) || t.contains(QLatin1Char('?')); };
-    if (!comodin(texto))
+    if (!llevaComodin(texto))
         return false;
     const QFileInfo escrito(texto);
     const QString patron = escrito.fileName();
     if (texto.contains(QLatin1Char('/'))) {
         const QFileInfo carpeta(dialogo.directory().filePath(escrito.path()));
-        if (comodin(escrito.path()) || !carpeta.isDir())
+        if (llevaComodin(escrito.path()) || !carpeta.isDir())
             return true;
         dialogo.setDirectory(carpeta.absoluteFilePath());
     }
@@ -362,6 +361,11 @@ private:
 
 } // namespace
 
+bool llevaComodin(const QString& nombre)
+{
+    return nombre.contains(QLatin1Char('*')) || nombre.contains(QLatin1Char('?'));
+}
+
 void DialogoArchivos::prepara(QFileDialog& dialogo, Tipo tipo)
 {
     dialogo.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -370,11 +374,11 @@ void DialogoArchivos::prepara(QFileDialog& dialogo, Tipo tipo)
         dialogo.setAcceptMode(QFileDialog::AcceptOpen);
         dialogo.setFileMode(QFileDialog::ExistingFile);
         break;
-    case Tipo::Guardar:
     case Tipo::Nombre:
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setFileMode(QFileDialog::AnyFile);
-        dialogo.setOption(QFileDialog::DontConfirmOverwrite, tipo == Tipo::Nombre);
+        // The caller asks about the file it will really write.
+        dialogo.setOption(QFileDialog::DontConfirmOverwrite, true);
         break;
     case Tipo::Carpeta:
         dialogo.setAcceptMode(QFileDialog::AcceptOpen);
@@ -389,12 +393,6 @@ QString DialogoArchivos::abrir(QWidget* parent, const QString& titulo, const QSt
                                const QString& filtros)
 {
     return muestraEn(parent, titulo, inicial, filtros, Tipo::Abrir);
-}
-
-QString DialogoArchivos::guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
-                                 const QString& filtros)
-{
-    return muestraEn(parent, titulo, propuesto, filtros, Tipo::Guardar);
 }
 
 QString DialogoArchivos::nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
@@ -446,12 +444,6 @@ QString SelectorGuionado::abrir(QWidget*, const QString& titulo, const QString& 
                                 const QString& filtros)
 {
     return siguiente(Tipo::Abrir, titulo, inicial, filtros);
-}
-
-QString SelectorGuionado::guardar(QWidget*, const QString& titulo, const QString& propuesto,
-                                  const QString& filtros)
-{
-    return siguiente(Tipo::Guardar, titulo, propuesto, filtros);
 }
 
 QString SelectorGuionado::nombreNuevo(QWidget*, const QString& titulo, const QString& propuesto,

@@ -22,33 +22,29 @@ public:
     // ("Base de datos SQLite (*.db);;Todos (*)").
     virtual QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
                           const QString& filtros) = 0;
-    // A file to write; replacing an existing one has been confirmed when it returns.
-    virtual QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
-                            const QString& filtros) = 0;
     // A name to write, as the clerk typed it, with nothing asked about
-    // replacing: for a caller that settles the file it will really write
-    // (adds the extension, refuses a database) and asks about that one.
+    // replacing: the caller settles the file it will really write (adds the
+    // extension, refuses a database) and asks about that one
+    // (confirmaReemplazo).
     virtual QString nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
                                 const QString& filtros) = 0;
     // An existing folder.
     virtual QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) = 0;
 };
 
-// The program's chooser: Qt's own QFileDialog (never the desktop's), with its
-// overwrite question, showing sizes and dates in the program's locale and its
+// The program's chooser: Qt's own QFileDialog (never the desktop's), showing
+// sizes and dates in the program's locale and its
 // columns wide enough for their Spanish captions. Kinds and icons come from
 // the files' names: the dialog opens no file it lists. A name typed with a
 // wildcard ("*", "?") filters the list and is never returned.
 class DialogoArchivos : public SelectorArchivos {
 public:
-    enum class Tipo { Abrir, Guardar, Nombre, Carpeta };
-    // The dialog as abrir/guardar/nombreNuevo/carpeta show it, for them and for tests.
+    enum class Tipo { Abrir, Nombre, Carpeta };
+    // The dialog as abrir/nombreNuevo/carpeta show it, for them and for tests.
     static void prepara(QFileDialog& dialogo, Tipo tipo);
 
     QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
                   const QString& filtros) override;
-    QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
-                    const QString& filtros) override;
     QString nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
                         const QString& filtros) override;
     QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) override;
@@ -58,7 +54,7 @@ public:
 // records each call. With the queue empty it answers as a cancel.
 class SelectorGuionado : public SelectorArchivos {
 public:
-    enum class Tipo { Abrir, Guardar, Nombre, Carpeta };
+    enum class Tipo { Abrir, Nombre, Carpeta };
     struct Llamada {
         Tipo tipo;
         QString titulo;
@@ -68,8 +64,6 @@ public:
 
     QString abrir(QWidget* parent, const QString& titulo, const QString& inicial,
                   const QString& filtros) override;
-    QString guardar(QWidget* parent, const QString& titulo, const QString& propuesto,
-                    const QString& filtros) override;
     QString nombreNuevo(QWidget* parent, const QString& titulo, const QString& propuesto,
                         const QString& filtros) override;
     QString carpeta(QWidget* parent, const QString& titulo, const QString& inicial) override;
@@ -83,6 +77,10 @@ private:
     std::deque<QString> respuestas_;
     QVector<Llamada> llamadas_;
 };
+
+// Whether a name holds a wildcard ("*" or "?"): a pattern for a file list,
+// never a file's name.
+bool llevaComodin(const QString& nombre);
 
 // After nombreNuevo: asks before an existing `ruta` is replaced ("El archivo
 // ... ya existe. ¿Desea reemplazarlo?", No by default); true when it may be

@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
-#include <unistd.h>
 
 #include <optional>
 
@@ -155,7 +154,7 @@ private Q_SLOTS:
         const QString simbolica = QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_151226VEL.ZIP"));
         const QString duro = QDir(dir.path()).filePath(QStringLiteral("ENVIO0436_161226VEL.ZIP"));
         QVERIFY(QFile::link(f.estado().RutaBase(), simbolica));
-        QCOMPARE(::link(QFile::encodeName(f.estado().RutaBase()).constData(), QFile::encodeName(duro).constData()), 0);
+        QVERIFY(test::ligaDura(f.estado().RutaBase(), duro));
         const QStringList candados = test::candadosBase(f.estado().RutaBase());
         const QByteArray huella = test::huellaAparte(f.estado().RutaBase());
         for (const QString& liga : {simbolica, duro}) {

@@ -377,7 +377,7 @@ private Q_SLOTS:
         else if (caso == QLatin1String("simbolica"))
             QVERIFY(QFile::link(b->estado().RutaBase(), zip));
         else if (caso == QLatin1String("duro"))
-            QCOMPARE(::link(QFile::encodeName(b->estado().RutaBase()).constData(), QFile::encodeName(zip).constData()), 0);
+            QVERIFY(test::ligaDura(b->estado().RutaBase(), zip));
         const QStringList candados = test::candadosBase(b->estado().RutaBase());
 
         ui::ScriptedPrompter prompter;

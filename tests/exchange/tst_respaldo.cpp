@@ -315,7 +315,7 @@ private Q_SLOTS:
             destino = f.estado().rutaPlantilla();
         else if (caso == QLatin1String("duro")) {
             destino = QDir(dir.path()).filePath(QStringLiteral("DURO.ZIP"));
-            QCOMPARE(::link(QFile::encodeName(f.estado().RutaBase()).constData(), QFile::encodeName(destino).constData()), 0);
+            QVERIFY(test::ligaDura(f.estado().RutaBase(), destino));
         } else if (caso == QLatin1String("simbolica")) {
             destino = QDir(dir.path()).filePath(QStringLiteral("ENLACE.ZIP"));
             QVERIFY(QFile::link(f.estado().RutaBase(), destino));

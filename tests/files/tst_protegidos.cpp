@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace vel;
 
@@ -81,7 +80,7 @@ private Q_SLOTS:
             else if (p[0] == QLatin1String("simbolica"))
                 QVERIFY(QFile::link(p[2], p[1]));
             else if (p[0] == QLatin1String("duro"))
-                QCOMPARE(::link(QFile::encodeName(p[2]).constData(), QFile::encodeName(p[1]).constData()), 0);
+                QVERIFY(test::ligaDura(p[2], p[1]));
             else if (p[0] == QLatin1String("copia")) // by another process: a copy made here would drop the locks
                 QCOMPARE(QProcess::execute(QStringLiteral("cp"), {p[2], p[1]}), 0);
         }

@@ -298,8 +298,7 @@ private Q_SLOTS:
             break;
         case 5:
             destino = QDir(carpeta_).filePath(QStringLiteral("duro.db"));
-            QCOMPARE(::link(QFile::encodeName(fx_->estado().RutaBase()).constData(), QFile::encodeName(destino).constData()),
-                     0);
+            QVERIFY(test::ligaDura(fx_->estado().RutaBase(), destino));
             break;
         }
         const QString real = QFileInfo(destino).canonicalFilePath();

@@ -24,7 +24,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 using namespace vel;
 using namespace vel::queries;
@@ -483,7 +482,7 @@ private Q_SLOTS:
         QTemporaryDir fuera;
         const QString ruta = fuera.filePath(QStringLiteral("consulta.sql"));
         if (duro)
-            QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(ruta).constData()), 0);
+            QVERIFY(test::ligaDura(base, ruta));
         else
             QVERIFY(QFile::link(base, ruta));
 

@@ -240,9 +240,9 @@ private Q_SLOTS:
             break;
         case 1:
             textos = textosDelModal([&] {
-                archivos.guardar(nullptr, QStringLiteral("Guardar Respaldo en ..."),
-                                 QDir(carpeta).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
-                                 QStringLiteral("Archivos Comprimidos (*.zip)"));
+                archivos.nombreNuevo(nullptr, QStringLiteral("Guardar Respaldo en ..."),
+                                     QDir(carpeta).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
+                                     QStringLiteral("Archivos Comprimidos (*.zip)"));
             });
             break;
         case 2:

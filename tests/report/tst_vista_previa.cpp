@@ -35,7 +35,6 @@
 #include <QtTest>
 #include <functional>
 #include <optional>
-#include <unistd.h>
 
 using namespace vel;
 using report::VistaPrevia;
@@ -298,7 +297,7 @@ private Q_SLOTS:
         QTemporaryDir fuera;
         const QString pdf = fuera.filePath(QStringLiteral("%1.pdf").arg(QFileInfo(archivo).completeBaseName()));
         if (liga == QLatin1String("duro"))
-            QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(pdf).constData()), 0);
+            QVERIFY(test::ligaDura(base, pdf));
         else
             QVERIFY(QFile::link(base, pdf));
         test::Carpeta c;
@@ -520,7 +519,7 @@ private Q_SLOTS:
                                   .replace(QStringLiteral("{datos}"), fx.estado().RutaDatos())
                                   .replace(QStringLiteral("{fuera}"), fuera.path());
         if (liga == QLatin1String("duro"))
-            QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(typed).constData()), 0);
+            QVERIFY(test::ligaDura(base, typed));
         else if (liga == QLatin1String("simbolica"))
             QVERIFY(QFile::link(base, typed));
         const QString ruta = QDir::isRelativePath(typed) ? fuera.filePath(typed) : typed;
@@ -589,7 +588,7 @@ private Q_SLOTS:
         VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
         QTemporaryDir fuera;
         const QString duro = fuera.filePath(QStringLiteral("duro.pdf"));
-        QCOMPARE(::link(QFile::encodeName(base).constData(), QFile::encodeName(duro).constData()), 0);
+        QVERIFY(test::ligaDura(base, duro));
         enDialogoDeImpresion(v, [&](QPrintDialog* d, QLineEdit* linea) {
             linea->setText(duro);
             d->accept();

@@ -148,6 +148,11 @@ QStringList candadosBase(const QString& base)
             QStringLiteral("shm: ") + candados(base + QStringLiteral("-shm")).join(QStringLiteral(", "))};
 }
 
+bool ligaDura(const QString& existente, const QString& nueva)
+{
+    return ::link(QFile::encodeName(existente).constData(), QFile::encodeName(nueva).constData()) == 0;
+}
+
 QByteArray huellaAparte(const QString& ruta)
 {
     if (!QFileInfo::exists(ruta))

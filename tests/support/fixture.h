@@ -114,6 +114,10 @@ int clicsQueLlegan(QWidget* ventana);
 QStringList candados(const QString& ruta);
 // Those of the year database `base` and of its shared memory, together.
 QStringList candadosBase(const QString& base);
+// Makes `nueva` a hard link to the existing file `existente` (one file under
+// two names); false when the system refuses.
+bool ligaDura(const QString& existente, const QString& nueva);
+
 // A file's fingerprint (its MD5 in hex), read by another process: opened
 // and closed in this one, which holds the year database, it would drop the
 // engine's locks. "(no existe)" for a missing file.

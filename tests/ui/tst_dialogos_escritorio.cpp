@@ -87,7 +87,7 @@ private Q_SLOTS:
                   "(scripts/install-deps installs it)");
         // The namer every prepared dialog shares.
         QFileDialog referencia;
-        ui::DialogoArchivos::prepara(referencia, ui::DialogoArchivos::Tipo::Guardar);
+        ui::DialogoArchivos::prepara(referencia, ui::DialogoArchivos::Tipo::Nombre);
         nombrador_ = referencia.iconProvider();
         QVERIFY(nombrador_);
     }
@@ -147,9 +147,9 @@ private Q_SLOTS:
         switch (quien) {
         case 0:
             QTimer::singleShot(0, mira);
-            dialogos.guardar(nullptr, QStringLiteral("Guardar Respaldo en ..."),
-                             QDir(datos).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
-                             QStringLiteral("Archivos Comprimidos (*.zip)"));
+            dialogos.nombreNuevo(nullptr, QStringLiteral("Guardar Respaldo en ..."),
+                                 QDir(datos).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
+                                 QStringLiteral("Archivos Comprimidos (*.zip)"));
             break;
         case 1:
             QTimer::singleShot(0, mira);

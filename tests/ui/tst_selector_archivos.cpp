@@ -73,9 +73,9 @@ void dialogoRespaldo(const QString& datos, const std::function<void(bool)>& list
         if (d)
             d->reject();
     });
-    ui::DialogoArchivos().guardar(nullptr, QStringLiteral("Guardar Respaldo en ..."),
-                                  QDir(datos).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
-                                  QStringLiteral("Archivos Comprimidos (*.zip)"));
+    ui::DialogoArchivos().nombreNuevo(nullptr, QStringLiteral("Guardar Respaldo en ..."),
+                                      QDir(datos).filePath(QStringLiteral("VELMORIAS0436_151226.ZIP")),
+                                      QStringLiteral("Archivos Comprimidos (*.zip)"));
 }
 
 const char* const kHojaGuardada = "VELMORIA GUARDADA";
@@ -152,7 +152,8 @@ private Q_SLOTS:
     }
 
     // Qt's own dialog, whatever the desktop offers, of the kind asked for;
-    // only the plain save dialog asks itself before a file is replaced.
+    // none asks itself before a file is replaced: the caller asks about the
+    // file it will really write.
     void tipos_data()
     {
         QTest::addColumn<int>("tipo");
@@ -161,8 +162,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("confirma");
         QTest::addRow("open") << int(ui::DialogoArchivos::Tipo::Abrir) << int(QFileDialog::AcceptOpen)
                               << int(QFileDialog::ExistingFile) << true;
-        QTest::addRow("save") << int(ui::DialogoArchivos::Tipo::Guardar) << int(QFileDialog::AcceptSave)
-                              << int(QFileDialog::AnyFile) << true;
         QTest::addRow("name") << int(ui::DialogoArchivos::Tipo::Nombre) << int(QFileDialog::AcceptSave)
                               << int(QFileDialog::AnyFile) << false;
         QTest::addRow("folder") << int(ui::DialogoArchivos::Tipo::Carpeta) << int(QFileDialog::AcceptOpen)
@@ -192,7 +191,7 @@ private Q_SLOTS:
         escribe(dir.filePath(QStringLiteral("ENVIO0436_151226VEL.ZIP")), 1008000);
         QFileDialog d(nullptr, QStringLiteral("Guardar Envio en ..."),
                       dir.filePath(QStringLiteral("ENVIO0436_151226VEL.ZIP")), QStringLiteral("Todos (*)"));
-        ui::DialogoArchivos::prepara(d, ui::DialogoArchivos::Tipo::Guardar);
+        ui::DialogoArchivos::prepara(d, ui::DialogoArchivos::Tipo::Nombre);
         d.show();
         auto* vista = d.findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(vista);
@@ -296,8 +295,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("dialogo");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QStringList>("lista"); // what the list shows after Enter; empty: the name is taken
-        const char* const dialogos[] = {"save", "name", "Qt's own save"};
-        for (int d = 0; d < 3; ++d) {
+        const char* const dialogos[] = {"name", "Qt's own save"};
+        for (int d = 0; d < 2; ++d) {
             const char* nombre = dialogos[d];
             QTest::addRow("%s: *", nombre) << d << "*"
                                           << QStringList{"informe", "informe.pdf", "listado.pdf", "notas.txt", "Respaldos"};
@@ -360,9 +359,6 @@ private Q_SLOTS:
         QString elegido;
         switch (dialogo) {
         case 0:
-            elegido = ui::DialogoArchivos().guardar(nullptr, QStringLiteral("Exportar Datos"), propuesto, filtros);
-            break;
-        case 1:
             elegido = ui::DialogoArchivos().nombreNuevo(nullptr, QStringLiteral("Exportar a PDF"), propuesto, filtros);
             break;
         default:
@@ -387,7 +383,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("dialogo");
         QTest::addRow("open") << 0;
-        QTest::addRow("save") << 1;
+        QTest::addRow("name") << 1;
         QTest::addRow("folder") << 2;
         QTest::addRow("Qt's own, as the print dialog opens it") << 3;
     }
@@ -445,7 +441,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("lista");
         QTest::addRow("open dialog") << 0;
-        QTest::addRow("save dialog proposing the database") << 1;
         QTest::addRow("name dialog proposing the database") << 2;
         QTest::addRow("folder dialog") << 3;
         QTest::addRow("Qt's own save dialog proposing the database") << 4;
@@ -490,10 +485,6 @@ private Q_SLOTS:
             cierraDialogo();
             dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), carpeta, filtros);
             break;
-        case 1:
-            cierraDialogo();
-            dialogos.guardar(nullptr, QStringLiteral("Exportar Datos"), base, filtros);
-            break;
         case 2:
             cierraDialogo();
             dialogos.nombreNuevo(nullptr, QStringLiteral("Exportar a PDF"), base, filtros);
@@ -513,7 +504,8 @@ private Q_SLOTS:
                 caja->clear();
                 QTest::keyClicks(caja, QStringLiteral("VEL"));
             });
-            dialogos.guardar(nullptr, QStringLiteral("Exportar Datos"), dir.filePath(QStringLiteral("nuevo.db")), filtros);
+            dialogos.nombreNuevo(nullptr, QStringLiteral("Exportar Datos"), dir.filePath(QStringLiteral("nuevo.db")),
+                                 filtros);
             break;
         case 6: {
             QPrinter impresora;
