@@ -19,9 +19,11 @@ enum class Uso { Escribir, Leer };
 
 // The one rule for a name the clerk gave: `ruta` as it will really be used
 // (a relative name against the current folder), every link followed to the
-// file it reaches, compared with the protected files by name and, where a
-// file exists there, by device and inode, so that a hard link is caught too.
-// Nothing is opened to decide. The refusal text, or empty when it may be used.
+// file it reaches, both as the system follows it and as Qt's writers do,
+// compared with the protected files by name and, where a file exists there,
+// by device and inode, so that a hard link is caught too. A name that cannot
+// be followed to its end (a loop, too many links) is refused. Nothing is
+// opened to decide. The refusal text, or empty when it may be used.
 QString motivoProtegido(const Protegidos& p, const QString& ruta, Uso uso = Uso::Escribir);
 
 } // namespace vel::files

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <unistd.h>
+
 
 using namespace vel;
 
@@ -54,6 +57,25 @@ private Q_SLOTS:
         QTest::addRow("a link to an ordinary file") << "copia {fuera}/x.pdf {base};simbolica {fuera}/y.pdf {fuera}/x.pdf"
                                                     << "{fuera}/y.pdf" << false;
         QTest::addRow("nothing") << "" << "" << false;
+        // Past the system's own 40 links, and past Qt's safe writer's 127.
+        QTest::addRow("a chain of 90 links") << "cadena 90 {fuera}/c {base}" << "{fuera}/c0" << true;
+        QTest::addRow("a chain of 200 links") << "cadena 200 {fuera}/c {base}" << "{fuera}/c0" << true;
+        QTest::addRow("a chain of 90 links to an ordinary file") << "cadena 90 {fuera}/c {fuera}/nuevo.pdf"
+                                                                 << "{fuera}/c0" << false;
+        // A relative target is read from the link's real folder, as the system reads it.
+        QTest::addRow("a relative target behind a linked folder")
+            << "carpeta {datos}/sub;simbolica {fuera}/b {datos}/sub;relativa {datos}/sub/l ../VELMORIAS0436.db-journal"
+            << "{fuera}/b/l" << true;
+        QTest::addRow("a relative target to a year not made yet")
+            << "carpeta {datos}/sub;simbolica {fuera}/b {datos}/sub;relativa {datos}/sub/l ../VELMORIAS0936.db"
+            << "{fuera}/b/l" << true;
+        // Qt's writers follow the last links themselves, from the folder as spelled.
+        QTest::addRow("a relative target as Qt's writers read it")
+            << "carpeta {fuera}/d;simbolica {datos}/otra {fuera}/d;relativa {fuera}/d/l ../VELMORIAS0436.db"
+            << "{datos}/otra/l" << true;
+        QTest::addRow("a relative target to an ordinary file")
+            << "carpeta {datos}/sub;simbolica {fuera}/b {datos}/sub;relativa {datos}/sub/l ../reporte.pdf"
+            << "{fuera}/b/l" << false;
     }
     void nombres()
     {
@@ -72,13 +94,26 @@ private Q_SLOTS:
                 .replace(QStringLiteral("{fuera}"), fuera.path())
                 .replace(QStringLiteral("{base}"), base);
         };
-        const QString anterior = QDir::currentPath();
+        // The current folder comes back however the row ends.
+        const std::unique_ptr<const QString, void (*)(const QString*)> anterior(
+            new QString(QDir::currentPath()), [](const QString* d) {
+                QDir::setCurrent(*d);
+                delete d;
+            });
         for (const QString& paso : preparacion.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList p = pon(paso).split(QLatin1Char(' '));
             if (p[0] == QLatin1String("actual"))
                 QVERIFY(QDir::setCurrent(fx.raiz()));
             else if (p[0] == QLatin1String("simbolica"))
                 QVERIFY(QFile::link(p[2], p[1]));
+            else if (p[0] == QLatin1String("relativa")) // the target kept as written
+                QCOMPARE(::symlink(QFile::encodeName(p[2]).constData(), QFile::encodeName(p[1]).constData()), 0);
+            else if (p[0] == QLatin1String("carpeta"))
+                QVERIFY(QDir().mkpath(p[1]));
+            else if (p[0] == QLatin1String("cadena")) // <name>0 -> <name>1 -> ... -> the target
+                for (int i = p[1].toInt() - 1; i >= 0; --i)
+                    QVERIFY(QFile::link(i == p[1].toInt() - 1 ? p[3] : p[2] + QString::number(i + 1),
+                                        p[2] + QString::number(i)));
             else if (p[0] == QLatin1String("duro"))
                 QVERIFY(test::ligaDura(p[2], p[1]));
             else if (p[0] == QLatin1String("copia")) // by another process: a copy made here would drop the locks
@@ -87,7 +122,6 @@ private Q_SLOTS:
         const files::Protegidos protegidos = db::protegidosDe(fx.estado());
         const QString escrito = files::motivoProtegido(protegidos, pon(ruta));
         const QString leido = files::motivoProtegido(protegidos, pon(ruta), files::Uso::Leer);
-        QDir::setCurrent(anterior);
         if (rehusado) {
             const QString nombre = QDir::toNativeSeparators(pon(ruta));
             QCOMPARE(escrito, QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede "
@@ -100,6 +134,47 @@ private Q_SLOTS:
             QCOMPARE(escrito, QString());
             QCOMPARE(leido, QString());
         }
+        QCOMPARE(test::candadosBase(base), candados);
+    }
+
+    // A name no one can follow to its end may lead anywhere: refused.
+    void nombresSinFin_data()
+    {
+        QTest::addColumn<int>("enlaces"); // a chain this long, or 0 for a loop
+        QTest::addColumn<bool>("aLaBase");
+        QTest::addRow("a loop") << 0 << false;
+        QTest::addRow("300 links to a new file") << 300 << false;
+        QTest::addRow("300 links to the database") << 300 << true;
+    }
+    void nombresSinFin()
+    {
+        QFETCH(int, enlaces);
+        QFETCH(bool, aLaBase);
+        test::Fixture fx;
+        const QString base = fx.estado().RutaBase();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QStringList candados = test::candadosBase(base);
+        QTemporaryDir fuera;
+        const QString primero = fuera.filePath(QStringLiteral("c0"));
+        if (enlaces == 0) {
+            QVERIFY(QFile::link(fuera.filePath(QStringLiteral("c1")), primero));
+            QVERIFY(QFile::link(primero, fuera.filePath(QStringLiteral("c1"))));
+        } else {
+            for (int i = enlaces - 1; i >= 0; --i)
+                QVERIFY(QFile::link(i == enlaces - 1 ? (aLaBase ? base : fuera.filePath(QStringLiteral("n.pdf")))
+                                                      : fuera.filePath(QStringLiteral("c%1").arg(i + 1)),
+                                    fuera.filePath(QStringLiteral("c%1").arg(i))));
+        }
+        const files::Protegidos protegidos = db::protegidosDe(fx.estado());
+        const QString nombre = QDir::toNativeSeparators(primero);
+        QCOMPARE(files::motivoProtegido(protegidos, primero),
+                 QStringLiteral("El nombre %1 pasa por demasiados enlaces, o por un ciclo de enlaces, y no se sabe "
+                                "a qué archivo llega; elija otro nombre.")
+                     .arg(nombre));
+        QCOMPARE(files::motivoProtegido(protegidos, primero, files::Uso::Leer),
+                 QStringLiteral("El nombre %1 pasa por demasiados enlaces, o por un ciclo de enlaces, y no se sabe "
+                                "a qué archivo llega; elija otro archivo.")
+                     .arg(nombre));
         QCOMPARE(test::candadosBase(base), candados);
     }
 };
