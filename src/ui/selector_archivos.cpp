@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QScreen>
@@ -53,6 +54,18 @@ public:
         }
         return QIdentityProxyModel::data(indice, rol);
     }
+
+    // Nothing listed is renamed or dropped on (see soloNombra), whatever the
+    // list's own model was told.
+    Qt::ItemFlags flags(const QModelIndex& indice) const override
+    {
+        return QIdentityProxyModel::flags(indice) & ~(Qt::ItemIsEditable | Qt::ItemIsDropEnabled);
+    }
+    bool canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const override
+    {
+        return false;
+    }
+    bool dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) override { return false; }
 };
 
 // Names each file's kind and picks its icon from the file's name alone. Qt's
@@ -260,6 +273,39 @@ void patronesNoSonNombres(QFileDialog& dialogo)
     QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, acepta);
 }
 
+// A file dialog names a file and does nothing else to any: Qt's own would
+// delete an entry (Delete, its menu), rename it (F2, its menu) or move it
+// onto a folder of its list, the open year database, its log and the folder
+// that holds them among them. A read-only list turns all of them off, the
+// new-folder button with them; and no entry is dragged out of the list,
+// where another program could move it.
+void soloNombra(QFileDialog& dialogo)
+{
+    dialogo.setOption(QFileDialog::ReadOnly, true);
+    for (const char* nombre : {"listView", "treeView"})
+        if (auto* vista = dialogo.findChild<QAbstractItemView*>(QLatin1String(nombre))) {
+            vista->setDragDropMode(QAbstractItemView::NoDragDrop);
+            vista->setDragEnabled(false);
+            vista->setAcceptDrops(false);
+        }
+}
+
+// Qt's own dialogs are prepared as they are made and may then be given their
+// caller's options whole, read-only off; they are made read-only again as
+// they show.
+class SoloNombraAlMostrarse : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QFileDialog*>(objeto))
+                soloNombra(*d);
+        return false;
+    }
+};
+
 const char* const kPreparado = "velmoriasPreparado";
 
 // What every file dialog gets, whoever opened it.
@@ -268,6 +314,8 @@ void preparaVista(QFileDialog& dialogo)
     if (dialogo.property(kPreparado).toBool())
         return;
     dialogo.setProperty(kPreparado, true);
+    soloNombra(dialogo);
+    dialogo.installEventFilter(new SoloNombraAlMostrarse(&dialogo));
     dialogo.setIconProvider(&tiposPorNombre());
     dialogo.setProxyModel(new ListaEnLocalePrograma(&dialogo));
     ajustaColumnas(dialogo);

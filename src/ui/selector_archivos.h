@@ -35,8 +35,10 @@ public:
 // The program's chooser: Qt's own QFileDialog (never the desktop's), showing
 // sizes and dates in the program's locale and its
 // columns wide enough for their Spanish captions. Kinds and icons come from
-// the files' names: the dialog opens no file it lists. A name typed with a
-// wildcard ("*", "?") filters the list and is never returned.
+// the files' names: the dialog opens no file it lists. It deletes, renames
+// and moves nothing either: its list is read-only and nothing is dragged out
+// of it. A name typed with a wildcard ("*", "?") filters the list and is
+// never returned.
 class DialogoArchivos : public SelectorArchivos {
 public:
     enum class Tipo { Abrir, Nombre, Carpeta };
@@ -91,7 +93,8 @@ bool confirmaReemplazo(Prompter& prompter, const QString& ruta, const QString& t
 // dialog's file box completes over the disk, its browse button opens a file
 // dialog), a namer that opens no file it lists: opening and closing the year
 // database anywhere in the process would drop the engine's locks on it. File
-// dialogs also get the preparation above (all but the kind of dialog), and
+// dialogs also get the preparation above (all but the kind of dialog: a
+// read-only list among it), and
 // every file dialog is Qt's own, never the desktop's chooser, whatever the
 // desktop's theme offers. Installed once, on the application, before any
 // dialog is made.

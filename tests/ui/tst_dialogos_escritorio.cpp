@@ -8,6 +8,7 @@
 
 #include "aperturas.h"
 #include "fixture.h"
+#include "teclas_x.h"
 
 #include "db/database.h"
 #include "ui/idioma.h"
@@ -20,6 +21,9 @@
 #include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -28,8 +32,10 @@
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 
 using namespace vel;
 
@@ -68,6 +74,75 @@ struct Visto {
     QStringList candados;
     QStringList abiertos;
 };
+
+// Where a file is, as the system knows it: the same device and inode after
+// a dialog, or it moved, renamed or deleted it. stat opens nothing.
+QString identidad(const QString& ruta)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return QStringLiteral("(no existe)");
+    return QStringLiteral("%1:%2").arg(st.st_dev).arg(st.st_ino);
+}
+
+// Answers "Sí" to every question asked meanwhile, as a clerk bent on it
+// would, and keeps what was asked. A timer runs in any window's own loop.
+class DiceSi : public QObject {
+public:
+    DiceSi()
+    {
+        connect(&reloj_, &QTimer::timeout, this, [this] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja || !caja->isVisible() || caja == contestada_)
+                return;
+            contestada_ = caja;
+            preguntas << caja->text();
+            if (QAbstractButton* si = caja->button(QMessageBox::Yes))
+                si->click();
+            else
+                caja->accept();
+        });
+        reloj_.start(20);
+    }
+    QStringList preguntas;
+
+private:
+    QTimer reloj_;
+    QPointer<QMessageBox> contestada_;
+};
+
+// The entry `nombre` of a file dialog's list, in the view on show.
+struct Entrada {
+    QAbstractItemView* vista = nullptr;
+    QModelIndex indice;
+};
+
+Entrada entrada(QFileDialog* d, const QString& carpeta, const QString& nombre)
+{
+    Entrada e;
+    auto* fs = d->findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+    if (!fs || !test::listadoEn(fs, carpeta, nombre))
+        return e;
+    for (const char* n : {"treeView", "listView"})
+        if (auto* v = d->findChild<QAbstractItemView*>(QLatin1String(n)); v && v->isVisible())
+            e.vista = v;
+    QModelIndex i = fs->index(QDir(carpeta).filePath(nombre));
+    if (d->proxyModel())
+        i = d->proxyModel()->mapFromSource(i);
+    e.indice = i;
+    return e;
+}
+
+QPoint centroEnPantalla(const Entrada& e)
+{
+    e.vista->scrollTo(e.indice);
+    return e.vista->viewport()->mapToGlobal(e.vista->visualRect(e.indice).center());
+}
+
+QStringList posicion(QPoint p)
+{
+    return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
+}
 
 } // namespace
 
@@ -195,6 +270,179 @@ private Q_SLOTS:
         QCOMPARE(visto.abiertos, QStringList());
         QCOMPARE(visto.candados, antes);
         QCOMPARE(test::candadosBase(base), antes);
+    }
+
+    // A file dialog deletes, renames or moves nothing of what the program
+    // lives on, by any of the ways Qt's own offers: the Delete key, F2, the
+    // entry's menu, a drag onto a folder of the list. The keys and the mouse
+    // arrive through the X server; every question is answered "Sí".
+    void noBorraNiMueve_data()
+    {
+        QTest::addColumn<int>("quien"); // as in soloDialogosDeQt
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("objetivo");
+        const char* acciones[] = {"Supr", "F2", "menu", "arrastre"};
+        for (const char* a : acciones)
+            for (const char* o : {"base", "wal", "plantilla", "datos"})
+                QTest::addRow("open dialog, %s on %s", a, o) << 1 << QString::fromLatin1(a) << QString::fromLatin1(o);
+        for (const char* a : acciones) {
+            QTest::addRow("save dialog, %s on base", a) << 0 << QString::fromLatin1(a) << QStringLiteral("base");
+            QTest::addRow("print browse, %s on base", a) << 3 << QString::fromLatin1(a) << QStringLiteral("base");
+        }
+    }
+    void noBorraNiMueve()
+    {
+        QFETCH(int, quien);
+        QFETCH(QString, accion);
+        QFETCH(QString, objetivo);
+        test::Fixture fx;
+        const QString datos = fx.estado().RutaDatos();
+        const QString base = fx.estado().RutaBase();
+        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+        const QStringList candados = test::candadosBase(base);
+        QVERIFY(!candados.isEmpty());
+        const QStringList vigilados = {base, base + QStringLiteral("-wal"), base + QStringLiteral("-shm"),
+                                       QDir(datos).filePath(QStringLiteral("VELMORIAS00.db")), datos};
+        const QString ruta = objetivo == QLatin1String("base")        ? vigilados[0]
+                             : objetivo == QLatin1String("wal")       ? vigilados[1]
+                             : objetivo == QLatin1String("plantilla") ? vigilados[3]
+                                                                      : vigilados[4];
+        const QString carpeta = QFileInfo(ruta).absolutePath();
+        const QString nombre = QFileInfo(ruta).fileName();
+        QVERIFY(QDir(carpeta).mkdir(QStringLiteral("Respaldos")));
+        QStringList antes;
+        for (const QString& v : vigilados)
+            antes << identidad(v);
+        QVERIFY(!antes.contains(QStringLiteral("(no existe)")));
+
+        DiceSi siempre;
+        QString fallo;
+        bool hecho = false;
+        const auto actua = [&] {
+            QFileDialog* d = dialogoEnCurso();
+            if (!d) {
+                fallo = QStringLiteral("no file dialog came up");
+                return;
+            }
+            const Entrada e = entrada(d, carpeta, nombre);
+            const Entrada sobre = entrada(d, carpeta, QStringLiteral("Respaldos"));
+            if (!e.vista || !e.indice.isValid() || !sobre.indice.isValid()) {
+                fallo = QStringLiteral("the dialog did not list %1").arg(nombre);
+                d->reject();
+                return;
+            }
+            QTest::qWaitForWindowExposed(d);
+            d->activateWindow();
+            e.vista->setFocus(Qt::OtherFocusReason);
+            e.vista->setCurrentIndex(e.indice);
+            if (!QTest::qWaitFor([&] { return d->isActiveWindow() && e.vista->hasFocus(); }, 10000)) {
+                fallo = QStringLiteral("the dialog's list did not get the keyboard");
+                d->reject();
+                return;
+            }
+            const QPoint desde = centroEnPantalla(e);
+            if (accion == QLatin1String("Supr")) {
+                test::xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+            } else if (accion == QLatin1String("F2")) {
+                test::xdotool({QStringLiteral("key"), QStringLiteral("F2")});
+                QTest::qWait(200);
+                test::xdotool({QStringLiteral("type"), QStringLiteral("NUEVO")});
+                test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            } else if (accion == QLatin1String("menu")) {
+                // The menu runs a loop of its own: it is looked at from a timer.
+                bool visto = false;
+                QList<QPointer<QAction>> peligrosas;
+                QTimer vigia;
+                QObject::connect(&vigia, &QTimer::timeout, [&] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    if (visto || !menu || !menu->isVisible())
+                        return;
+                    visto = true;
+                    test::guardaCaptura(menu, QStringLiteral("menu_archivo_%1").arg(QTest::currentDataTag()));
+                    // Every entry a person could click that would change the file.
+                    for (QAction* a : menu->actions())
+                        if (a->objectName() == QLatin1String("qt_delete_action") ||
+                            a->objectName() == QLatin1String("qt_rename_action"))
+                            peligrosas << a;
+                    menu->close();
+                });
+                vigia.start(20);
+                test::xdotool(posicion(desde));
+                test::xdotool({QStringLiteral("click"), QStringLiteral("3")});
+                QTest::qWaitFor([&] { return visto && !QApplication::activePopupWidget(); }, 10000);
+                vigia.stop();
+                if (!visto)
+                    fallo = QStringLiteral("the entry's menu did not come up");
+                else if (peligrosas.size() != 2)
+                    fallo = QStringLiteral("the entry's menu lacks its delete and rename entries");
+                for (const QPointer<QAction>& a : peligrosas)
+                    if (a && a->isEnabled()) {
+                        a->trigger();
+                        if (a->objectName() == QLatin1String("qt_rename_action")) {
+                            QTest::qWait(200);
+                            test::xdotool({QStringLiteral("type"), QStringLiteral("NUEVO")});
+                            test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                        }
+                    }
+            } else {
+                // Pressed on the entry, moved past the drag distance, let go on a folder.
+                const QPoint hasta = centroEnPantalla(sobre);
+                QStringList pasos = posicion(desde);
+                pasos << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown")
+                      << QStringLiteral("1");
+                for (int i = 1; i <= 5; ++i)
+                    pasos << QStringLiteral("sleep") << QStringLiteral("0.1")
+                          << posicion(desde + (hasta - desde) * i / 5);
+                pasos << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
+                      << QStringLiteral("1");
+                std::unique_ptr<QProcess> arrastre(test::xdotoolAparte(pasos));
+                if (!QTest::qWaitFor([&] { return arrastre->state() == QProcess::NotRunning; }, 20000))
+                    fallo = QStringLiteral("the drag did not end");
+            }
+            QTest::qWait(500);
+            hecho = true;
+            if (d->isVisible())
+                d->reject();
+        };
+
+        ui::DialogoArchivos dialogos;
+        if (quien == 0) {
+            QTimer::singleShot(0, actua);
+            dialogos.nombreNuevo(nullptr, QStringLiteral("Exportar a PDF"),
+                                 QDir(carpeta).filePath(QStringLiteral("reporte.pdf")), QStringLiteral("Todos (*)"));
+        } else if (quien == 1) {
+            QTimer::singleShot(0, actua);
+            dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), carpeta, QStringLiteral("Todos (*)"));
+        } else {
+            QPrinter impresora;
+            QPrintDialog impresion(&impresora);
+            QTimer::singleShot(0, [&] {
+                auto* impresoras = impresion.findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* archivo = impresion.findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* examinar = impresion.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+                if (impresoras && archivo && examinar) {
+                    impresoras->setCurrentIndex(impresoras->count() - 1);
+                    archivo->setText(QDir(carpeta).filePath(QStringLiteral("prueba.pdf")));
+                    QTimer::singleShot(0, actua);
+                    examinar->click();
+                }
+                impresion.reject();
+            });
+            impresion.exec();
+        }
+
+        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+        QVERIFY(hecho);
+        QStringList despues;
+        for (const QString& v : vigilados)
+            despues << identidad(v);
+        QVERIFY2(despues == antes, qPrintable(QStringLiteral("%1 -> %2; questions: %3")
+                                                  .arg(antes.join(QLatin1Char(' ')), despues.join(QLatin1Char(' ')),
+                                                       siempre.preguntas.join(QStringLiteral(" / ")))));
+        QVERIFY(!QFileInfo::exists(QDir(carpeta).filePath(QStringLiteral("NUEVO"))));
+        QCOMPARE(QDir(QDir(carpeta).filePath(QStringLiteral("Respaldos"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        QCOMPARE(test::candadosBase(base), candados);
     }
 };
 
