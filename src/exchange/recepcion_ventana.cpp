@@ -1,5 +1,7 @@
 #include "exchange/recepcion_ventana.h"
 
+#include "files/protegidos.h"
+
 #include "db/database.h"
 #include "db/program_state.h"
 #include "exchange/intercambio.h"
@@ -118,6 +120,12 @@ void FrmRecive::cmdRuta_Click()
                                                    QStringLiteral("Archivos Comprimidos (*.zip)"));
     if (f.isEmpty())
         return;
+    // A database of the program is refused before anything is asked about it.
+    if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado_), f, files::Uso::Leer);
+        !motivo.isEmpty()) {
+        rechaza(textoRechazo(motivo), kTituloRecepcion);
+        return;
+    }
     const NombrePaquete n = revisaNombrePaquete(f);
     if (n.veredicto == NombrePaquete::Veredicto::NoEsZip) {
         rechaza(QStringLiteral("No selecciono un archivo con extensión ZIP (comprimido), verifique por favor....."),

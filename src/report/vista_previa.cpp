@@ -4,6 +4,7 @@
 #include "files/protegidos.h"
 #include "report/documento.h"
 #include "report/reporte.h"
+#include "report/salida_impresion.h"
 #include "ui/barra.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
@@ -41,55 +42,6 @@ namespace {
 constexpr qsizetype kBytesEnMemoria = 160 * 1024 * 1024;
 constexpr int kPaginasMinimas = 2;
 const QList<qreal> kNiveles = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
-
-// A name in the print dialog's file box as Qt prints it: a relative one under
-// the home folder (its own check would open it under the current folder).
-QString salidaComoSeImprime(const QString& texto)
-{
-    return QDir::isRelativePath(texto) ? QDir::homePath() + QLatin1Char('/') + texto : texto;
-}
-
-// Qt's print dialog, once "Imprimir" is pressed, opens its output file to
-// see that it can write there and offers to replace it; a database of the
-// program is refused before either, as every export refuses it. The button
-// box says which button was pressed before it says "accepted", so the check
-// runs first and, on a refusal, the acceptance that follows is held back;
-// the dialog stays open on its file box. A relative name is written out in
-// full first, so that Qt's check and its printing reach the same file.
-void rehusaBasesComoSalida(QPrintDialog& dialogo, const files::Protegidos& protegidos, ui::Prompter& prompter)
-{
-    auto* botones = dialogo.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
-    auto* archivo = dialogo.findChild<QLineEdit*>(QStringLiteral("filename"));
-    if (!botones || !archivo) {
-        // The output is still checked once the dialog closes, before anything is written.
-        qWarning("El diálogo de impresión no es el esperado: su archivo de salida se revisa al cerrarlo.");
-        return;
-    }
-    QObject::connect(botones, &QDialogButtonBox::clicked, &dialogo,
-                     [&dialogo, botones, archivo, protegidos, &prompter](QAbstractButton* boton) {
-                         if (botones->buttonRole(boton) != QDialogButtonBox::AcceptRole || !archivo->isEnabled())
-                             return;
-                         const QString ruta = salidaComoSeImprime(archivo->text());
-                         if (ruta != archivo->text())
-                             archivo->setText(ruta);
-                         QString motivo;
-                         if (ui::llevaComodin(QFileInfo(ruta).fileName()))
-                             motivo = QStringLiteral("El nombre %1 lleva un comodín (* o ?) y no puede ser el de un "
-                                                     "archivo; elija otro nombre.")
-                                          .arg(QDir::toNativeSeparators(ruta));
-                         if (motivo.isEmpty())
-                             motivo = files::motivoProtegido(protegidos, ruta);
-                         if (motivo.isEmpty() && ruta.trimmed() != ruta)
-                             motivo = files::motivoProtegido(protegidos, ruta.trimmed());
-                         if (motivo.isEmpty())
-                             return;
-                         prompter.aviso(motivo, dialogo.windowTitle(), ui::Prompter::Icono::Critico);
-                         botones->blockSignals(true);
-                         QTimer::singleShot(0, botones, [botones] { botones->blockSignals(false); });
-                         archivo->setFocus(Qt::OtherFocusReason);
-                         archivo->selectAll();
-                     });
-}
 
 } // namespace
 
@@ -490,17 +442,11 @@ void VistaPrevia::imprimir()
     dialogo.setMinMax(1, doc_->paginas());
     dialogo.setOption(QAbstractPrintDialog::PrintCurrentPage);
     const files::Protegidos protegidos = db::protegidosDe(estado());
-    rehusaBasesComoSalida(dialogo, protegidos, *prompter_);
+    const bool vigilada = guardaSalidaImpresion(dialogo, protegidos, *prompter_);
     if (dialogo.exec() != QDialog::Accepted)
         return;
-    // Whatever closed the dialog, nothing is written over a database.
-    if (impresora.outputFormat() == QPrinter::PdfFormat) {
-        const QString motivo = files::motivoProtegido(protegidos, impresora.outputFileName());
-        if (!motivo.isEmpty()) {
-            prompter_->aviso(motivo, dialogo.windowTitle(), ui::Prompter::Icono::Critico);
-            return;
-        }
-    }
+    if (!salidaImpresionPermitida(impresora, vigilada, protegidos, *prompter_, dialogo.windowTitle()))
+        return;
     int desde = 0, hasta = doc_->paginas() - 1;
     if (impresora.printRange() == QPrinter::PageRange) {
         desde = impresora.fromPage() - 1;

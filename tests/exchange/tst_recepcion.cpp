@@ -308,6 +308,9 @@ private Q_SLOTS:
         // A package's name that reaches the year database is not even opened.
         QTest::newRow("symbolic link to the year database") << "simbolica" << "es una base de datos del sistema";
         QTest::newRow("hard link to the year database") << "duro" << "es una base de datos del sistema";
+        // Refused before anything is asked about its year.
+        QTest::newRow("link to the year database, named for another year") << "simbolicaotroano"
+                                                                             << "es una base de datos del sistema";
     }
 
     void hostiles()
@@ -378,6 +381,10 @@ private Q_SLOTS:
             QVERIFY(QFile::link(b->estado().RutaBase(), zip));
         else if (caso == QLatin1String("duro"))
             QVERIFY(test::ligaDura(b->estado().RutaBase(), zip));
+        else if (caso == QLatin1String("simbolicaotroano")) {
+            elegido = QDir(dir.path()).filePath(QStringLiteral("ENVIO0536_141226VEL.ZIP"));
+            QVERIFY(QFile::link(b->estado().RutaBase(), elegido));
+        }
         const QStringList candados = test::candadosBase(b->estado().RutaBase());
 
         ui::ScriptedPrompter prompter;

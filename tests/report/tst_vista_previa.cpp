@@ -3,8 +3,10 @@
 #include "support_reportes.h"
 
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "report/documento.h"
 #include "report/reporte.h"
+#include "report/salida_impresion.h"
 #include "report/vista_previa.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QPointer>
 #include <QSpinBox>
@@ -600,6 +603,83 @@ private Q_SLOTS:
         QCOMPARE(test::huellaAparte(base), antes);
         QCOMPARE(test::candadosBase(base), candados);
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
+    }
+
+    // A print dialog whose file box cannot be watched prints to no file: the
+    // dialog does not offer it, and a file set anyway is not written.
+    void sinVigilanciaNoImprimeAArchivo()
+    {
+        test::Fixture fx;
+        const files::Protegidos protegidos = db::protegidosDe(fx.estado());
+        // The dialog lists its printers as it shows.
+        const auto entradasArchivo = [](QPrintDialog& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            int n = 0;
+            if (auto* impresoras = d.findChild<QComboBox*>(QStringLiteral("printers")))
+                for (int i = 0; i < impresoras->count(); ++i)
+                    n += impresoras->itemText(i).contains(QLatin1String("PDF"));
+            return n;
+        };
+        {
+            QPrinter impresora;
+            QPrintDialog d(&impresora);
+            ui::ScriptedPrompter prompter;
+            QVERIFY(report::guardaSalidaImpresion(d, protegidos, prompter));
+            QVERIFY(d.testOption(QAbstractPrintDialog::PrintToFile));
+            QCOMPARE(entradasArchivo(d), 1);
+            QCOMPARE(prompter.textos(), QStringList());
+        }
+        QPrinter impresora;
+        QPrintDialog d(&impresora);
+        d.findChild<QLineEdit*>(QStringLiteral("filename"))->setObjectName(QStringLiteral("otro"));
+        ui::ScriptedPrompter prompter;
+        QVERIFY(!report::guardaSalidaImpresion(d, protegidos, prompter));
+        QVERIFY(!d.testOption(QAbstractPrintDialog::PrintToFile));
+        QCOMPARE(entradasArchivo(d), 0);
+        QCOMPARE(prompter.textos(), QStringList{QStringLiteral("Este diálogo de impresión no permite revisar su archivo "
+                                                               "de salida: esta vez solo se puede imprimir en una "
+                                                               "impresora, no a un archivo.")});
+    }
+
+    void salidaPermitida_data()
+    {
+        // (A printer's own output cannot be tried where no printer is installed.)
+        QTest::addColumn<bool>("aArchivo");
+        QTest::addColumn<bool>("vigilada");
+        QTest::addColumn<bool>("laBase");
+        QTest::addColumn<bool>("permitida");
+        QTest::addRow("a file, watched") << true << true << false << true;
+        QTest::addRow("a file, unwatched") << true << false << false << false;
+        QTest::addRow("the database, watched") << true << true << true << false;
+    }
+    void salidaPermitida()
+    {
+        QFETCH(bool, aArchivo);
+        QFETCH(bool, vigilada);
+        QFETCH(bool, laBase);
+        QFETCH(bool, permitida);
+        test::Fixture fx;
+        QTemporaryDir fuera;
+        const QString ruta = laBase ? fx.estado().RutaBase() : fuera.filePath(QStringLiteral("informe.pdf"));
+        QPrinter impresora;
+        if (aArchivo) {
+            impresora.setOutputFormat(QPrinter::PdfFormat);
+            impresora.setOutputFileName(ruta);
+        } else {
+            impresora.setOutputFormat(QPrinter::NativeFormat);
+        }
+        ui::ScriptedPrompter prompter;
+        QCOMPARE(report::salidaImpresionPermitida(impresora, vigilada, db::protegidosDe(fx.estado()), prompter,
+                                                  QStringLiteral("Imprimir")),
+                 permitida);
+        QCOMPARE(prompter.textos().size(), permitida ? 0 : 1);
+        if (aArchivo && !vigilada)
+            QCOMPARE(prompter.textos().value(0),
+                     QStringLiteral("No se imprimió: el diálogo de impresión no permite revisar su archivo de "
+                                    "salida %1.")
+                         .arg(QDir::toNativeSeparators(ruta)));
+        QCOMPARE(QDir(fuera.path()).entryList(QDir::Files), QStringList());
     }
 
     void exportarSinElEstadoDelPrograma()
