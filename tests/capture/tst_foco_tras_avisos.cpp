@@ -233,6 +233,8 @@ const std::vector<Caso>& casos()
          {{kLista, {escribe(QStringLiteral("09")), kAceptar}}}, "txtDatos_4", "1"},
         {"condition picked by double click", {}, "txtDatos_22", "J", "doble clic",
          {{kListadet, {escribe(QStringLiteral("J069")), kAceptar}}}, "cmdAgregaAfec", "", 22},
+        {"procedure picked by double click", {}, "txtDatos_17", "8", "doble clic",
+         {{kLista, {escribe(QStringLiteral("8904")), kAceptar}}}, "cmdAgregaPromed", "", 17},
         {"principal condition picked", {}, "txtDatos_31", "J1", "Tab",
          {{QStringLiteral("La Causa debe ser de 4 dígitos"), {kAceptar}},
           {kListadet, {escribe(QStringLiteral("J069")), kAceptar}}},
