@@ -113,6 +113,13 @@ QStringList escribe(const QString& texto)
     return {QStringLiteral("type"), texto};
 }
 
+// The control holding the keyboard, by name; empty while none holds it.
+QString nombreDelFoco()
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QString();
+}
+
 // One leave check: the sheet prepared, the box given the keyboard, the text
 // typed and the box left by a key (or by filling it); the windows that come
 // up and their answers; where the keyboard must be afterwards, and what a
@@ -226,6 +233,8 @@ const std::vector<Caso>& casos()
          {{kLista, {escribe(QStringLiteral("09")), kAceptar}}}, "txtDatos_4", "1"},
         {"condition picked by double click", {}, "txtDatos_22", "J", "doble clic",
          {{kListadet, {escribe(QStringLiteral("J069")), kAceptar}}}, "cmdAgregaAfec", "", 22},
+        {"procedure picked by double click", {}, "txtDatos_17", "8", "doble clic",
+         {{kLista, {escribe(QStringLiteral("8904")), kAceptar}}}, "cmdAgregaPromed", "", 17},
         {"principal condition picked", {}, "txtDatos_31", "J1", "Tab",
          {{QStringLiteral("La Causa debe ser de 4 dígitos"), {kAceptar}},
           {kListadet, {escribe(QStringLiteral("J069")), kAceptar}}},
@@ -306,7 +315,9 @@ private slots:
                     && w->isAncestorOf(QApplication::focusWidget()));
         auto* destino = w->findChild<QWidget*>(c.destino);
         QVERIFY(destino);
-        QCOMPARE(QApplication::focusWidget()->objectName(), c.destino);
+        // Qt may give the window its keyboard back over more than one turn
+        // of the event loop before it settles where the check put it.
+        QTRY_COMPARE(nombreDelFoco(), c.destino);
         if (c.aceptada >= 0)
             QCOMPARE(w->salidas().juicio(w->hojaActual(false), c.aceptada), std::optional<bool>(true));
         // The next key the clerk types lands there.
