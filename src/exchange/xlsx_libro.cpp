@@ -74,8 +74,7 @@ LibroXlsx::~LibroXlsx()
 
 lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)
 {
-    const QByteArray n = nombre.toUtf8();
-    lxw_worksheet* h = workbook_add_worksheet(libro_, n.constData());
+    lxw_worksheet* h = files::agregaHoja(libro_, nombre);
     if (!h)
         throw ErrorXlsx(QStringLiteral("No se pudo agregar la hoja %1").arg(nombre));
     return h;

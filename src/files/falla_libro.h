@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <xlsxwriter.h>
 
 namespace vel::files {
@@ -43,5 +44,13 @@ inline QString textoLibro(lxw_error e)
         return QStringLiteral("la hoja de cálculo rechazó la operación (código %1)").arg(int(e));
     }
 }
+
+// Adds a sheet named `nombre` to `libro`; null when the library refuses it.
+// In constant memory the sheet makes its work file here.
+lxw_worksheet* agregaHoja(lxw_workbook* libro, const QString& nombre);
+
+// Tests: run right before each sheet is added, as its work file is about to
+// be made. Pass {} to remove it.
+void ponGanchoHoja(std::function<void()> gancho);
 
 } // namespace vel::files

@@ -32,7 +32,7 @@ EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja, const QStri
     libro_ = workbook_new_opt(ruta.toUtf8().constData(), &op);
     if (!libro_)
         falla(nombre_, QStringLiteral("no se pudo crear"));
-    hoja_ = workbook_add_worksheet(libro_, hoja.toUtf8().constData());
+    hoja_ = files::agregaHoja(libro_, hoja);
     fecha_ = workbook_add_format(libro_);
     format_set_num_format(fecha_, "dd/mm/yyyy");
     negrita_ = workbook_add_format(libro_);
