@@ -422,6 +422,59 @@ private Q_SLOTS:
         QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
         QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
     }
+
+    // Where no descriptor is left for a sheet's work file, the first one or
+    // one made while others are open, the export fails naming the workbook,
+    // the sheet, the system's reason and, when there is one, that the earlier
+    // workbook was kept: nothing of it stays open, no process is left, the
+    // year database keeps its locks and both earlier files stay as they were.
+    void sinDescriptoresParaUnaHoja_data()
+    {
+        QTest::addColumn<int>("hoja");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("anterior");
+        QTest::addRow("first sheet") << 1 << "VELMORIAS" << true;
+        QTest::addRow("first sheet, first workbook") << 1 << "VELMORIAS" << false;
+        QTest::addRow("first data sheet, three work files open") << 4 << "DATOS_VELMORIAS" << true;
+    }
+    void sinDescriptoresParaUnaHoja()
+    {
+        QFETCH(int, hoja);
+        QFETCH(QString, nombre);
+        QFETCH(bool, anterior);
+        test::Fixture fx;
+        sintetico::Generador g(fx.db());
+        g.llena(20);
+        ui::ScriptedPrompter p;
+        exchange::TablaDinamica t(fx.estado(), p);
+        escribe(t.rutaTrabajo(), "base anterior");
+        if (anterior)
+            escribe(t.rutaLibro(), "libro anterior");
+        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
+        const QStringList datos = QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden);
+        const QString base = fx.estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const QStringList abiertos = test::descriptores();
+        const int borrados = test::abiertosBorrados();
+        test::SinDescriptoresParaHoja sinDescriptores(hoja);
+        const bool hecha = t.GeneraTablaDinamica();
+        sinDescriptores.termina();
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_COMPARE(test::descriptores(), abiertos);
+        QVERIFY(!hecha);
+        QCOMPARE(p.textos(),
+                 QStringList{QStringLiteral("No se pudo escribir %1: no se pudo agregar la hoja %2 "
+                                            "(hay demasiados archivos abiertos)%3")
+                                 .arg(QDir::toNativeSeparators(t.rutaLibro()), nombre,
+                                      anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString())});
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(test::sinProcesosHijos());
+        QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
+        if (anterior)
+            QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
+        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTablaDinamicaLibro)
