@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -421,6 +423,48 @@ private Q_SLOTS:
         QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
         QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
         QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
+    }
+
+    // Where the pivot tables cannot be added to the packed workbook (here the
+    // size the system allows a file runs out as they are), the message names
+    // the workbook once, never its temporary, gives the system's reason and
+    // says the earlier workbook was kept: both earlier files stay as they
+    // were and no temporary is left.
+    void fallaAlAgregarLasTablas()
+    {
+        test::Fixture fx;
+        sintetico::Generador g(fx.db());
+        g.llena(2);
+        const QDateTime momento(QDate(2016, 5, 4), QTime(10, 30));
+        ui::ScriptedPrompter p;
+        exchange::TablaDinamica t(fx.estado(), p);
+        t.setMomento(momento);
+        QVERIFY2(t.GeneraTablaDinamica(), qPrintable(p.ultimoTexto()));
+        const qint64 completo = QFileInfo(t.rutaLibro()).size();
+        const QByteArray base = lee(t.rutaTrabajo());
+        const QByteArray libro = lee(t.rutaLibro());
+        // In the packing's process alone (the work database, written before,
+        // is larger than the workbook), a little short of the whole workbook:
+        // what the spreadsheet library packs fits, the tables added after do not.
+        files::ponGanchoEmpaque([completo] {
+            static std::optional<test::TopeDeArchivos> tope;
+            tope.emplace(completo - 40);
+        });
+        const auto quitaGancho = qScopeGuard([] { files::ponGanchoEmpaque({}); });
+        ui::ScriptedPrompter otra;
+        exchange::TablaDinamica segunda(fx.estado(), otra);
+        segunda.setMomento(momento);
+        QVERIFY(!segunda.GeneraTablaDinamica());
+        QCOMPARE(otra.textos(),
+                 QStringList{QStringLiteral("No se pudo escribir %1: no se pudieron agregar las tablas dinámicas "
+                                            "(no se pudo escribir el archivo: el archivo excede el tamaño que se le "
+                                            "permite); el archivo anterior quedó como estaba")
+                                 .arg(QDir::toNativeSeparators(t.rutaLibro()))});
+        QTRY_VERIFY_WITH_TIMEOUT(test::sinProcesosHijos(), 10000);
+        QCOMPARE(lee(t.rutaTrabajo()), base);
+        QCOMPARE(lee(t.rutaLibro()), libro);
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
     }
 
     // Where no descriptor is left for a sheet's work file, the first one or
