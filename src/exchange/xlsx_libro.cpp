@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,23 +50,17 @@ LibroXlsx::LibroXlsx(const QString& ruta, const QString& nombre)
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     opciones.use_zip64 = LXW_TRUE;
-    const QByteArray r = ruta.toUtf8();
-    const QString que = QStringLiteral("no se pudo crear el libro");
-    errno = 0;
-    libro_ = workbook_new_opt(r.constData(), &opciones);
-    const int numero = errno;
-    if (!libro_)
-        throw ErrorXlsx(fallo(files::causaSistema(que, numero)));
     try {
-        fecha_ = formatoNuevo();
+        libro_ = files::nuevoLibro(ruta, &opciones);
+        fecha_ = files::agregaFormato(libro_);
         format_set_num_format(fecha_, "dd/mm/yyyy");
-        encabezado_ = formatoNuevo();
+        encabezado_ = files::agregaFormato(libro_);
         format_set_bold(encabezado_);
-    } catch (...) {
+    } catch (const files::ErrorArchivo& e) {
         // No destructor runs for a constructor that throws.
         files::abandonaLibro(libro_);
         libro_ = nullptr;
-        throw;
+        throw ErrorXlsx(fallo(e.mensaje()));
     }
 }
 
@@ -97,16 +90,6 @@ lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)
     }
 }
 
-lxw_format* LibroXlsx::formatoNuevo()
-{
-    const QString que = QStringLiteral("no se pudo preparar un formato de celda");
-    errno = 0;
-    lxw_format* f = workbook_add_format(libro_);
-    const int numero = errno;
-    if (!f)
-        throw ErrorXlsx(fallo(files::causaSistema(que, numero)));
-    return f;
-}
 
 lxw_format* LibroXlsx::formato(bool negrita, double tamano)
 {
@@ -115,7 +98,12 @@ lxw_format* LibroXlsx::formato(bool negrita, double tamano)
     for (const auto& f : formatos_)
         if (f.first.first == negrita && f.first.second == tamano)
             return f.second;
-    lxw_format* f = formatoNuevo();
+    lxw_format* f = nullptr;
+    try {
+        f = files::agregaFormato(libro_);
+    } catch (const files::ErrorArchivo& e) {
+        throw ErrorXlsx(fallo(e.mensaje()));
+    }
     if (negrita)
         format_set_bold(f);
     if (tamano > 0)
@@ -293,13 +281,7 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
     const QString ruta = ruta_;
     // The packing's failures come back as causes; the message is made here.
     const auto empaca = [l, &ruta, &despues] {
-        errno = 0;
-        const lxw_error e = workbook_close(l);
-        const int numero = errno;
-        if (e != LXW_NO_ERROR)
-            throw files::ErrorArchivo(files::textoLibro(e, numero));
-        if (!files::libroCompleto(ruta))
-            throw files::ErrorArchivo(QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
+        files::escribeLibro(l, ruta);
         if (despues)
             despues();
     };

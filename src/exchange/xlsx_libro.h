@@ -112,7 +112,6 @@ public:
 
 private:
     lxw_format* formato(bool negrita, double tamano);
-    lxw_format* formatoNuevo();
     // The message of a failure with `causa` (files::FallaLibro).
     QString fallo(const QString& causa) const;
     // Throws the library's refusal (an lxw_error) but for LXW_NO_ERROR.

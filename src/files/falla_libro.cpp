@@ -81,6 +81,40 @@ void ponGanchoHoja(std::function<void()> g)
     ganchoHoja() = std::move(g);
 }
 
+lxw_workbook* nuevoLibro(const QString& ruta, lxw_workbook_options* opciones)
+{
+    const QByteArray r = ruta.toUtf8();
+    const QString que = QStringLiteral("no se pudo crear el libro");
+    errno = 0;
+    lxw_workbook* libro = workbook_new_opt(r.constData(), opciones);
+    const int numero = errno;
+    if (!libro)
+        throw ErrorArchivo(causaSistema(que, numero));
+    return libro;
+}
+
+lxw_format* agregaFormato(lxw_workbook* libro)
+{
+    const QString que = QStringLiteral("no se pudo preparar un formato de celda");
+    errno = 0;
+    lxw_format* f = workbook_add_format(libro);
+    const int numero = errno;
+    if (!f)
+        throw ErrorArchivo(causaSistema(que, numero));
+    return f;
+}
+
+void escribeLibro(lxw_workbook* libro, const QString& ruta)
+{
+    errno = 0;
+    const lxw_error e = workbook_close(libro);
+    const int numero = errno;
+    if (e != LXW_NO_ERROR)
+        throw ErrorArchivo(textoLibro(e, numero));
+    if (!libroCompleto(ruta))
+        throw ErrorArchivo(QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
+}
+
 lxw_worksheet* agregaHoja(lxw_workbook* libro, const QString& nombre)
 {
     const QByteArray n = nombre.toUtf8();
@@ -93,7 +127,6 @@ lxw_worksheet* agregaHoja(lxw_workbook* libro, const QString& nombre)
         ganchoHoja()();
     errno = 0;
     lxw_worksheet* h = workbook_add_worksheet(libro, n.constData());
-    // Taken before anything else can change it.
     const int numero = errno;
     if (!h)
         throw ErrorArchivo(causaSistema(que, numero));

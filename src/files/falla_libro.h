@@ -34,11 +34,16 @@ QString causaSistema(const QString& que, int numero);
 // other failures leave it out.
 QString textoLibro(lxw_error e, int numero = 0);
 
-// Adds a sheet named `nombre` to `libro`. In constant memory the sheet makes
-// its work file here. A refusal throws ErrorArchivo with its cause, for the
-// workbook's FallaLibro: the sheet's name and why, the system's reason where
-// it is the system's.
+// The library's calls that can fail for the system's sake. A refusal throws
+// ErrorArchivo with its cause, for the workbook's FallaLibro: what could not
+// be made and, where it is the system's doing, its reason, taken as the call
+// returns. In constant memory a sheet makes its work file as it is added.
+lxw_workbook* nuevoLibro(const QString& ruta, lxw_workbook_options* opciones);
 lxw_worksheet* agregaHoja(lxw_workbook* libro, const QString& nombre);
+lxw_format* agregaFormato(lxw_workbook* libro);
+// Writes the workbook to `ruta` (workbook_close, which frees it) and checks
+// that the file is whole (libroCompleto).
+void escribeLibro(lxw_workbook* libro, const QString& ruta);
 
 // Tests: run right before each sheet is added, as its work file is about to
 // be made. Pass {} to remove it.

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
-#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace vel::queries {
@@ -29,40 +28,20 @@ EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja, const QStri
     op.constant_memory = LXW_TRUE;
     const QByteArray tmp = QFileInfo(ruta).absolutePath().toUtf8();
     op.tmpdir = const_cast<char*>(tmp.constData());
-    const QByteArray r = ruta.toUtf8();
-    const QString que = QStringLiteral("no se pudo crear el libro");
-    errno = 0;
-    libro_ = workbook_new_opt(r.constData(), &op);
-    const int numero = errno;
-    if (!libro_)
-        falla(files::causaSistema(que, numero));
-    // No destructor runs for a constructor that throws: a sheet's work file
-    // made already would stay open.
-    auto suelta = qScopeGuard([this] {
+    try {
+        libro_ = files::nuevoLibro(ruta, &op);
+        hoja_ = files::agregaHoja(libro_, hoja);
+        fecha_ = files::agregaFormato(libro_);
+        format_set_num_format(fecha_, "dd/mm/yyyy");
+        negrita_ = files::agregaFormato(libro_);
+        format_set_bold(negrita_);
+    } catch (const files::ErrorArchivo& e) {
+        // No destructor runs for a constructor that throws: a sheet's work
+        // file made already would stay open.
         files::abandonaLibro(libro_);
         libro_ = nullptr;
-    });
-    try {
-        hoja_ = files::agregaHoja(libro_, hoja);
-    } catch (const files::ErrorArchivo& e) {
         falla(e.mensaje());
     }
-    fecha_ = formatoNuevo();
-    format_set_num_format(fecha_, "dd/mm/yyyy");
-    negrita_ = formatoNuevo();
-    format_set_bold(negrita_);
-    suelta.dismiss();
-}
-
-lxw_format* EscritorXlsx::formatoNuevo()
-{
-    const QString que = QStringLiteral("no se pudo preparar un formato de celda");
-    errno = 0;
-    lxw_format* f = workbook_add_format(libro_);
-    const int numero = errno;
-    if (!f)
-        falla(files::causaSistema(que, numero));
-    return f;
 }
 
 EscritorXlsx::~EscritorXlsx()
@@ -135,18 +114,7 @@ void EscritorXlsx::cierra(const std::function<void()>& mientras)
     const auto suelta = qScopeGuard([l] { files::abandonaLibro(l, true); });
     // The packing's failures come back as causes; the message is made here.
     try {
-        files::empacaAparte(
-            [this, l] {
-                errno = 0;
-                const lxw_error e = workbook_close(l);
-                const int numero = errno;
-                if (e != LXW_NO_ERROR)
-                    throw files::ErrorArchivo(files::textoLibro(e, numero));
-                if (!files::libroCompleto(ruta_))
-                    throw files::ErrorArchivo(
-                        QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
-            },
-            mientras);
+        files::empacaAparte([this, l] { files::escribeLibro(l, ruta_); }, mientras);
     } catch (const files::ErrorArchivo& e) {
         falla(e.mensaje());
     }

@@ -44,7 +44,6 @@ public:
 
 private:
     [[noreturn]] void falla(const QString& causa) const;
-    lxw_format* formatoNuevo();
 
     QString ruta_;
     QString nombre_;
