@@ -80,7 +80,7 @@ void renglonesEje(QXmlStreamWriter& x, const QString& elemento, int n)
 
 class Zip {
 public:
-    explicit Zip(const QString& ruta) : ruta_(ruta)
+    explicit Zip(const QString& ruta)
     {
         int err = 0;
         z_ = zip_open(QFile::encodeName(ruta).constData(), 0, &err);
@@ -89,7 +89,7 @@ public:
             zip_error_init_with_code(&e, err);
             const QString t = textoError(&e);
             zip_error_fini(&e);
-            throw ErrorXlsx(QStringLiteral("No se pudo abrir %1: %2").arg(ruta, t));
+            throw ErrorXlsx(t);
         }
     }
     ~Zip()
@@ -106,15 +106,15 @@ public:
         zip_stat_t st;
         const QByteArray n = nombre.toUtf8();
         if (zip_stat(z_, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            throw ErrorXlsx(QStringLiteral("El libro no tiene la parte %1").arg(nombre));
+            throw ErrorXlsx(QStringLiteral("falta la parte %1").arg(nombre));
         zip_file_t* f = zip_fopen(z_, n.constData(), 0);
         if (!f)
-            throw ErrorXlsx(QStringLiteral("No se pudo leer la parte %1").arg(nombre));
+            throw ErrorXlsx(QStringLiteral("no se pudo leer la parte %1").arg(nombre));
         QByteArray datos(static_cast<qsizetype>(st.size), Qt::Uninitialized);
         const zip_int64_t leidos = zip_fread(f, datos.data(), st.size);
         zip_fclose(f);
         if (leidos != static_cast<zip_int64_t>(st.size))
-            throw ErrorXlsx(QStringLiteral("No se pudo leer la parte %1").arg(nombre));
+            throw ErrorXlsx(QStringLiteral("no se pudo leer la parte %1").arg(nombre));
         return datos;
     }
     void escribe(const QString& nombre, const QByteArray& datos)
@@ -132,13 +132,12 @@ public:
     void cierra()
     {
         if (zip_close(z_) != 0)
-            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(ruta_, textoError(zip_get_error(z_))));
+            throw ErrorXlsx(textoError(zip_get_error(z_)));
         z_ = nullptr;
     }
 
 private:
     zip_t* z_ = nullptr;
-    QString ruta_;
     std::list<QByteArray> buffers_;
 };
 
@@ -146,7 +145,7 @@ QByteArray insertaAntes(QByteArray xml, const QByteArray& cierre, const QByteArr
 {
     const qsizetype i = xml.lastIndexOf(cierre);
     if (i < 0)
-        throw ErrorXlsx(QStringLiteral("Parte del libro sin %1").arg(QString::fromUtf8(cierre)));
+        throw ErrorXlsx(QStringLiteral("una parte no tiene %1").arg(QString::fromUtf8(cierre)));
     xml.insert(i, nuevo);
     return xml;
 }
@@ -553,7 +552,10 @@ QByteArray xmlTablaPivote(const DefinicionPivote& p, int cacheId)
     return out;
 }
 
-void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& pivotes)
+namespace {
+
+// The parts of agregaPivotes; a failure throws ErrorXlsx with what went wrong.
+void agregaPartes(const QString& rutaXlsx, const QVector<DefinicionPivote>& pivotes)
 {
     Zip zip(rutaXlsx);
     QByteArray tipos = zip.lee(QStringLiteral("[Content_Types].xml"));
@@ -602,6 +604,17 @@ void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& piv
     zip.escribe(QStringLiteral("xl/workbook.xml"), libro);
     zip.escribe(QStringLiteral("xl/_rels/workbook.xml.rels"), relLibro);
     zip.cierra();
+}
+
+} // namespace
+
+void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& pivotes)
+{
+    try {
+        agregaPartes(rutaXlsx, pivotes);
+    } catch (const ErrorXlsx& e) {
+        throw ErrorXlsx(QStringLiteral("no se pudieron agregar las tablas dinámicas (%1)").arg(e.mensaje()));
+    }
 }
 
 void escribeLibroPivotes(db::Database& w, const QString& ruta, const QString& nombre,

@@ -46,7 +46,8 @@ QByteArray xmlTablaPivote(const DefinicionPivote& p, int cacheId);
 
 // Adds the pivot parts to a workbook written by LibroXlsx: per pivot a cache
 // definition and a table definition, their content types, the workbook's
-// pivotCaches and relationships, and the sheets' relationships. Throws ErrorXlsx.
+// pivotCaches and relationships, and the sheets' relationships. Throws
+// ErrorXlsx with the cause, for the workbook's message (LibroXlsx::cierra).
 void agregaPivotes(const QString& rutaXlsx, const QVector<DefinicionPivote>& pivotes);
 
 // The pivot workbook from the work database: sheets VELMORIAS, PROCEDIMIENTOS

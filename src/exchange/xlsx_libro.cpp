@@ -27,12 +27,6 @@ namespace {
 // A sheet cell holds at most 32,767 characters.
 constexpr int kMaxTextoCelda = 32767;
 
-void revisa(lxw_error e, const QString& que)
-{
-    if (e != LXW_NO_ERROR)
-        throw ErrorXlsx(que + QStringLiteral(": ") + files::textoLibro(e));
-}
-
 } // namespace
 
 ErrorXlsx::ErrorXlsx(const QString& mensaje) : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje) {}
@@ -56,14 +50,18 @@ LibroXlsx::LibroXlsx(const QString& ruta, const QString& nombre)
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
     opciones.use_zip64 = LXW_TRUE;
-    const QByteArray r = ruta.toUtf8();
-    libro_ = workbook_new_opt(r.constData(), &opciones);
-    if (!libro_)
-        throw ErrorXlsx(QStringLiteral("No se pudo crear el libro %1").arg(nombre_));
-    fecha_ = workbook_add_format(libro_);
-    format_set_num_format(fecha_, "dd/mm/yyyy");
-    encabezado_ = workbook_add_format(libro_);
-    format_set_bold(encabezado_);
+    try {
+        libro_ = files::nuevoLibro(ruta, &opciones);
+        fecha_ = files::agregaFormato(libro_);
+        format_set_num_format(fecha_, "dd/mm/yyyy");
+        encabezado_ = files::agregaFormato(libro_);
+        format_set_bold(encabezado_);
+    } catch (const files::ErrorArchivo& e) {
+        // No destructor runs for a constructor that throws.
+        files::abandonaLibro(libro_);
+        libro_ = nullptr;
+        throw ErrorXlsx(fallo(e.mensaje()));
+    }
 }
 
 LibroXlsx::~LibroXlsx()
@@ -72,14 +70,26 @@ LibroXlsx::~LibroXlsx()
     files::abandonaLibro(libro_, true);
 }
 
+QString LibroXlsx::fallo(const QString& causa) const
+{
+    return files::FallaLibro(nombre_, destino_).texto(causa);
+}
+
+void LibroXlsx::revisa(int error) const
+{
+    if (error != LXW_NO_ERROR)
+        throw ErrorXlsx(fallo(files::textoLibro(static_cast<lxw_error>(error))));
+}
+
 lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)
 {
-    const QByteArray n = nombre.toUtf8();
-    lxw_worksheet* h = workbook_add_worksheet(libro_, n.constData());
-    if (!h)
-        throw ErrorXlsx(QStringLiteral("No se pudo agregar la hoja %1").arg(nombre));
-    return h;
+    try {
+        return files::agregaHoja(libro_, nombre);
+    } catch (const files::ErrorArchivo& e) {
+        throw ErrorXlsx(fallo(e.mensaje()));
+    }
 }
+
 
 lxw_format* LibroXlsx::formato(bool negrita, double tamano)
 {
@@ -88,7 +98,12 @@ lxw_format* LibroXlsx::formato(bool negrita, double tamano)
     for (const auto& f : formatos_)
         if (f.first.first == negrita && f.first.second == tamano)
             return f.second;
-    lxw_format* f = workbook_add_format(libro_);
+    lxw_format* f = nullptr;
+    try {
+        f = files::agregaFormato(libro_);
+    } catch (const files::ErrorArchivo& e) {
+        throw ErrorXlsx(fallo(e.mensaje()));
+    }
     if (negrita)
         format_set_bold(f);
     if (tamano > 0)
@@ -100,14 +115,12 @@ lxw_format* LibroXlsx::formato(bool negrita, double tamano)
 void LibroXlsx::texto(lxw_worksheet* hoja, int fila, int col, const QString& valor, bool negrita, double tamano)
 {
     const QByteArray v = valor.left(kMaxTextoCelda).toUtf8();
-    revisa(worksheet_write_string(hoja, fila, static_cast<lxw_col_t>(col), v.constData(), formato(negrita, tamano)),
-           QStringLiteral("Celda"));
+    revisa(worksheet_write_string(hoja, fila, static_cast<lxw_col_t>(col), v.constData(), formato(negrita, tamano)));
 }
 
 void LibroXlsx::numero(lxw_worksheet* hoja, int fila, int col, double valor, bool negrita)
 {
-    revisa(worksheet_write_number(hoja, fila, static_cast<lxw_col_t>(col), valor, formato(negrita, 0)),
-           QStringLiteral("Celda"));
+    revisa(worksheet_write_number(hoja, fila, static_cast<lxw_col_t>(col), valor, formato(negrita, 0)));
 }
 
 void LibroXlsx::combina(lxw_worksheet* hoja, int fila1, int col1, int fila2, int col2, const QString& valor,
@@ -115,13 +128,12 @@ void LibroXlsx::combina(lxw_worksheet* hoja, int fila1, int col1, int fila2, int
 {
     const QByteArray v = valor.left(kMaxTextoCelda).toUtf8();
     revisa(worksheet_merge_range(hoja, fila1, static_cast<lxw_col_t>(col1), fila2, static_cast<lxw_col_t>(col2),
-                                 v.constData(), formato(negrita, tamano)),
-           QStringLiteral("Rango combinado"));
+                                 v.constData(), formato(negrita, tamano)));
 }
 
 void LibroXlsx::anchoColumnas(lxw_worksheet* hoja, int primera, int ultima, double ancho)
 {
-    worksheet_set_column(hoja, static_cast<lxw_col_t>(primera), static_cast<lxw_col_t>(ultima), ancho, nullptr);
+    revisa(worksheet_set_column(hoja, static_cast<lxw_col_t>(primera), static_cast<lxw_col_t>(ultima), ancho, nullptr));
 }
 
 qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QString& sql, int fila,
@@ -132,7 +144,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     // the engine keeps, without a copy per cell.
     sqlite3* h = db.handle();
     if (!h)
-        throw ErrorXlsx(QStringLiteral("La base de datos no está abierta"));
+        throw ErrorXlsx(fallo(QStringLiteral("la base de datos no está abierta")));
     const QByteArray texto = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     // The engine's failures stay its own, to be told in the clerk's words.
@@ -168,8 +180,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     for (int c = 0; c < n; ++c) {
         const QByteArray t = campos[c].toUtf8();
         revisa(worksheet_write_string(hoja, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(c), t.constData(),
-                                      encabezado_),
-               QStringLiteral("Encabezado"));
+                                      encabezado_));
     }
 
     QVector<ResumenColumna> vistos(n);
@@ -188,7 +199,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (escritos >= kMaxRenglonesDatos)
-            throw ErrorXlsx(QStringLiteral("La hoja no tiene lugar para más renglones"));
+            throw ErrorXlsx(fallo(QStringLiteral("la hoja no tiene lugar para más renglones")));
         ++r;
         for (int c = 0; c < n; ++c) {
             const int tipoValor = sqlite3_column_type(st, c);
@@ -203,7 +214,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
                 if (tipo != TipoCelda::Texto) {
                     const double d = sqlite3_column_double(st, c);
                     numero(c, d);
-                    revisa(worksheet_write_number(hoja, r, col, d, nullptr), QStringLiteral("Celda"));
+                    revisa(worksheet_write_number(hoja, r, col, d, nullptr));
                     continue;
                 }
             }
@@ -224,7 +235,7 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
                     if (!x.fechas || f > x.fechaMaxima)
                         x.fechaMaxima = f;
                     x.fechas = true;
-                    revisa(worksheet_write_datetime(hoja, r, col, &dt, fecha_), QStringLiteral("Celda"));
+                    revisa(worksheet_write_datetime(hoja, r, col, &dt, fecha_));
                     continue;
                 }
             } else if (tipo == TipoCelda::Numero) {
@@ -232,16 +243,16 @@ qint64 LibroXlsx::escribeTabla(lxw_worksheet* hoja, db::Database& db, const QStr
                 const double d = std::strtod(v, &fin);
                 if (fin && *fin == '\0') {
                     numero(c, d);
-                    revisa(worksheet_write_number(hoja, r, col, d, nullptr), QStringLiteral("Celda"));
+                    revisa(worksheet_write_number(hoja, r, col, d, nullptr));
                     continue;
                 }
             }
             vistos[c].textos = true;
             if (largoValor > kMaxTextoCelda) {
                 const QByteArray corto = QString::fromUtf8(v, largoValor).left(kMaxTextoCelda).toUtf8();
-                revisa(worksheet_write_string(hoja, r, col, corto.constData(), nullptr), QStringLiteral("Celda"));
+                revisa(worksheet_write_string(hoja, r, col, corto.constData(), nullptr));
             } else {
-                revisa(worksheet_write_string(hoja, r, col, v, nullptr), QStringLiteral("Celda"));
+                revisa(worksheet_write_string(hoja, r, col, v, nullptr));
             }
         }
         ++escritos;
@@ -268,15 +279,9 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
         ~Suelta() { files::abandonaLibro(l, true); }
     } suelta{l};
     const QString ruta = ruta_;
-    const QString nombre = nombre_;
-    const auto empaca = [l, &ruta, &nombre, &despues] {
-        const lxw_error e = workbook_close(l);
-        if (e != LXW_NO_ERROR)
-            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre, files::textoLibro(e)));
-        if (!files::libroCompleto(ruta))
-            throw ErrorXlsx(
-                QStringLiteral("No se pudo escribir %1: una parte quedó incompleta; puede faltar espacio en el disco")
-                    .arg(nombre));
+    // The packing's failures come back as causes; the message is made here.
+    const auto empaca = [l, &ruta, &despues] {
+        files::escribeLibro(l, ruta);
         if (despues)
             despues();
     };
@@ -288,10 +293,8 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
     try {
         try {
             files::empacaAparte(empaca, mientras);
-        } catch (const files::EmpaqueNoIniciado& e) {
-            throw ErrorXlsx(QStringLiteral("No se pudo escribir %1: %2").arg(nombre_, e.causa(destino_)));
         } catch (const files::ErrorArchivo& e) {
-            throw ErrorXlsx(e.mensaje());
+            throw ErrorXlsx(fallo(e.mensaje()));
         }
     } catch (...) {
         // Stopped while the pivot parts were added: the zip library's own

@@ -49,6 +49,9 @@ private:
 // A workbook written in constant memory: each sheet's rows go to disk as
 // they are written, so a year of rows streamed from a forward-only query
 // never sits in memory. Rows of one sheet must be written top to bottom.
+// Every failure of its own throws ErrorXlsx with files::FallaLibro's text:
+// the file, the cause and whether the earlier one stayed; the engine's
+// failures while its rows are read stay db::DbError.
 class LibroXlsx {
 public:
     // The largest number of data rows a sheet takes under its header row.
@@ -104,11 +107,15 @@ public:
     // Writes the file and checks it is whole; the workbook can take nothing
     // more. It is packed apart (files::empacaAparte), and `despues`, when given,
     // finishes the file there: it must touch neither the database nor any
-    // window. Throws ErrorXlsx.
+    // window, and what it throws is the cause the message gives. Throws ErrorXlsx.
     void cierra(const std::function<void()>& despues = {});
 
 private:
     lxw_format* formato(bool negrita, double tamano);
+    // The message of a failure with `causa` (files::FallaLibro).
+    QString fallo(const QString& causa) const;
+    // Throws the library's refusal (an lxw_error) but for LXW_NO_ERROR.
+    void revisa(int error) const;
 
     lxw_workbook* libro_ = nullptr;
     lxw_format* fecha_ = nullptr;

@@ -1,9 +1,9 @@
 #include "files/empaque.h"
 
+#include "files/falla_libro.h"
 #include "files/reemplazo.h"
 
 #include <QByteArray>
-#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
@@ -136,15 +136,8 @@ void ponGanchoArranque(std::function<int()> g)
 }
 
 EmpaqueNoIniciado::EmpaqueNoIniciado(int numero)
-    : ErrorArchivo(QStringLiteral("no se pudo iniciar su empaque (%1)").arg(textoSistema(numero)))
+    : ErrorArchivo(causaSistema(QStringLiteral("no se pudo iniciar su empaque"), numero))
 {
-}
-
-QString EmpaqueNoIniciado::causa(const QString& destino) const
-{
-    if (!destino.isEmpty() && QFileInfo::exists(destino))
-        return mensaje() + QStringLiteral("; el archivo anterior quedó como estaba");
-    return mensaje();
 }
 
 void empacaAparte(const std::function<void()>& trabajo, const std::function<void()>& mientras)
@@ -202,8 +195,7 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
             const int numero = errno;
             ::close(tubo[0]);
             detieneHijo(pid);
-            throw ErrorArchivo(
-                QStringLiteral("No se pudo seguir el empaquetado del archivo: %1").arg(textoSistema(numero)));
+            throw ErrorArchivo(causaSistema(QStringLiteral("no se pudo seguir su empaque"), numero));
         }
         if (listos <= 0)
             continue;
@@ -221,7 +213,7 @@ void empacaAparte(const std::function<void()>& trabajo, const std::function<void
         return;
     if (veredicto.startsWith('E'))
         throw ErrorArchivo(QString::fromUtf8(veredicto.mid(1)));
-    throw ErrorArchivo(QStringLiteral("el empaquetado del archivo terminó sin concluir"));
+    throw ErrorArchivo(QStringLiteral("su empaque terminó sin concluir"));
 }
 
 } // namespace vel::files

@@ -9,14 +9,11 @@ namespace vel::files {
 
 // The packing's own process could not be started (no descriptor left for its
 // pipe, no new process allowed): nothing was packed and nothing of it is left
-// running. The text is the reason ("no se pudo iniciar su empaque (...)"),
-// for the caller to put after the file's name.
+// running. The text is the cause ("no se pudo iniciar su empaque (...)"),
+// for the workbook's message (FallaLibro).
 class EmpaqueNoIniciado : public ErrorArchivo {
 public:
     explicit EmpaqueNoIniciado(int numero);   // the errno of the refusal
-    // The reason, and that the earlier `destino`, when there is one, is as it
-    // was: nothing was written over it.
-    QString causa(const QString& destino) const;
 };
 
 // Runs `trabajo` (a library's packing of a file, which cannot be stopped from
@@ -32,11 +29,12 @@ public:
 //
 // `trabajo` runs in a copy of the program that has only this thread: it must
 // touch neither the database nor any window, only its own files and memory.
-// What it throws comes back as ErrorArchivo with its text. Where no child
-// process can be started it never runs in this process, where a failure
-// would leave the library's work files open until the program ends: the call
-// throws EmpaqueNoIniciado at once, and the caller lets go of its workbook
-// unwritten.
+// What it throws comes back as ErrorArchivo with its text, as do the call's
+// own failures: each text a cause, for the caller to put after the file's
+// name. Where no child process can be started it never runs in this process,
+// where a failure would leave the library's work files open until the
+// program ends: the call throws EmpaqueNoIniciado at once, and the caller
+// lets go of its workbook unwritten.
 void empacaAparte(const std::function<void()>& trabajo, const std::function<void()>& mientras);
 
 // Tests: run where the packing runs, right before it (to hold it until the

@@ -15,12 +15,11 @@
 
 namespace vel::queries {
 
-namespace {
-[[noreturn]] void falla(const QString& ruta, const QString& detalle)
+void EscritorXlsx::falla(const QString& causa) const
 {
-    throw files::ErrorArchivo(QStringLiteral("No se pudo escribir la hoja de cálculo %1: %2").arg(ruta, detalle));
+    throw files::ErrorArchivo(
+        files::FallaLibro(QStringLiteral("la hoja de cálculo %1").arg(nombre_), destino_).texto(causa));
 }
-} // namespace
 
 EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja, const QString& nombre)
     : ruta_(ruta), nombre_(QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre)), destino_(nombre)
@@ -29,16 +28,20 @@ EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja, const QStri
     op.constant_memory = LXW_TRUE;
     const QByteArray tmp = QFileInfo(ruta).absolutePath().toUtf8();
     op.tmpdir = const_cast<char*>(tmp.constData());
-    libro_ = workbook_new_opt(ruta.toUtf8().constData(), &op);
-    if (!libro_)
-        falla(nombre_, QStringLiteral("no se pudo crear"));
-    hoja_ = workbook_add_worksheet(libro_, hoja.toUtf8().constData());
-    fecha_ = workbook_add_format(libro_);
-    format_set_num_format(fecha_, "dd/mm/yyyy");
-    negrita_ = workbook_add_format(libro_);
-    format_set_bold(negrita_);
-    if (!hoja_ || !fecha_)
-        falla(nombre_, QStringLiteral("no se pudo preparar la hoja"));
+    try {
+        libro_ = files::nuevoLibro(ruta, &op);
+        hoja_ = files::agregaHoja(libro_, hoja);
+        fecha_ = files::agregaFormato(libro_);
+        format_set_num_format(fecha_, "dd/mm/yyyy");
+        negrita_ = files::agregaFormato(libro_);
+        format_set_bold(negrita_);
+    } catch (const files::ErrorArchivo& e) {
+        // No destructor runs for a constructor that throws: a sheet's work
+        // file made already would stay open.
+        files::abandonaLibro(libro_);
+        libro_ = nullptr;
+        falla(e.mensaje());
+    }
 }
 
 EscritorXlsx::~EscritorXlsx()
@@ -50,8 +53,11 @@ EscritorXlsx::~EscritorXlsx()
 
 void EscritorXlsx::encabezados(const QStringList& nombres)
 {
-    for (int c = 0; c < nombres.size(); ++c)
-        worksheet_write_string(hoja_, fila_, lxw_col_t(c), nombres[c].toUtf8().constData(), negrita_);
+    for (int c = 0; c < nombres.size(); ++c) {
+        const lxw_error e = worksheet_write_string(hoja_, fila_, lxw_col_t(c), nombres[c].toUtf8().constData(), negrita_);
+        if (e != LXW_NO_ERROR)
+            falla(files::textoLibro(e));
+    }
     nombres_ = nombres;
     ++fila_;
 }
@@ -59,7 +65,7 @@ void EscritorXlsx::encabezados(const QStringList& nombres)
 void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clases)
 {
     if (fila_ > kMaxFilas)
-        falla(nombre_, QStringLiteral("la hoja admite %1 filas").arg(kMaxFilas));
+        falla(QStringLiteral("la hoja admite %1 filas").arg(kMaxFilas));
     for (int c = 0; c < valores.size(); ++c) {
         const QVariant& v = valores[c];
         if (v.isNull())
@@ -85,7 +91,7 @@ void EscritorXlsx::fila(const QVariantList& valores, const QVector<Clase>& clase
             largos_.resize(c + 1);
         largos_[c] = std::max(largos_[c], largo);
         if (e != LXW_NO_ERROR)
-            falla(nombre_, files::textoLibro(e));
+            falla(files::textoLibro(e));
     }
     ++fila_;
 }
@@ -94,27 +100,23 @@ void EscritorXlsx::cierra(const std::function<void()>& mientras)
 {
     // Widths known only now: the sheet keeps them apart from its rows.
     const int columnas = int(std::max(nombres_.size(), largos_.size()));
-    for (int c = 0; c < columnas; ++c)
-        worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c),
-                             files::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
+    for (int c = 0; c < columnas; ++c) {
+        const lxw_error e = worksheet_set_column(hoja_, lxw_col_t(c), lxw_col_t(c),
+                                                 files::anchoColumnaHoja(largos_.value(c), nombres_.value(c)), nullptr);
+        if (e != LXW_NO_ERROR)
+            falla(files::textoLibro(e));
+    }
     // Packed in a child, or not at all: the workbook stays ours here and is
     // let go of unwritten once the packing is over, and whatever the library
     // leaves open on a failure ends with the child.
     lxw_workbook* l = libro_;
     libro_ = nullptr;
     const auto suelta = qScopeGuard([l] { files::abandonaLibro(l, true); });
+    // The packing's failures come back as causes; the message is made here.
     try {
-        files::empacaAparte(
-            [this, l] {
-                const lxw_error e = workbook_close(l);
-                if (e != LXW_NO_ERROR)
-                    falla(nombre_, files::textoLibro(e));
-                if (!files::libroCompleto(ruta_))
-                    falla(nombre_, QStringLiteral("una parte quedó incompleta; puede faltar espacio en el disco"));
-            },
-            mientras);
-    } catch (const files::EmpaqueNoIniciado& e) {
-        falla(nombre_, e.causa(destino_));
+        files::empacaAparte([this, l] { files::escribeLibro(l, ruta_); }, mientras);
+    } catch (const files::ErrorArchivo& e) {
+        falla(e.mensaje());
     }
 }
 

@@ -19,7 +19,8 @@ namespace vel::queries {
 // numbers are numbers, dates (ISO text) become date cells shown dd/mm/yyyy,
 // nulls are empty cells. Each column is as wide as its longest value or its
 // name (the program's one rule for sheets, files/ancho_hoja.h). Errors throw
-// files::ErrorArchivo naming the file.
+// files::ErrorArchivo with files::FallaLibro's text: the file, the cause and
+// whether the earlier one stayed.
 class EscritorXlsx {
 public:
     // The most data rows a sheet holds under its header row.
@@ -42,6 +43,8 @@ public:
     void cierra(const std::function<void()>& mientras = {});
 
 private:
+    [[noreturn]] void falla(const QString& causa) const;
+
     QString ruta_;
     QString nombre_;
     QString destino_;   // the file the workbook will replace, when named

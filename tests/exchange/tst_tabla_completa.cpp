@@ -457,10 +457,11 @@ private Q_SLOTS:
     }
 
     // A packing that fails before it reaches the sheet (no file can be made
-    // for its first part) leaves nothing of itself in this process: files
-    // opened next keep exactly the bytes written to them once every stream
-    // is flushed, the year database keeps its locks, no removed file stays
-    // open and the earlier workbook stays as it was.
+    // for its first part) says why, in the system's words, and that the
+    // earlier workbook was kept. It leaves nothing of itself in this process:
+    // files opened next keep exactly the bytes written to them once every
+    // stream is flushed, the year database keeps its locks, no removed file
+    // stays open and the earlier workbook stays as it was.
     void empaqueQueFallaAntesDeLaHoja()
     {
         test::Fixture fx;
@@ -477,7 +478,8 @@ private Q_SLOTS:
         QVERIFY(!t.GeneraTablaCompleta());
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].texto,
-                 QStringLiteral("No se pudo escribir %1: no se pudo crear un archivo temporal")
+                 QStringLiteral("No se pudo escribir %1: no se pudo crear un archivo temporal "
+                                "(hay demasiados archivos abiertos); el archivo anterior quedó como estaba")
                      .arg(QDir::toNativeSeparators(t.rutaLibro())));
         const QString nuevos = QDir(fx.raiz()).filePath(QStringLiteral("nuevos"));
         QVERIFY(QDir().mkpath(nuevos));
@@ -528,6 +530,49 @@ private Q_SLOTS:
         QCOMPARE(test::candadosBase(base), candados);
         QVERIFY(test::sinProcesosHijos());
         QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
+    }
+
+    // Where no descriptor is left for the sheet's work file, the export fails
+    // naming the workbook, the system's reason and, when there is one, that
+    // the earlier workbook was kept: nothing of it stays open or in the
+    // folder, no process is left and the year database keeps its locks.
+    void sinDescriptoresParaLaHoja_data()
+    {
+        QTest::addColumn<bool>("anterior");
+        QTest::addRow("earlier workbook") << true;
+        QTest::addRow("first workbook") << false;
+    }
+    void sinDescriptoresParaLaHoja()
+    {
+        QFETCH(bool, anterior);
+        test::Fixture fx;
+        llena(fx.db());
+        ui::ScriptedPrompter p;
+        TablaCompleta t(fx.estado(), p);
+        fx.estado().bTablaAccess = false;
+        if (anterior)
+            escribe(t.rutaLibro(), "anterior");
+        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
+        const QString base = fx.estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const QStringList abiertos = test::descriptores();
+        const int borrados = test::abiertosBorrados();
+        test::SinDescriptoresParaHoja sinDescriptores;
+        const bool hecha = t.GeneraTablaCompleta();
+        sinDescriptores.termina();
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_COMPARE(test::descriptores(), abiertos);
+        QVERIFY(!hecha);
+        QCOMPARE(p.textos(),
+                 QStringList{QStringLiteral("No se pudo escribir %1: no se pudo agregar la hoja TablaCompletaVELMORIAS "
+                                            "(hay demasiados archivos abiertos)%2")
+                                 .arg(QDir::toNativeSeparators(t.rutaLibro()),
+                                      anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString())});
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(test::sinProcesosHijos());
+        if (anterior)
+            QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
         QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
     }
 

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -419,6 +421,101 @@ private Q_SLOTS:
         QVERIFY(test::sinProcesosHijos());
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
         QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
+        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
+        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
+    }
+
+    // Where the pivot tables cannot be added to the packed workbook (here the
+    // size the system allows a file runs out as they are), the message names
+    // the workbook once, never its temporary, gives the system's reason and
+    // says the earlier workbook was kept: both earlier files stay as they
+    // were and no temporary is left.
+    void fallaAlAgregarLasTablas()
+    {
+        test::Fixture fx;
+        sintetico::Generador g(fx.db());
+        g.llena(2);
+        const QDateTime momento(QDate(2016, 5, 4), QTime(10, 30));
+        ui::ScriptedPrompter p;
+        exchange::TablaDinamica t(fx.estado(), p);
+        t.setMomento(momento);
+        QVERIFY2(t.GeneraTablaDinamica(), qPrintable(p.ultimoTexto()));
+        const qint64 completo = QFileInfo(t.rutaLibro()).size();
+        const QByteArray base = lee(t.rutaTrabajo());
+        const QByteArray libro = lee(t.rutaLibro());
+        // In the packing's process alone (the work database, written before,
+        // is larger than the workbook), a little short of the whole workbook:
+        // what the spreadsheet library packs fits, the tables added after do not.
+        files::ponGanchoEmpaque([completo] {
+            static std::optional<test::TopeDeArchivos> tope;
+            tope.emplace(completo - 40);
+        });
+        const auto quitaGancho = qScopeGuard([] { files::ponGanchoEmpaque({}); });
+        ui::ScriptedPrompter otra;
+        exchange::TablaDinamica segunda(fx.estado(), otra);
+        segunda.setMomento(momento);
+        QVERIFY(!segunda.GeneraTablaDinamica());
+        QCOMPARE(otra.textos(),
+                 QStringList{QStringLiteral("No se pudo escribir %1: no se pudieron agregar las tablas dinámicas "
+                                            "(no se pudo escribir el archivo: el archivo excede el tamaño que se le "
+                                            "permite); el archivo anterior quedó como estaba")
+                                 .arg(QDir::toNativeSeparators(t.rutaLibro()))});
+        QTRY_VERIFY_WITH_TIMEOUT(test::sinProcesosHijos(), 10000);
+        QCOMPARE(lee(t.rutaTrabajo()), base);
+        QCOMPARE(lee(t.rutaLibro()), libro);
+        QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
+    }
+
+    // Where no descriptor is left for a sheet's work file, the first one or
+    // one made while others are open, the export fails naming the workbook,
+    // the sheet, the system's reason and, when there is one, that the earlier
+    // workbook was kept: nothing of it stays open, no process is left, the
+    // year database keeps its locks and both earlier files stay as they were.
+    void sinDescriptoresParaUnaHoja_data()
+    {
+        QTest::addColumn<int>("hoja");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("anterior");
+        QTest::addRow("first sheet") << 1 << "VELMORIAS" << true;
+        QTest::addRow("first sheet, first workbook") << 1 << "VELMORIAS" << false;
+        QTest::addRow("first data sheet, three work files open") << 4 << "DATOS_VELMORIAS" << true;
+    }
+    void sinDescriptoresParaUnaHoja()
+    {
+        QFETCH(int, hoja);
+        QFETCH(QString, nombre);
+        QFETCH(bool, anterior);
+        test::Fixture fx;
+        sintetico::Generador g(fx.db());
+        g.llena(20);
+        ui::ScriptedPrompter p;
+        exchange::TablaDinamica t(fx.estado(), p);
+        escribe(t.rutaTrabajo(), "base anterior");
+        if (anterior)
+            escribe(t.rutaLibro(), "libro anterior");
+        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
+        const QStringList datos = QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden);
+        const QString base = fx.estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const QStringList abiertos = test::descriptores();
+        const int borrados = test::abiertosBorrados();
+        test::SinDescriptoresParaHoja sinDescriptores(hoja);
+        const bool hecha = t.GeneraTablaDinamica();
+        sinDescriptores.termina();
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_COMPARE(test::descriptores(), abiertos);
+        QVERIFY(!hecha);
+        QCOMPARE(p.textos(),
+                 QStringList{QStringLiteral("No se pudo escribir %1: no se pudo agregar la hoja %2 "
+                                            "(hay demasiados archivos abiertos)%3")
+                                 .arg(QDir::toNativeSeparators(t.rutaLibro()), nombre,
+                                      anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString())});
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(test::sinProcesosHijos());
+        QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
+        if (anterior)
+            QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
         QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
         QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
     }

@@ -123,20 +123,6 @@ private Q_SLOTS:
         QVERIFY(sinHijos());
     }
 
-    // The earlier file is named as kept only where there is one.
-    void causaConElAnterior()
-    {
-        QTemporaryDir dir;
-        const QString ruta = dir.filePath(QStringLiteral("libro.xlsx"));
-        const files::EmpaqueNoIniciado e(EMFILE);
-        QCOMPARE(e.causa(ruta), QStringLiteral("no se pudo iniciar su empaque (hay demasiados archivos abiertos)"));
-        QFile f(ruta);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        QCOMPARE(e.causa(ruta), QStringLiteral("no se pudo iniciar su empaque (hay demasiados archivos abiertos); "
-                                               "el archivo anterior quedó como estaba"));
-    }
-
     // A packing that would not end by itself stops as soon as the wait throws.
     void seDetieneAlMomento()
     {

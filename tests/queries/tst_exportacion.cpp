@@ -465,10 +465,11 @@ private Q_SLOTS:
     }
 
     // A packing that fails before it reaches the sheet (no file can be made
-    // for its first part) leaves nothing of itself in this process: a file
-    // opened next keeps exactly the bytes written to it once every stream is
-    // flushed, the year database keeps its locks, no removed file stays open
-    // and the earlier file stays as it was.
+    // for its first part) says why, in the system's words, and that the
+    // earlier file was kept. It leaves nothing of itself in this process: a
+    // file opened next keeps exactly the bytes written to it once every
+    // stream is flushed, the year database keeps its locks, no removed file
+    // stays open and the earlier file stays as it was.
     void empaqueQueFallaAntesDeLaHoja()
     {
         const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.xlsx"));
@@ -487,7 +488,8 @@ private Q_SLOTS:
         } catch (const files::ErrorArchivo& e) {
             mensaje = e.mensaje();
         }
-        QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo crear un archivo temporal")
+        QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo crear un archivo temporal "
+                                         "(hay demasiados archivos abiertos); el archivo anterior quedó como estaba")
                               .arg(QDir::toNativeSeparators(destino)));
         const QStringList alterados = test::escribeYVaciaTodo(carpeta_);
         QVERIFY2(alterados.isEmpty(), qPrintable(alterados.join(QStringLiteral("; "))));
@@ -539,6 +541,54 @@ private Q_SLOTS:
         QVERIFY(viejo.open(QIODevice::ReadOnly));
         QCOMPARE(viejo.readAll(), QByteArray("viejo"));
         QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.xlsx")});
+    }
+
+    // Where no descriptor is left for the sheet's work file, the export fails
+    // naming the file, the system's reason and, when there is one, that the
+    // earlier file was kept: nothing of it stays open or in the folder and
+    // the year database keeps its locks.
+    void sinDescriptoresParaLaHoja_data()
+    {
+        QTest::addColumn<bool>("anterior");
+        QTest::addRow("earlier file") << true;
+        QTest::addRow("new file") << false;
+    }
+    void sinDescriptoresParaLaHoja()
+    {
+        QFETCH(bool, anterior);
+        const QString destino = QDir(carpeta_).filePath(QStringLiteral("datos.xlsx"));
+        QFile viejo(destino);
+        if (anterior) {
+            QVERIFY(viejo.open(QIODevice::WriteOnly));
+            viejo.write("viejo");
+            viejo.close();
+        }
+        const QStringList archivos = QDir(carpeta_).entryList(QDir::Files | QDir::Hidden);
+        const QString base = fx_->estado().RutaBase();
+        const QStringList candados = test::candadosBase(base);
+        const QStringList abiertos = test::descriptores();
+        const int borrados = test::abiertosBorrados();
+        test::SinDescriptoresParaHoja sinDescriptores;
+        QString mensaje;
+        try {
+            ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Hoja, destino);
+        } catch (const files::ErrorArchivo& e) {
+            mensaje = e.mensaje();
+        }
+        sinDescriptores.termina();
+        QTRY_COMPARE(test::abiertosBorrados(), borrados);
+        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo agregar la hoja "
+                                         "ExcelTabla (hay demasiados archivos abiertos)%2")
+                              .arg(QDir::toNativeSeparators(destino),
+                                   anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString()));
+        QCOMPARE(test::candadosBase(base), candados);
+        QVERIFY(test::sinProcesosHijos());
+        if (anterior) {
+            QVERIFY(viejo.open(QIODevice::ReadOnly));
+            QCOMPARE(viejo.readAll(), QByteArray("viejo"));
+        }
+        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), archivos);
     }
 
     // "Cancelar" while the sheet is packed answers at once, however long the

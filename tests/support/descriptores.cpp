@@ -1,6 +1,7 @@
 #include "descriptores.h"
 
 #include "files/empaque.h"
+#include "files/falla_libro.h"
 
 #include <QtTest>
 
@@ -104,6 +105,25 @@ void filasSinProcesoDeEmpaque()
     QTest::addColumn<QString>("razon");
     QTest::addRow("no descriptor for the pipe") << true << QStringLiteral("hay demasiados archivos abiertos");
     QTest::addRow("process refused") << false << QStringLiteral("el sistema no pudo atender la operación en ese momento");
+}
+
+SinDescriptoresParaHoja::SinDescriptoresParaHoja(int hoja)
+{
+    files::ponGanchoHoja([this, hoja] {
+        if (++vistas_ == hoja)
+            sinNuevos_.empieza();
+    });
+}
+
+SinDescriptoresParaHoja::~SinDescriptoresParaHoja()
+{
+    termina();
+}
+
+void SinDescriptoresParaHoja::termina()
+{
+    sinNuevos_.termina();
+    files::ponGanchoHoja({});
 }
 
 QStringList escribeYVaciaTodo(const QString& carpeta)

@@ -52,6 +52,22 @@ private:
 // system's reason in Spanish).
 void filasSinProcesoDeEmpaque();
 
+// While it lives, the process can open no new descriptor from the moment the
+// `hoja`-th sheet of a workbook (1 for the first) is about to be added, and
+// make its work file, on. termina() gives them back before the end.
+class SinDescriptoresParaHoja {
+public:
+    explicit SinDescriptoresParaHoja(int hoja = 1);
+    ~SinDescriptoresParaHoja();
+    SinDescriptoresParaHoja(const SinDescriptoresParaHoja&) = delete;
+    SinDescriptoresParaHoja& operator=(const SinDescriptoresParaHoja&) = delete;
+    void termina();
+
+private:
+    SinDescriptoresNuevos sinNuevos_;
+    int vistas_ = 0;
+};
+
 // Creates a new file in `carpeta` for each free descriptor number up to a
 // few past the highest in use, writes 4,096 bytes to each through its own
 // descriptor, flushes every stream of the process and reads them back. A
