@@ -6,6 +6,7 @@
 // typed lands there.
 #include "fixture.h"
 #include "support_catalogos.h"
+#include "teclas_x.h"
 
 #include "capture/frm_velmorias.h"
 #include "capture/lista_hija.h"
@@ -32,18 +33,7 @@ using capture::Modo;
 
 namespace {
 
-// Keys through the X server to the window that has its keyboard:
-// {"key", "Tab"}, {"type", "ABC123"}.
-bool xdotool(QStringList args)
-{
-    QProcess p;
-    if (args.first() == QLatin1String("key") || args.first() == QLatin1String("type"))
-        args.insert(1, QStringLiteral("--clearmodifiers"));
-    if (args.first() == QLatin1String("type"))
-        args.insert(2, QStringLiteral("--delay=20"));
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
+using test::xdotool;
 
 // What a modal window that opens is answered with: the window is known by a
 // piece of its text (a message box) or by its class (a pick list), and gets
