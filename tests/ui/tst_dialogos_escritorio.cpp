@@ -75,6 +75,31 @@ struct Visto {
     QStringList abiertos;
 };
 
+// Qt's print dialog on its file printer, a file in `carpeta` as its output,
+// and its "..." pressed: `mientras` runs once the loop turns with the file
+// dialog on its way. True when the button was there to press.
+bool examinaDesdeLaImpresion(const QString& carpeta, const std::function<void()>& mientras)
+{
+    QPrinter impresora;
+    QPrintDialog impresion(&impresora);
+    bool examinado = false;
+    QTimer::singleShot(0, [&] {
+        auto* impresoras = impresion.findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* archivo = impresion.findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* examinar = impresion.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+        if (impresoras && archivo && examinar) {
+            impresoras->setCurrentIndex(impresoras->count() - 1);
+            archivo->setText(QDir(carpeta).filePath(QStringLiteral("prueba.pdf")));
+            examinado = examinar->isEnabled();
+            QTimer::singleShot(0, mientras);
+            examinar->click();
+        }
+        impresion.reject();
+    });
+    impresion.exec();
+    return examinado;
+}
+
 // Where a file is, as the system knows it: the same device and inode after
 // a dialog, or it moved, renamed or deleted it. stat opens nothing.
 QString identidad(const QString& ruta)
@@ -237,24 +262,7 @@ private Q_SLOTS:
             break;
         default: {
             // Printing to a file in the data folder, its name chosen with "...".
-            QPrinter impresora;
-            QPrintDialog impresion(&impresora);
-            bool examinado = false;
-            QTimer::singleShot(0, [&] {
-                auto* impresoras = impresion.findChild<QComboBox*>(QStringLiteral("printers"));
-                auto* archivo = impresion.findChild<QLineEdit*>(QStringLiteral("filename"));
-                auto* examinar = impresion.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
-                if (impresoras && archivo && examinar) {
-                    impresoras->setCurrentIndex(impresoras->count() - 1);
-                    archivo->setText(QDir(datos).filePath(QStringLiteral("prueba.pdf")));
-                    examinado = examinar->isEnabled();
-                    QTimer::singleShot(0, mira);
-                    examinar->click();
-                }
-                impresion.reject();
-            });
-            impresion.exec();
-            QVERIFY(examinado);
+            QVERIFY(examinaDesdeLaImpresion(datos, mira));
             break;
         }
         }
@@ -414,21 +422,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, actua);
             dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), carpeta, QStringLiteral("Todos (*)"));
         } else {
-            QPrinter impresora;
-            QPrintDialog impresion(&impresora);
-            QTimer::singleShot(0, [&] {
-                auto* impresoras = impresion.findChild<QComboBox*>(QStringLiteral("printers"));
-                auto* archivo = impresion.findChild<QLineEdit*>(QStringLiteral("filename"));
-                auto* examinar = impresion.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
-                if (impresoras && archivo && examinar) {
-                    impresoras->setCurrentIndex(impresoras->count() - 1);
-                    archivo->setText(QDir(carpeta).filePath(QStringLiteral("prueba.pdf")));
-                    QTimer::singleShot(0, actua);
-                    examinar->click();
-                }
-                impresion.reject();
-            });
-            impresion.exec();
+            QVERIFY(examinaDesdeLaImpresion(carpeta, actua));
         }
 
         QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
