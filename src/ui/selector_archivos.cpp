@@ -18,7 +18,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QScreen>
@@ -54,18 +53,6 @@ public:
         }
         return QIdentityProxyModel::data(indice, rol);
     }
-
-    // Nothing listed is renamed or dropped on (see soloNombra), whatever the
-    // list's own model was told.
-    Qt::ItemFlags flags(const QModelIndex& indice) const override
-    {
-        return QIdentityProxyModel::flags(indice) & ~(Qt::ItemIsEditable | Qt::ItemIsDropEnabled);
-    }
-    bool canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const override
-    {
-        return false;
-    }
-    bool dropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) override { return false; }
 };
 
 // Names each file's kind and picks its icon from the file's name alone. Qt's
