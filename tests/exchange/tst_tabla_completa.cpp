@@ -511,26 +511,18 @@ private Q_SLOTS:
         TablaCompleta t(fx.estado(), p);
         fx.estado().bTablaAccess = false;
         escribe(t.rutaLibro(), "anterior");
-        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
-        const QString base = fx.estado().RutaBase();
-        const QStringList candados = test::candadosBase(base);
-        const QStringList abiertos = test::descriptores();
-        const int borrados = test::abiertosBorrados();
+        const test::SinRastro rastro(fx.estado().RutaBase(), {fx.raiz()});
         test::SinProcesoDeEmpaque sinProceso(sinDescriptores);
         const bool hecha = t.GeneraTablaCompleta();
         sinProceso.termina();
-        QTRY_COMPARE(test::abiertosBorrados(), borrados);
-        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(rastro.cambios(), QString());
         QVERIFY(!hecha);
         QCOMPARE(p.mensajes().size(), 1);
         QCOMPARE(p.mensajes()[0].texto,
                  QStringLiteral("No se pudo escribir %1: no se pudo iniciar su empaque (%2); "
                                 "el archivo anterior quedó como estaba")
                      .arg(QDir::toNativeSeparators(t.rutaLibro()), razon));
-        QCOMPARE(test::candadosBase(base), candados);
-        QVERIFY(test::sinProcesosHijos());
         QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
-        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
     }
 
     // Where no descriptor is left for the sheet's work file, the export fails
@@ -553,27 +545,19 @@ private Q_SLOTS:
         fx.estado().bTablaAccess = false;
         if (anterior)
             escribe(t.rutaLibro(), "anterior");
-        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
-        const QString base = fx.estado().RutaBase();
-        const QStringList candados = test::candadosBase(base);
-        const QStringList abiertos = test::descriptores();
-        const int borrados = test::abiertosBorrados();
+        const test::SinRastro rastro(fx.estado().RutaBase(), {fx.raiz()});
         test::SinDescriptoresParaHoja sinDescriptores;
         const bool hecha = t.GeneraTablaCompleta();
         sinDescriptores.termina();
-        QTRY_COMPARE(test::abiertosBorrados(), borrados);
-        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(rastro.cambios(), QString());
         QVERIFY(!hecha);
         QCOMPARE(p.textos(),
                  QStringList{QStringLiteral("No se pudo escribir %1: no se pudo agregar la hoja TablaCompletaVELMORIAS "
                                             "(hay demasiados archivos abiertos)%2")
                                  .arg(QDir::toNativeSeparators(t.rutaLibro()),
                                       anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString())});
-        QCOMPARE(test::candadosBase(base), candados);
-        QVERIFY(test::sinProcesosHijos());
         if (anterior)
             QCOMPARE(lee(t.rutaLibro()), QByteArray("anterior"));
-        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
     }
 
     // Each column as wide as its field's length and its name allow, before

@@ -404,25 +404,17 @@ private Q_SLOTS:
         exchange::TablaDinamica t(fx.estado(), p);
         escribe(t.rutaTrabajo(), "base anterior");
         escribe(t.rutaLibro(), "libro anterior");
-        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
-        const QStringList datos = QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden);
-        const QString base = fx.estado().RutaBase();
-        const QStringList candados = test::candadosBase(base);
-        const QStringList abiertos = test::descriptores();
+        const test::SinRastro rastro(fx.estado().RutaBase(), {fx.raiz(), fx.estado().RutaDatos()});
         test::SinProcesoDeEmpaque sinProceso(sinDescriptores);
         const bool hecha = t.GeneraTablaDinamica();
         sinProceso.termina();
-        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(rastro.cambios(), QString());
         QVERIFY(!hecha);
         QCOMPARE(p.textos(), QStringList{QStringLiteral("No se pudo escribir %1: no se pudo iniciar su empaque (%2); "
                                                         "el archivo anterior quedó como estaba")
                                              .arg(QDir::toNativeSeparators(t.rutaLibro()), razon)});
-        QCOMPARE(test::candadosBase(base), candados);
-        QVERIFY(test::sinProcesosHijos());
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
         QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
-        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
-        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
     }
 
     // Where the pivot tables cannot be added to the packed workbook (here the
@@ -494,30 +486,20 @@ private Q_SLOTS:
         escribe(t.rutaTrabajo(), "base anterior");
         if (anterior)
             escribe(t.rutaLibro(), "libro anterior");
-        const QStringList archivos = QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden);
-        const QStringList datos = QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden);
-        const QString base = fx.estado().RutaBase();
-        const QStringList candados = test::candadosBase(base);
-        const QStringList abiertos = test::descriptores();
-        const int borrados = test::abiertosBorrados();
+        const test::SinRastro rastro(fx.estado().RutaBase(), {fx.raiz(), fx.estado().RutaDatos()});
         test::SinDescriptoresParaHoja sinDescriptores(hoja);
         const bool hecha = t.GeneraTablaDinamica();
         sinDescriptores.termina();
-        QTRY_COMPARE(test::abiertosBorrados(), borrados);
-        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(rastro.cambios(), QString());
         QVERIFY(!hecha);
         QCOMPARE(p.textos(),
                  QStringList{QStringLiteral("No se pudo escribir %1: no se pudo agregar la hoja %2 "
                                             "(hay demasiados archivos abiertos)%3")
                                  .arg(QDir::toNativeSeparators(t.rutaLibro()), nombre,
                                       anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString())});
-        QCOMPARE(test::candadosBase(base), candados);
-        QVERIFY(test::sinProcesosHijos());
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
         if (anterior)
             QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
-        QCOMPARE(QDir(fx.raiz()).entryList(QDir::Files | QDir::Hidden), archivos);
-        QCOMPARE(QDir(fx.estado().RutaDatos()).entryList(QDir::Files | QDir::Hidden), datos);
     }
 };
 

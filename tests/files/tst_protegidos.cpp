@@ -85,9 +85,8 @@ private Q_SLOTS:
         test::Fixture fx;
         fx.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
         const QString base = fx.estado().RutaBase();
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList candados = test::candadosBase(base);
-        QVERIFY(!test::candados(base).isEmpty());
+        const QStringList candados = fx.candadosTomados();
+        QVERIFY(!candados.isEmpty());
         QTemporaryDir fuera;
         const auto pon = [&](QString t) {
             return t.replace(QStringLiteral("{datos}"), fx.estado().RutaDatos())
@@ -152,8 +151,8 @@ private Q_SLOTS:
         QFETCH(bool, aLaBase);
         test::Fixture fx;
         const QString base = fx.estado().RutaBase();
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList candados = test::candadosBase(base);
+        const QStringList candados = fx.candadosTomados();
+        QVERIFY(!candados.isEmpty());
         QTemporaryDir fuera;
         const QString primero = fuera.filePath(QStringLiteral("c0"));
         if (enlaces == 0) {

@@ -519,10 +519,7 @@ private Q_SLOTS:
         QVERIFY(viejo.open(QIODevice::WriteOnly));
         viejo.write("viejo");
         viejo.close();
-        const QString base = fx_->estado().RutaBase();
-        const QStringList candados = test::candadosBase(base);
-        const QStringList abiertos = test::descriptores();
-        const int borrados = test::abiertosBorrados();
+        const test::SinRastro rastro(fx_->estado().RutaBase(), {carpeta_});
         test::SinProcesoDeEmpaque sinProceso(sinDescriptores);
         QString mensaje;
         try {
@@ -531,16 +528,12 @@ private Q_SLOTS:
             mensaje = e.mensaje();
         }
         sinProceso.termina();
-        QTRY_COMPARE(test::abiertosBorrados(), borrados);
-        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(rastro.cambios(), QString());
         QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo iniciar su empaque (%2); "
                                          "el archivo anterior quedó como estaba")
                               .arg(QDir::toNativeSeparators(destino), razon));
-        QCOMPARE(test::candadosBase(base), candados);
-        QVERIFY(test::sinProcesosHijos());
         QVERIFY(viejo.open(QIODevice::ReadOnly));
         QCOMPARE(viejo.readAll(), QByteArray("viejo"));
-        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("datos.xlsx")});
     }
 
     // Where no descriptor is left for the sheet's work file, the export fails
@@ -563,11 +556,7 @@ private Q_SLOTS:
             viejo.write("viejo");
             viejo.close();
         }
-        const QStringList archivos = QDir(carpeta_).entryList(QDir::Files | QDir::Hidden);
-        const QString base = fx_->estado().RutaBase();
-        const QStringList candados = test::candadosBase(base);
-        const QStringList abiertos = test::descriptores();
-        const int borrados = test::abiertosBorrados();
+        const test::SinRastro rastro(fx_->estado().RutaBase(), {carpeta_});
         test::SinDescriptoresParaHoja sinDescriptores;
         QString mensaje;
         try {
@@ -576,19 +565,15 @@ private Q_SLOTS:
             mensaje = e.mensaje();
         }
         sinDescriptores.termina();
-        QTRY_COMPARE(test::abiertosBorrados(), borrados);
-        QTRY_COMPARE(test::descriptores(), abiertos);
+        QCOMPARE(rastro.cambios(), QString());
         QCOMPARE(mensaje, QStringLiteral("No se pudo escribir la hoja de cálculo %1: no se pudo agregar la hoja "
                                          "ExcelTabla (hay demasiados archivos abiertos)%2")
                               .arg(QDir::toNativeSeparators(destino),
                                    anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString()));
-        QCOMPARE(test::candadosBase(base), candados);
-        QVERIFY(test::sinProcesosHijos());
         if (anterior) {
             QVERIFY(viejo.open(QIODevice::ReadOnly));
             QCOMPARE(viejo.readAll(), QByteArray("viejo"));
         }
-        QCOMPARE(QDir(carpeta_).entryList(QDir::Files | QDir::Hidden), archivos);
     }
 
     // "Cancelar" while the sheet is packed answers at once, however long the

@@ -293,9 +293,8 @@ private Q_SLOTS:
         QFETCH(QString, archivo);
         test::Fixture fx;
         const QString base = fx.estado().RutaBase();
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList candados = test::candadosBase(base);
-        QVERIFY(!test::candados(base).isEmpty());
+        const QStringList candados = fx.candadosTomados();
+        QVERIFY(!candados.isEmpty());
         const QByteArray antes = test::huellaAparte(base);
         QTemporaryDir fuera;
         const QString pdf = fuera.filePath(QStringLiteral("%1.pdf").arg(QFileInfo(archivo).completeBaseName()));
@@ -450,9 +449,8 @@ private Q_SLOTS:
         ui::ScriptedPrompter prompter;
         VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
         const QString base = fx.estado().RutaBase();
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList antes = test::candadosBase(base);
-        QVERIFY(!test::candados(base).isEmpty());
+        const QStringList antes = fx.candadosTomados();
+        QVERIFY(!antes.isEmpty());
         QStringList durante;
         bool listado = false;
         enDialogoDeImpresion(v, [&](QPrintDialog*, QLineEdit* archivo) {
@@ -499,11 +497,8 @@ private Q_SLOTS:
         test::Fixture fx;
         fx.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
         const QString base = fx.estado().RutaBase();
-        // The engine takes its locks at the first read; they are read before
-        // anything of the test reaches the file.
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList candados = test::candadosBase(base);
-        QVERIFY(!test::candados(base).isEmpty());
+        const QStringList candados = fx.candadosTomados();
+        QVERIFY(!candados.isEmpty());
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
         VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
@@ -582,9 +577,8 @@ private Q_SLOTS:
     {
         test::Fixture fx;
         const QString base = fx.estado().RutaBase();
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList candados = test::candadosBase(base);
-        QVERIFY(!test::candados(base).isEmpty());
+        const QStringList candados = fx.candadosTomados();
+        QVERIFY(!candados.isEmpty());
         const QByteArray antes = test::huellaAparte(base);
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
@@ -637,25 +631,26 @@ private Q_SLOTS:
         QVERIFY(!report::guardaSalidaImpresion(d, protegidos, prompter));
         QVERIFY(!d.testOption(QAbstractPrintDialog::PrintToFile));
         QCOMPARE(entradasArchivo(d), 0);
+        test::guardaCaptura(&d, QStringLiteral("impresion_sin_archivo"));
         QCOMPARE(prompter.textos(), QStringList{QStringLiteral("Este diálogo de impresión no permite revisar su archivo "
                                                                "de salida: esta vez solo se puede imprimir en una "
                                                                "impresora, no a un archivo.")});
     }
 
+    // Once the dialog is accepted, a file is judged again, and none is
+    // written from a dialog whose file box was not watched. (A printer's own
+    // output cannot be tried where no printer is installed.)
     void salidaPermitida_data()
     {
-        // (A printer's own output cannot be tried where no printer is installed.)
-        QTest::addColumn<bool>("aArchivo");
         QTest::addColumn<bool>("vigilada");
         QTest::addColumn<bool>("laBase");
         QTest::addColumn<bool>("permitida");
-        QTest::addRow("a file, watched") << true << true << false << true;
-        QTest::addRow("a file, unwatched") << true << false << false << false;
-        QTest::addRow("the database, watched") << true << true << true << false;
+        QTest::addRow("a file, watched") << true << false << true;
+        QTest::addRow("a file, unwatched") << false << false << false;
+        QTest::addRow("the database, watched") << true << true << false;
     }
     void salidaPermitida()
     {
-        QFETCH(bool, aArchivo);
         QFETCH(bool, vigilada);
         QFETCH(bool, laBase);
         QFETCH(bool, permitida);
@@ -663,18 +658,14 @@ private Q_SLOTS:
         QTemporaryDir fuera;
         const QString ruta = laBase ? fx.estado().RutaBase() : fuera.filePath(QStringLiteral("informe.pdf"));
         QPrinter impresora;
-        if (aArchivo) {
-            impresora.setOutputFormat(QPrinter::PdfFormat);
-            impresora.setOutputFileName(ruta);
-        } else {
-            impresora.setOutputFormat(QPrinter::NativeFormat);
-        }
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(ruta);
         ui::ScriptedPrompter prompter;
         QCOMPARE(report::salidaImpresionPermitida(impresora, vigilada, db::protegidosDe(fx.estado()), prompter,
                                                   QStringLiteral("Imprimir")),
                  permitida);
         QCOMPARE(prompter.textos().size(), permitida ? 0 : 1);
-        if (aArchivo && !vigilada)
+        if (!vigilada)
             QCOMPARE(prompter.textos().value(0),
                      QStringLiteral("No se imprimió: el diálogo de impresión no permite revisar su archivo de "
                                     "salida %1.")

@@ -1,5 +1,7 @@
 #include "descriptores.h"
 
+#include "fixture.h"
+
 #include "files/empaque.h"
 #include "files/falla_libro.h"
 
@@ -203,6 +205,45 @@ void Retencion::suelta()
     const char c = 1;
     if (::write(tubo_[1], &c, 1) != 1)
         return;
+}
+
+namespace {
+
+QStringList archivosDe(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+SinRastro::SinRastro(const QString& base, const QStringList& carpetas)
+    : base_(base), carpetas_(carpetas), candados_(candadosBase(base)), abiertos_(descriptores()),
+      borrados_(abiertosBorrados())
+{
+    for (const QString& c : carpetas)
+        archivos_ << archivosDe(c);
+}
+
+QString SinRastro::cambios() const
+{
+    // A stopped packing's descriptors are let go on a worker thread.
+    static_cast<void>(QTest::qWaitFor(
+        [this] { return abiertosBorrados() == borrados_ && descriptores() == abiertos_; }, 5000));
+    QStringList r;
+    const auto compara = [&r](const QString& que, const QStringList& antes, const QStringList& ahora) {
+        if (antes != ahora)
+            r << QStringLiteral("%1: [%2] -> [%3]").arg(que, antes.join(QStringLiteral(", ")),
+                                                        ahora.join(QStringLiteral(", ")));
+    };
+    if (abiertosBorrados() != borrados_)
+        r << QStringLiteral("%1 removed files left open").arg(abiertosBorrados() - borrados_);
+    compara(QStringLiteral("descriptors"), abiertos_, descriptores());
+    compara(QStringLiteral("locks"), candados_, candadosBase(base_));
+    for (qsizetype i = 0; i < carpetas_.size(); ++i)
+        compara(carpetas_[i], archivos_[i], archivosDe(carpetas_[i]));
+    if (!sinProcesosHijos())
+        r << QStringLiteral("a child process is left");
+    return r.join(QStringLiteral("; "));
 }
 
 } // namespace vel::test

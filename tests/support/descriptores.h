@@ -84,6 +84,26 @@ QStringList descriptores();
 // stopped packing is reaped on a worker thread: wait for it with QTRY_).
 bool sinProcesosHijos();
 
+// What a failed write must leave as it found it, taken when made: the files
+// of each folder in `carpetas`, the locks on the year database `base`, this
+// process's descriptors (none of a removed file left open) and no child
+// process.
+class SinRastro {
+public:
+    SinRastro(const QString& base, const QStringList& carpetas);
+    // What differs now, once the descriptors have had time to be let go;
+    // empty when nothing does.
+    QString cambios() const;
+
+private:
+    QString base_;
+    QStringList carpetas_;
+    QList<QStringList> archivos_;
+    QStringList candados_;
+    QStringList abiertos_;
+    int borrados_;
+};
+
 // Holds a packing (files::ponGanchoEmpaque) until the test lets it go, across
 // the process the packing runs in: espera() blocks until suelta() or
 // kMaximoMs, whichever comes first.

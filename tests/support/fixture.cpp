@@ -253,6 +253,13 @@ Fixture::~Fixture()
     estado_->cnBase.close();
 }
 
+QStringList Fixture::candadosTomados()
+{
+    const QString base = estado_->RutaBase();
+    db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS"));
+    return candados(base).isEmpty() ? QStringList() : candadosBase(base);
+}
+
 QString Fixture::creaBase(const QString& ano, const QString& estado)
 {
     const QString ruta = QDir(estado_->RutaDatos()).filePath(db::nombreBaseAno(ano, estado));

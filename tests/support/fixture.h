@@ -32,6 +32,11 @@ public:
     db::ProgramState& estado() { return *estado_; }
     db::Database& db() { return estado_->cnBase; }
 
+    // Reads the year once, so that the engine takes its lasting locks, and
+    // returns them (candadosBase), before anything of the test reaches the
+    // file; empty when the engine holds none on the database itself.
+    QStringList candadosTomados();
+
     // Copies the template under the year database's name of another year and state.
     QString creaBase(const QString& ano, const QString& estado);
 

@@ -210,10 +210,8 @@ private Q_SLOTS:
         const QString datos = fx.estado().RutaDatos();
         QVERIFY(QDir(datos).mkdir(QStringLiteral("Respaldos")));
         const QString base = fx.estado().RutaBase();
-        // The engine takes its lasting locks with the first read.
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList antes = test::candadosBase(base);
-        QVERIFY(!test::candados(base).isEmpty());
+        const QStringList antes = fx.candadosTomados();
+        QVERIFY(!antes.isEmpty());
         test::Aperturas aperturas(datos);
         QVERIFY(aperturas.activa());
 
@@ -306,8 +304,7 @@ private Q_SLOTS:
         test::Fixture fx;
         const QString datos = fx.estado().RutaDatos();
         const QString base = fx.estado().RutaBase();
-        QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
-        const QStringList candados = test::candadosBase(base);
+        const QStringList candados = fx.candadosTomados();
         QVERIFY(!candados.isEmpty());
         const QStringList vigilados = {base, base + QStringLiteral("-wal"), base + QStringLiteral("-shm"),
                                        QDir(datos).filePath(QStringLiteral("VELMORIAS00.db")), datos};
@@ -339,7 +336,11 @@ private Q_SLOTS:
                 d->reject();
                 return;
             }
-            QTest::qWaitForWindowExposed(d);
+            if (!QTest::qWaitForWindowExposed(d)) {
+                fallo = QStringLiteral("the dialog was never shown");
+                d->reject();
+                return;
+            }
             d->activateWindow();
             e.vista->setFocus(Qt::OtherFocusReason);
             e.vista->setCurrentIndex(e.indice);
@@ -377,7 +378,9 @@ private Q_SLOTS:
                 vigia.start(20);
                 test::xdotool(posicion(desde));
                 test::xdotool({QStringLiteral("click"), QStringLiteral("3")});
-                QTest::qWaitFor([&] { return visto && !QApplication::activePopupWidget(); }, 10000);
+                // Whether it came is told below.
+                static_cast<void>(
+                    QTest::qWaitFor([&] { return visto && !QApplication::activePopupWidget(); }, 10000));
                 vigia.stop();
                 if (!visto)
                     fallo = QStringLiteral("the entry's menu did not come up");
