@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 #include "exchange/intercambio.h"
 #include "ui/prompter.h"
@@ -42,7 +43,7 @@ QStringList patronesCompacta()
 
 QString uriSoloLectura(const QString& ruta, bool inmutable)
 {
-    return QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+    return QUrl::fromLocalFile(files::absoluta(ruta)).toString(QUrl::FullyEncoded) +
            (inmutable ? QStringLiteral("?mode=ro&immutable=1") : QStringLiteral("?mode=ro"));
 }
 

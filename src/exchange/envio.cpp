@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 #include "exchange/bitacora.h"
 #include "exchange/intercambio.h"
@@ -190,7 +191,7 @@ ResumenEnvio GeneraEnvio(db::ProgramState& estado, const DatosEnvio& datos, cons
     const QString clave = yyee(estado);
     // A send killed before its end left its temporaries.
     limpiaTemporales(estado.RutaDatos(), patronesEnvioDatos());
-    limpiaTemporales(QFileInfo(destino).absolutePath(), patronesEnvio(QFileInfo(destino).fileName()));
+    limpiaTemporales(files::carpetaDe(destino), patronesEnvio(QFileInfo(destino).fileName()));
     // A destination that cannot take the package is refused before it is built.
     files::revisaDestino(destino);
     const ArchivoTrabajo temporal(QDir(estado.RutaDatos()).filePath(entradaEnvio(clave)));

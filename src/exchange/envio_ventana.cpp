@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 #include "exchange/intercambio.h"
 #include "exchange/lista_marcable.h"
@@ -139,7 +140,7 @@ void FrmEnvio::chkVelmorias_Click()
 void FrmEnvio::cmdRuta_Click()
 {
     const QString actual = QDir::fromNativeSeparators(txtRuta_->text());
-    const QString inicial = QDir(QFileInfo(actual).absolutePath()).filePath(nombre_);
+    const QString inicial = QDir(files::carpetaDe(actual)).filePath(nombre_);
     // Only the chosen folder counts; the package keeps its own name, so
     // nothing is asked about replacing the name typed.
     const QString f = ui::selectorArchivos().nombreNuevo(this, QStringLiteral("Guardar Envio en ..."), inicial,
@@ -150,7 +151,7 @@ void FrmEnvio::cmdRuta_Click()
     else if (f.endsWith(QLatin1Char('/')) || QFileInfo(f).isDir())
         carpeta = f;
     else
-        carpeta = QFileInfo(f).absolutePath();
+        carpeta = files::carpetaDe(f);
     txtRuta_->setText(QDir::toNativeSeparators(QDir(carpeta).filePath(nombre_)));
 }
 

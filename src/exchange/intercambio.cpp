@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/parametros.h"
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 #include "exchange/compacta.h"
 #include "exchange/zip_archivo.h"
@@ -51,7 +52,7 @@ bool esCatalogoEnviable(const QString& nombre)
 
 QString rutaBitacora(const QString& archivo)
 {
-    QString carpeta = QDir::toNativeSeparators(QFileInfo(archivo).absolutePath()).toUpper();
+    QString carpeta = QDir::toNativeSeparators(files::carpetaDe(files::absoluta(archivo))).toUpper();
     if (!carpeta.endsWith(QDir::separator()))
         carpeta += QDir::separator();
     return carpeta;
@@ -127,7 +128,8 @@ QStringList limpiaTemporales(const QString& carpeta, const QStringList& patrones
             continue;
         for (const QRegularExpression& re : std::as_const(res)) {
             if (re.match(f.fileName()).hasMatch()) {
-                if (files::borraArchivo(f.absoluteFilePath()))
+                // The folder as given: cleaned, a link's ".." would lead to another.
+                if (files::borraArchivo(dir.filePath(f.fileName())))
                     borrados << f.fileName();
                 break;
             }
@@ -157,7 +159,7 @@ AdjuntoPaquete::AdjuntoPaquete(db::Database& db, const QString& ruta, bool soloL
     // Read-only means a received package: unpacked by us, read as it is.
     const QString uri = soloLectura ? uriSoloLectura(ruta, true)
                                     : QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(
-                                                                    QFileInfo(ruta).absoluteFilePath(), "/"));
+                                                                    files::absoluta(ruta), "/"));
     db_.exec(QStringLiteral("ATTACH DATABASE ? AS paquete"), {uri});
     activo_ = true;
 }

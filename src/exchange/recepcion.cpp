@@ -3,6 +3,7 @@
 #include "db/database.h"
 #include "db/fechas.h"
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 #include "exchange/bitacora.h"
 #include "exchange/compacta.h"
@@ -203,7 +204,7 @@ QStringList patronesRecepcion()
 
 PaqueteRecibido::PaqueteRecibido(db::ProgramState& estado, const QString& rutaZip, const LimitesZip& limites,
                                  const std::function<void(qint64, qint64)>& avance)
-    : estado_(estado), rutaZip_(QFileInfo(rutaZip).absoluteFilePath())
+    : estado_(estado), rutaZip_(files::absoluta(rutaZip))
 {
     // Opened and closed here, a database's file would lose the engine's locks.
     if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado), rutaZip, files::Uso::Leer);

@@ -115,7 +115,7 @@ void FrmRecive::rechaza(const QString& texto, const QString& titulo)
 void FrmRecive::cmdRuta_Click()
 {
     const QString actual = QDir::fromNativeSeparators(txtRuta_->text());
-    const QString inicial = actual.isEmpty() ? estado_.RutaDatos() : QFileInfo(actual).absolutePath();
+    const QString inicial = actual.isEmpty() ? estado_.RutaDatos() : files::carpetaDe(actual);
     const QString f = ui::selectorArchivos().abrir(this, QStringLiteral("Seleccionar Archivo ..."), inicial,
                                                    QStringLiteral("Archivos Comprimidos (*.zip)"));
     if (f.isEmpty())

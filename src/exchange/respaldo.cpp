@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 #include "exchange/bitacora.h"
 #include "exchange/intercambio.h"
@@ -86,7 +87,7 @@ bool respaldaBase(db::ProgramState& estado, ui::Prompter& prompter, const QStrin
         // A backup killed before its end left its temporaries.
         const QStringList patrones = patronesRespaldo(QFileInfo(destino).fileName());
         limpiaTemporales(estado.RutaDatos(), patrones);
-        limpiaTemporales(QFileInfo(destino).absolutePath(), patrones);
+        limpiaTemporales(files::carpetaDe(destino), patrones);
         // A destination that cannot take the archive is refused before the
         // compaction, not after it.
         bool escribible = true;

@@ -4,6 +4,7 @@
 #include "exchange/respaldo.h"
 #include "ui/prompter.h"
 #include "ui/selector_archivos.h"
+#include "files/protegidos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +70,7 @@ void FrmRespaldarBase::cmdRuta_Click()
         // The file judged and asked about is that one, not the name as typed.
         const QFileInfo info(f);
         const QString nombre = info.fileName().toUpper();
-        ruta = QDir(info.absolutePath()).filePath(nombre);
+        ruta = QDir(info.path()).filePath(nombre);
         if (const QString motivo = files::motivoProtegido(db::protegidosDe(estado_), ruta); !motivo.isEmpty()) {
             prompter_.aviso(motivo, QStringLiteral("Respaldos VELMORIAS"), ui::Prompter::Icono::Critico);
             return;

@@ -172,7 +172,7 @@ QString textoDeError(const std::exception& e, const QStringList& archivos, const
     if (!enCurso.isEmpty() && !texto.contains(nativo)
         && (dynamic_cast<const db::DbError*>(&e) || dynamic_cast<const ErrorXlsx*>(&e)))
         texto = QStringLiteral("No se pudo generar el archivo %1: %2").arg(nativo, texto);
-    return texto;
+    return files::conAnterior(texto, enCurso);
 }
 
 Desenlace correExportacion(db::ProgramState& estado, const QString& texto, ui::TrabajoLargo*& enCurso,

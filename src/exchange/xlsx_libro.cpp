@@ -300,7 +300,7 @@ void LibroXlsx::cierra(const std::function<void()>& despues)
         // Stopped while the pivot parts were added: the zip library's own
         // temporary beside the file is ours to remove too.
         const QFileInfo info(ruta);
-        limpiaTemporales(info.absolutePath(), {patronTemporalLibzip(QRegularExpression::escape(info.fileName()))});
+        limpiaTemporales(info.path(), {patronTemporalLibzip(QRegularExpression::escape(info.fileName()))});
         throw;
     }
 }

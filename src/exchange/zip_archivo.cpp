@@ -1,5 +1,6 @@
 #include "exchange/zip_archivo.h"
 
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 
 #include <QDateTime>
@@ -166,10 +167,8 @@ struct FuenteConAvance {
 };
 
 
-} // namespace
-
-void escribeZip(const QString& archivo, const QString& origen, const QString& nombreEntrada,
-                const std::function<void(double)>& avance)
+void empacaEn(const QString& archivo, const QString& origen, const QString& nombreEntrada,
+              const std::function<void(double)>& avance)
 {
     std::unique_ptr<files::ReemplazoSeguro> r;
     try {
@@ -234,6 +233,18 @@ void escribeZip(const QString& archivo, const QString& origen, const QString& no
         reemplazo.confirma();
     } catch (const files::ErrorArchivo& e) {
         throw ErrorZip(e.mensaje());
+    }
+}
+
+} // namespace
+
+void escribeZip(const QString& archivo, const QString& origen, const QString& nombreEntrada,
+                const std::function<void(double)>& avance)
+{
+    try {
+        empacaEn(archivo, origen, nombreEntrada, avance);
+    } catch (const ErrorZip& e) {
+        throw ErrorZip(files::conAnterior(e.mensaje(), archivo));
     }
 }
 
@@ -358,7 +369,7 @@ void extraeZip(const QString& archivo, const QString& nombreEsperado, const QStr
     };
     if ((datos.valid & ZIP_STAT_SIZE) && datos.size > zip_uint64_t(limite))
         throw excede();
-    const QString carpeta = QFileInfo(destino).absolutePath();
+    const QString carpeta = files::carpetaDe(files::absoluta(destino));
     if (datos.valid & ZIP_STAT_SIZE) {
         const std::int64_t libre = limites.espacioLibre ? limites.espacioLibre(carpeta) : espacioLibreEn(carpeta);
         if (libre >= 0 && std::int64_t(datos.size) > libre)

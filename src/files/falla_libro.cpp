@@ -22,10 +22,7 @@ FallaLibro::FallaLibro(const QString& dicho, const QString& destino) : dicho_(di
 
 QString FallaLibro::texto(const QString& causa) const
 {
-    QString t = QStringLiteral("No se pudo escribir %1: %2").arg(dicho_, causa);
-    if (!destino_.isEmpty() && QFileInfo::exists(destino_))
-        t += QStringLiteral("; el archivo anterior quedó como estaba");
-    return t;
+    return conAnterior(QStringLiteral("No se pudo escribir %1: %2").arg(dicho_, causa), destino_);
 }
 
 QString causaSistema(const QString& que, int numero)

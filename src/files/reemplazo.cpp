@@ -1,5 +1,7 @@
 #include "files/reemplazo.h"
 
+#include "files/protegidos.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -50,13 +52,16 @@ void sincronizaRuta(const QString& ruta, bool carpeta, const QString& nombre = {
 } // namespace
 
 ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
-    : destino_(QFileInfo(destino).absoluteFilePath())
+    : destino_(absoluta(destino))
 {
+    // The temporary is named after the destination as spelled, so the system
+    // makes it in the very folder it reaches with that name (past a link and
+    // its "..", say) and the rename stays in that folder.
     const QFileInfo info(destino_);
-    const QString carpeta = info.absolutePath();
+    const QString carpeta = carpetaDe(destino_);
     if (!QFileInfo(carpeta).isDir())
         throw ErrorArchivo(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
-    temporal_ = reservaTemporal(carpeta + QLatin1Char('/') + info.fileName());
+    temporal_ = reservaTemporal(destino_);
     // A temporary file is private to its owner; the file it becomes keeps the
     // permissions of the one it replaces, or those of any new file.
     QFileDevice::Permissions permisos;
@@ -111,13 +116,33 @@ unsigned modoArchivoUsuario(unsigned modoOrigen)
 
 void ReemplazoSeguro::confirma()
 {
-    sincronizaRuta(temporal_, false, destino_);
+    try {
+        sincronizaRuta(temporal_, false, destino_);
+    } catch (const ErrorArchivo& e) {
+        throw ErrorArchivo(conAnterior(e.mensaje(), destino_));
+    }
     // rename(2) replaces the old file in one step; QFile::rename refuses to.
-    if (std::rename(QFile::encodeName(temporal_).constData(), QFile::encodeName(destino_).constData()) != 0)
-        throw ErrorArchivo(QStringLiteral("No se pudo reemplazar el archivo %1: %2")
-                               .arg(QDir::toNativeSeparators(destino_), textoErrno()));
+    if (std::rename(QFile::encodeName(temporal_).constData(), QFile::encodeName(destino_).constData()) != 0) {
+        const QString razon = textoErrno();
+        throw ErrorArchivo(conAnterior(
+            QStringLiteral("No se pudo reemplazar el archivo %1: %2").arg(QDir::toNativeSeparators(destino_), razon),
+            destino_));
+    }
     hecho_ = true;
-    sincronizaRuta(QFileInfo(destino_).absolutePath(), true);
+    sincronizaRuta(carpetaDe(destino_), true);
+}
+
+QString conAnterior(const QString& texto, const QString& destino)
+{
+    static const QString clausula = QStringLiteral("; el archivo anterior quedó como estaba");
+    const QFileInfo anterior(destino);
+    if (destino.isEmpty() || !anterior.exists() || anterior.isDir() || texto.endsWith(clausula)
+        || texto.endsWith(clausula + QLatin1Char('.')))
+        return texto;
+    // A sentence keeps its full stop at its new end.
+    if (texto.endsWith(QLatin1Char('.')))
+        return texto.chopped(1) + clausula + QLatin1Char('.');
+    return texto + clausula;
 }
 
 bool borraArchivo(const QString& ruta)
@@ -257,7 +282,7 @@ QString reservaTemporal(const QString& base)
     if (fd < 0) {
         const int numero = errno;
         throw ErrorArchivo(QStringLiteral("No se puede escribir en la carpeta %1: %2")
-                               .arg(QDir::toNativeSeparators(QFileInfo(plantilla).absolutePath()), textoSistema(numero)));
+                               .arg(QDir::toNativeSeparators(carpetaDe(plantilla)), textoSistema(numero)));
     }
     ::close(fd);
     return QFile::decodeName(nombre);
@@ -266,7 +291,7 @@ QString reservaTemporal(const QString& base)
 void sincronizaArchivo(const QString& ruta)
 {
     sincronizaRuta(ruta, false);
-    sincronizaRuta(QFileInfo(ruta).absolutePath(), true);
+    sincronizaRuta(carpetaDe(ruta), true);
 }
 
 namespace {

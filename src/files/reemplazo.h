@@ -36,6 +36,8 @@ public:
     ReemplazoSeguro(const ReemplazoSeguro&) = delete;
     ReemplazoSeguro& operator=(const ReemplazoSeguro&) = delete;
 
+    // The destination as given, made absolute without cleaning: the name the
+    // rename reaches, for the messages.
     QString destino() const { return destino_; }
     // An empty file reserved for the writer, in the same folder as destino.
     QString rutaTemporal() const { return temporal_; }
@@ -54,6 +56,11 @@ private:
 // file (reserving a temporary there and removing it, as ReemplazoSeguro
 // would) or a destination that is a folder. Throws ErrorArchivo.
 void revisaDestino(const QString& destino);
+
+// A failure's text for an output written in place of `destino`: while there
+// is a file there, the clerk reads that it stayed as it was, which it did
+// (once, however many layers pass the text on).
+QString conAnterior(const QString& texto, const QString& destino);
 
 // The permissions a file the program hands to the user carries when it has
 // none to keep: read and write for its owner, what the user's umask lets

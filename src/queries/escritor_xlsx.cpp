@@ -5,6 +5,7 @@
 #include "db/fechas.h"
 #include "files/falla_libro.h"
 #include "files/libro_abandonado.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ EscritorXlsx::EscritorXlsx(const QString& ruta, const QString& hoja, const QStri
 {
     lxw_workbook_options op{};
     op.constant_memory = LXW_TRUE;
-    const QByteArray tmp = QFileInfo(ruta).absolutePath().toUtf8();
+    const QByteArray tmp = QFile::encodeName(files::carpetaDe(ruta));
     op.tmpdir = const_cast<char*>(tmp.constData());
     try {
         libro_ = files::nuevoLibro(ruta, &op);

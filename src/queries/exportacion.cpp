@@ -83,13 +83,21 @@ void ExportadorConsulta::exporta(Formato f, const QString& destino, const ui::Av
         throw files::ErrorArchivo(motivo);
     if (QFileInfo(destino).isDir())
         throw files::ErrorArchivo(QStringLiteral("%1 es una carpeta").arg(QDir::toNativeSeparators(destino)));
-    files::ReemplazoSeguro r(destino);
-    switch (f) {
-    case Formato::SQLite: aSqlite(r.rutaTemporal(), destino); break;
-    case Formato::Hoja: aHoja(r.rutaTemporal(), destino); break;
-    case Formato::Dbase: aDbase(r.rutaTemporal(), destino); break;
+    try {
+        files::ReemplazoSeguro r(destino);
+        switch (f) {
+        case Formato::SQLite: aSqlite(r.rutaTemporal(), destino); break;
+        case Formato::Hoja: aHoja(r.rutaTemporal(), destino); break;
+        case Formato::Dbase: aDbase(r.rutaTemporal(), destino); break;
+        }
+        r.confirma();
+    } catch (const files::ErrorArchivo& e) {
+        throw files::ErrorArchivo(files::conAnterior(e.mensaje(), destino));
+    } catch (const db::DbError& e) {
+        throw files::ErrorArchivo(files::conAnterior(
+            QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(destino), db::causaMotor(e)),
+            destino));
     }
-    r.confirma();
 }
 
 qint64 ExportadorConsulta::cuentaFilas()

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -225,9 +224,22 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
     }
     if (!ui::confirmaReemplazo(prompter_, ruta, QStringLiteral("Exportar Datos")))
         return false;
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(cod.bytes) != cod.bytes.size() || !f.commit()) {
-        informa(QStringLiteral("%1 - %2").arg(int(f.error())).arg(files::textoFallaArchivo(f)));
+    // Written where the system reaches with the name as judged, and over the
+    // earlier file only once whole.
+    try {
+        files::ReemplazoSeguro reemplazo(ruta);
+        QFile f(reemplazo.rutaTemporal());
+        bool escrito = f.open(QIODevice::WriteOnly) && f.write(cod.bytes) == cod.bytes.size() && f.flush();
+        f.close();
+        escrito = escrito && f.error() == QFileDevice::NoError;
+        if (!escrito) {
+            informa(files::conAnterior(QStringLiteral("%1 - %2").arg(int(f.error())).arg(files::textoFallaArchivo(f)),
+                                       ruta));
+            return false;
+        }
+        reemplazo.confirma();
+    } catch (const files::ErrorArchivo& e) {
+        informa(e.mensaje());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/program_state.h"
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 #include "report/documento.h"
 #include "report/modelo.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QWindow>
 
 namespace vel::report {
@@ -100,14 +100,31 @@ std::shared_ptr<const Documento> ReportJob::render(const ui::Avance& avance) con
 
 void guardaPdf(const Documento& documento, const QString& ruta, const ui::Avance& avance)
 {
-    // The old file stays until the new one is complete; a QSaveFile left
-    // without commit() takes its temporary with it.
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || !documento.escribePdf(&f, avance) || !f.commit())
+    // The old file stays until the new one is complete, and the new one is
+    // made where the system reaches with the name as judged (Qt's own safe
+    // writer would make its temporary where the name, cleaned, leads).
+    try {
+        files::ReemplazoSeguro reemplazo(ruta);
+        QFile f(reemplazo.rutaTemporal());
+        bool escrito = f.open(QIODevice::WriteOnly) && documento.escribePdf(&f, avance) && f.flush();
+        f.close();
+        escrito = escrito && f.error() == QFileDevice::NoError;
+        if (!escrito)
+            throw files::ErrorArchivo(files::conAnterior(QStringLiteral("No se pudo escribir el archivo %1: %2")
+                                                             .arg(comillas(QDir::toNativeSeparators(ruta)),
+                                                                  files::textoFallaArchivo(f)),
+                                                         ruta));
+        reemplazo.confirma();
+    } catch (const files::ErrorArchivo& e) {
+        // A folder that takes no file is named alone: the clerk reads which file it was for.
+        const bool nombrado = e.mensaje().contains(QDir::toNativeSeparators(ruta))
+                              || e.mensaje().contains(QDir::toNativeSeparators(files::absoluta(ruta)));
         throw ReportError(ReportError::Kind::Output,
-                          QStringLiteral("No se pudo escribir el archivo %1: %2")
-                              .arg(comillas(QDir::toNativeSeparators(ruta)), files::textoFallaArchivo(f)),
+                          nombrado ? e.mensaje()
+                                   : QStringLiteral("No se pudo escribir el archivo %1. %2")
+                                         .arg(comillas(QDir::toNativeSeparators(ruta)), e.mensaje()),
                           {ruta});
+    }
 }
 
 void ReportJob::toPdf(const QString& ruta, const ui::Avance& avance) const

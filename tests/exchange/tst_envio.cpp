@@ -3,6 +3,9 @@
 #include "exchange/envio.h"
 #include "exchange/envio_ventana.h"
 #include "exchange/intercambio.h"
+#include "exchange/zip_archivo.h"
+#include "descriptores.h"
+#include "enlace_puntos.h"
 #include "fixture.h"
 #include "support_intercambio.h"
 #include "ui/prompter.h"
@@ -169,6 +172,44 @@ private Q_SLOTS:
         }
         QCOMPARE(test::huellaAparte(f.estado().RutaBase()), huella);
         QCOMPARE(test::candadosBase(f.estado().RutaBase()), candados);
+    }
+
+    // A name through a link in the data folder and back with "..": the
+    // package goes beside the link's target, where the system reaches, and
+    // no file of the data folder changes, whatever the name cleaned as text
+    // would reach there.
+    void nombresConEnlaceYPuntos_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        for (const QString& a : test::nombresProtegidosDeEjemplo() + QStringList{QStringLiteral("ENVIO0436_141226VEL.ZIP")})
+            QTest::newRow(qPrintable(a)) << a;
+    }
+    void nombresConEnlaceYPuntos()
+    {
+        QFETCH(QString, archivo);
+        test::Fixture f;
+        llenaHojas(f.db(), 20);
+        f.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
+        const QString datos = f.estado().RutaDatos();
+        test::EnlaceConPuntos enlace(datos);
+        QVERIFY(enlace.valido());
+        f.candadosTomados();
+        const QString base = f.estado().RutaBase();
+        const QByteArray huellaPlantilla = test::huellaAparte(f.estado().rutaPlantilla());
+        const test::SinRastro rastro(base, {datos});
+        exchange::DatosEnvio d;
+        d.tablas = {QStringLiteral("CATCIE10")};
+
+        const auto r = exchange::GeneraEnvio(f.estado(), d, enlace.nombre(archivo));
+
+        QCOMPARE(r.velmorias, 20);
+        QCOMPARE(rastro.cambios(), QString());
+        QCOMPARE(test::huellaAparte(f.estado().rutaPlantilla()), huellaPlantilla);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 20);
+        QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{archivo});
+        QTemporaryDir dir;
+        exchange::extraeZip(enlace.alcanzado(archivo), QStringLiteral("ENV0436.db"), dir.filePath(QStringLiteral("e.db")));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("e.db"))).size() > 0);
     }
 
     void ventana()

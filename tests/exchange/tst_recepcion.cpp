@@ -8,6 +8,8 @@
 #include "exchange/recepcion.h"
 #include "exchange/recepcion_ventana.h"
 #include "exchange/zip_archivo.h"
+#include "descriptores.h"
+#include "enlace_puntos.h"
 #include "fixture.h"
 #include "support_intercambio.h"
 #include "ui/prompter.h"
@@ -597,6 +599,41 @@ private Q_SLOTS:
         } else {
             QCOMPARE(prompter.mensajes().size(), 1);
         }
+    }
+
+    // A package on a drive linked into the data folder, named through the
+    // link and back with "..": the one read is the one beside the link's
+    // target, which the system reaches, never what the name cleaned as text
+    // would reach (here a link to the year database).
+    void paquetePorEnlaceYPuntos()
+    {
+        auto b = creaB();
+        const QString datos = b->estado().RutaDatos();
+        test::EnlaceConPuntos enlace(datos);
+        QVERIFY(enlace.valido());
+        QVERIFY(QFile::copy(paqueteA_, enlace.alcanzado(kPaquete)));
+        QVERIFY(QFile::link(b->estado().RutaBase(), QDir(datos).filePath(kPaquete)));
+        const QString nombre = enlace.nombre(kPaquete);
+        b->candadosTomados();
+        const QStringList candados = test::candadosBase(b->estado().RutaBase());
+        const QByteArray huella = test::huellaAparte(b->estado().RutaBase());
+
+        ui::ScriptedPrompter prompter;
+        {
+            exchange::FrmRecive w(b->estado(), prompter);
+            selector_.responde(nombre);
+            w.cmdRuta_Click();
+            QVERIFY2(w.paquete(), qPrintable(prompter.ultimoTexto()));
+            QCOMPARE(test::candadosBase(b->estado().RutaBase()), candados);
+            QCOMPARE(test::huellaAparte(b->estado().RutaBase()), huella);
+            w.cmdAceptar_Click();
+        }
+        QVERIFY2(prompter.ultimoTexto().startsWith(QStringLiteral("Se recibió correctamente")),
+                 qPrintable(prompter.ultimoTexto()));
+        QCOMPARE(b->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS WHERE FOLIO NOT LIKE '9%'")).toInt(), 300);
+        QCOMPARE(test::candadosBase(b->estado().RutaBase()), candados);
+        // The package is the file the clerk named, as the system reads the name.
+        QCOMPARE(exchange::PaqueteRecibido(b->estado(), nombre).tieneRegistros(), true);
     }
 
     // A receipt killed while unpacking leaves its temporary in Datos; the

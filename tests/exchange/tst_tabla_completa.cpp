@@ -3,6 +3,8 @@
 #include "db/program_state.h"
 #include "files/empaque.h"
 #include "descriptores.h"
+#include "enlace_puntos.h"
+#include "files/reemplazo.h"
 #include "exchange/tabla_completa.h"
 #include "exchange/xlsx_libro.h"
 #include "fixture.h"
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QXmlStreamReader>
+#include <QRegularExpression>
 #include <QtTest>
 #include <optional>
 
@@ -223,6 +226,46 @@ private Q_SLOTS:
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join(QStringLiteral("; "))));
     }
 
+    // The workbook writer with a name through a link in the data folder and
+    // back with "..": the workbook and its work files go beside the link's
+    // target, where the system reaches, and no file of the data folder changes.
+    void libroPorEnlaceYPuntos_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        for (const QString& a : test::nombresProtegidosDeEjemplo() + QStringList{QStringLiteral("Tabla_CompletaVELMORIAS.xlsx")})
+            QTest::newRow(qPrintable(a)) << a;
+    }
+    void libroPorEnlaceYPuntos()
+    {
+        QFETCH(QString, archivo);
+        test::Fixture fx;
+        llena(fx.db());
+        fx.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
+        const QString datos = fx.estado().RutaDatos();
+        test::EnlaceConPuntos enlace(datos);
+        QVERIFY(enlace.valido());
+        fx.candadosTomados();
+        const QString base = fx.estado().RutaBase();
+        const QByteArray huellaBase = test::huellaAparte(base);
+        const QByteArray huellaPlantilla = test::huellaAparte(fx.estado().rutaPlantilla());
+        const test::SinRastro rastro(base, {datos});
+        {
+            files::ReemplazoSeguro destino(enlace.nombre(archivo));
+            exchange::LibroXlsx libro(destino.rutaTemporal(), enlace.nombre(archivo));
+            lxw_worksheet* hoja = libro.agregaHoja(QStringLiteral("TablaCompletaVELMORIAS"));
+            QCOMPARE(libro.escribeTabla(hoja, fx.db(), QStringLiteral("SELECT NOVEK, FOLIO FROM VELMORIAS")), 3);
+            libro.cierra();
+            destino.confirma();
+        }
+        QCOMPARE(rastro.cambios(), QString());
+        QCOMPARE(test::huellaAparte(base), huellaBase);
+        QCOMPARE(test::huellaAparte(fx.estado().rutaPlantilla()), huellaPlantilla);
+        QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{archivo});
+        QCOMPARE(test::cuenta(test::parteXlsx(enlace.alcanzado(archivo), QStringLiteral("xl/worksheets/sheet1.xml")),
+                              QStringLiteral("row")),
+                 4);
+    }
+
     void anoVacio()
     {
         test::Fixture fx;
@@ -246,7 +289,7 @@ private Q_SLOTS:
         QTest::addRow("workbook in the way") << false << "ocupado" << "Tabla_CompletaVELMORIAS.xlsx";
         QTest::addRow("too many rows") << false << "renglones"
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
-                                          "(1,048,575); no se generó el archivo.";
+                                          "(1,048,575); no se generó el archivo";
         QTest::addRow("table missing") << true << "tabla" << "MEDICAMENTOS";
         // The engine's refusal in the clerk's words, whichever file it meets.
         QTest::addRow("catalogue missing, database file") << true << "catalogo"
@@ -304,8 +347,13 @@ private Q_SLOTS:
         QVERIFY2(!p.mensajes()[0].texto.contains(QStringLiteral(".tmp")), qPrintable(p.mensajes()[0].texto));
         // A removed file's last descriptor is closed on a worker thread, soon.
         QTRY_COMPARE(test::abiertosBorrados(), borrados);
-        if (caso != QLatin1String("ocupado"))
+        // The earlier file stayed, and the clerk reads so, whatever failed.
+        if (caso != QLatin1String("ocupado")) {
             QCOMPARE(lee(destino), QByteArray("anterior"));
+            QVERIFY2(p.mensajes()[0].texto.contains(
+                         QRegularExpression(QStringLiteral("; el archivo anterior quedó como estaba\\.?$"))),
+                     qPrintable(p.mensajes()[0].texto));
+        }
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
         QVERIFY(!fx.db().scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'TABLACOMPLETA'"))
                      .toInt());

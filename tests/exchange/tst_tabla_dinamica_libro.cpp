@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <optional>
@@ -258,7 +259,7 @@ private Q_SLOTS:
         QTest::addRow("missing catalogue") << "catalogo" << "CatLugarAcc";
         QTest::addRow("too many rows") << "renglones"
                                        << "El año tiene más renglones de los que caben en una hoja de cálculo "
-                                          "(1,048,575); no se generó el archivo.";
+                                          "(1,048,575); no se generó el archivo";
         QTest::addRow("workbook in the way") << "ocupado" << "TablaDinamicaVelmorias.xlsx es una carpeta";
         QTest::addRow("data root takes no file") << "inmutable" << "permiso denegado";
         // The engine's reason names no file: the message names the one it was making.
@@ -317,8 +318,13 @@ private Q_SLOTS:
         QTRY_COMPARE(test::abiertosBorrados(), borrados);
         QCOMPARE(fx.estado().mensaje(), QString());
         QCOMPARE(lee(t.rutaTrabajo()), QByteArray("base anterior"));
-        if (caso != QLatin1String("ocupado"))
+        if (caso != QLatin1String("ocupado")) {
             QCOMPARE(lee(t.rutaLibro()), QByteArray("libro anterior"));
+            // The clerk reads that the earlier file stayed, whatever failed.
+            QVERIFY2(p.mensajes()[0].texto.contains(
+                         QRegularExpression(QStringLiteral("; el archivo anterior quedó como estaba\\.?$"))),
+                     qPrintable(p.mensajes()[0].texto));
+        }
         QCOMPARE(QDir(fx.raiz()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
         QCOMPARE(QDir(fx.estado().RutaDatos()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
         // The work file is no longer attached to the year connection.

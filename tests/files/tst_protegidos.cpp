@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +77,23 @@ private Q_SLOTS:
         QTest::addRow("a relative target to an ordinary file")
             << "carpeta {datos}/sub;simbolica {fuera}/b {datos}/sub;relativa {datos}/sub/l ../reporte.pdf"
             << "{fuera}/b/l" << false;
+        // ".." after a link leaves the link's target, not the link's folder.
+        QTest::addRow("through a link and back into the data folder")
+            << "carpeta {datos}/sub;simbolica {fuera}/L {datos}/sub" << "{fuera}/L/../VELMORIAS0436.db" << true;
+        QTest::addRow("through a link and back out of the data folder")
+            << "carpeta {fuera}/sub;simbolica {datos}/USB {fuera}/sub" << "{datos}/USB/../VELMORIAS0436.db" << false;
+        // A rename onto the name replaces the link itself, a year's name in the data folder.
+        QTest::addRow("a year's name in the data folder, a link elsewhere")
+            << "simbolica {datos}/VELMORIAS0936.db {fuera}/x.db" << "{datos}/VELMORIAS0936.db" << true;
+        // Names are the system's bytes, whatever text they decode to.
+        QTest::addRow("a link to a name in other bytes") << "bytes {fuera}/%FF {base};bytes {fuera}/l.pdf %FF"
+                                                         << "{fuera}/l.pdf" << true;
+        QTest::addRow("a link to a name in other bytes, to an ordinary file")
+            << "bytes {fuera}/%FF {fuera}/x.pdf;bytes {fuera}/l.pdf %FF" << "{fuera}/l.pdf" << false;
+        // Links under /proc report no length; they are read whole.
+        QTest::addRow("the current folder through /proc") << "actual" << "/proc/self/cwd/Datos/VELMORIAS0436.db" << true;
+        QTest::addRow("a new file through /proc") << "actual" << "/proc/self/cwd/informe.pdf" << false;
+        QTest::addRow("the standard output") << "" << "/dev/stdout" << false;
     }
     void nombres()
     {
@@ -99,12 +117,22 @@ private Q_SLOTS:
                 QDir::setCurrent(*d);
                 delete d;
             });
+        // Names Qt cannot spell are removed by their bytes, however the row ends.
+        QList<QByteArray> crudos;
+        const auto quitaCrudos = qScopeGuard([&crudos] {
+            for (const QByteArray& c : std::as_const(crudos))
+                ::unlink(c.constData());
+        });
         for (const QString& paso : preparacion.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QStringList p = pon(paso).split(QLatin1Char(' '));
             if (p[0] == QLatin1String("actual"))
                 QVERIFY(QDir::setCurrent(fx.raiz()));
             else if (p[0] == QLatin1String("simbolica"))
                 QVERIFY(QFile::link(p[2], p[1]));
+            else if (p[0] == QLatin1String("bytes")) { // link and target as percent-encoded bytes
+                crudos << QByteArray::fromPercentEncoding(p[1].toUtf8());
+                QCOMPARE(::symlink(QByteArray::fromPercentEncoding(p[2].toUtf8()).constData(), crudos.last().constData()), 0);
+            }
             else if (p[0] == QLatin1String("relativa")) // the target kept as written
                 QCOMPARE(::symlink(QFile::encodeName(p[2]).constData(), QFile::encodeName(p[1]).constData()), 0);
             else if (p[0] == QLatin1String("carpeta"))
@@ -134,6 +162,27 @@ private Q_SLOTS:
             QCOMPARE(leido, QString());
         }
         QCOMPARE(test::candadosBase(base), candados);
+    }
+
+    // A descriptor's link under /proc names a file whose name is gone (a
+    // removed hard link of the template, here): followed, it reaches nothing;
+    // the name as given still reaches the template.
+    void descriptorDeUnArchivoSinNombre()
+    {
+        test::Fixture fx;
+        const QStringList candados = fx.candadosTomados();
+        QTemporaryDir fuera;
+        const QString liga = fuera.filePath(QStringLiteral("p.db"));
+        QVERIFY(test::ligaDura(fx.estado().rutaPlantilla(), liga));
+        QFile abierto(liga);
+        QVERIFY(abierto.open(QIODevice::ReadOnly));
+        QVERIFY(QFile::remove(liga));
+        const QString ruta = QStringLiteral("/proc/self/fd/%1").arg(abierto.handle());
+        QCOMPARE(files::motivoProtegido(db::protegidosDe(fx.estado()), ruta),
+                 QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede reemplazar; elija otro "
+                                "nombre.")
+                     .arg(ruta));
+        QCOMPARE(test::candadosBase(fx.estado().RutaBase()), candados);
     }
 
     // A name no one can follow to its end may lead anywhere: refused.

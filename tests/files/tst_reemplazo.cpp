@@ -1,9 +1,12 @@
+#include "enlace_puntos.h"
 #include "fixture.h"
 
+#include "files/protegidos.h"
 #include "files/reemplazo.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,6 +95,93 @@ private Q_SLOTS:
         QCOMPARE(lee(destino), QByteArray("nuevo"));
         QCOMPARE(int(modo(destino)), despues);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("salida.xlsx")});
+    }
+
+    // A name through a link and back with "..", absolute or relative: the
+    // temporary is made in the folder the system reaches with it, beside the
+    // link's target (on another disk, as a drive is), and the rename puts the
+    // file there, over the earlier one; the link's own folder gets nothing.
+    void nombreComoLoLeeElSistema_data()
+    {
+        QTest::addColumn<bool>("relativo");
+        QTest::addColumn<bool>("anterior");
+        QTest::addRow("absolute") << false << false;
+        QTest::addRow("absolute, over an earlier file") << false << true;
+        QTest::addRow("relative to the current folder") << true << true;
+    }
+    void nombreComoLoLeeElSistema()
+    {
+        QFETCH(bool, relativo);
+        QFETCH(bool, anterior);
+        QTemporaryDir dir;
+        test::EnlaceConPuntos enlace(dir.path());
+        QVERIFY(enlace.valido());
+        const QString actual = QDir::currentPath();
+        const auto vuelve = qScopeGuard([actual] { QDir::setCurrent(actual); });
+        QString nombre = enlace.nombre(QStringLiteral("respaldo.zip"));
+        if (relativo) {
+            QVERIFY(QDir::setCurrent(dir.path()));
+            nombre = QStringLiteral("USB/../respaldo.zip");
+        }
+        if (anterior)
+            escribe(enlace.alcanzado(QStringLiteral("respaldo.zip")), "viejo");
+        {
+            files::ReemplazoSeguro r(nombre);
+            QCOMPARE(r.destino(), enlace.nombre(QStringLiteral("respaldo.zip")));
+            QCOMPARE(QFileInfo(QFileInfo(r.rutaTemporal()).path()).canonicalFilePath(),
+                     QFileInfo(enlace.fuera()).canonicalFilePath());
+            escribe(r.rutaTemporal(), "nuevo");
+            QCOMPARE(lee(enlace.alcanzado(QStringLiteral("respaldo.zip"))), anterior ? QByteArray("viejo") : QByteArray());
+            r.confirma();
+        }
+        QCOMPARE(lee(enlace.alcanzado(QStringLiteral("respaldo.zip"))), QByteArray("nuevo"));
+        QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("respaldo.zip")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("USB")});
+    }
+
+    // A replacement that fails at its end says the earlier file stayed as
+    // it was, which it did; with no earlier file it says nothing of one.
+    void confirmaQueFalla_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("anterior");
+        QTest::addColumn<QString>("texto"); // {destino} the file
+        QTest::addRow("temporary gone, earlier file")
+            << "sinTemporal" << true << "No se pudo abrir el archivo {destino}: no existe el archivo o la carpeta";
+        QTest::addRow("temporary gone, no earlier file")
+            << "sinTemporal" << false << "No se pudo abrir el archivo {destino}: no existe el archivo o la carpeta";
+        QTest::addRow("folder takes no rename, earlier file")
+            << "inmutable" << true << "No se pudo reemplazar el archivo {destino}: permiso denegado";
+    }
+    void confirmaQueFalla()
+    {
+        QFETCH(QString, caso);
+        QFETCH(bool, anterior);
+        QFETCH(QString, texto);
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(QStringLiteral("consulta.sql"));
+        if (anterior)
+            escribe(destino, "viejo");
+        // The folder takes files again before the temporary is thrown away.
+        std::optional<files::ReemplazoSeguro> r(destino);
+        std::optional<test::CarpetaInmutable> inmutable;
+        escribe(r->rutaTemporal(), "nuevo");
+        if (caso == QLatin1String("sinTemporal"))
+            QVERIFY(QFile::remove(r->rutaTemporal()));
+        else if (!inmutable.emplace(dir.path()).activa())
+            QSKIP("the immutable flag cannot be set here");
+        try {
+            r->confirma();
+            QFAIL("confirmed a replacement that could not be made");
+        } catch (const files::ErrorArchivo& e) {
+            QCOMPARE(e.mensaje(), texto.replace(QStringLiteral("{destino}"), QDir::toNativeSeparators(destino))
+                                      + (anterior ? QStringLiteral("; el archivo anterior quedó como estaba") : QString()));
+        }
+        inmutable.reset();
+        r.reset();
+        QCOMPARE(lee(destino), anterior ? QByteArray("viejo") : QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), anterior ? QStringList{QStringLiteral("consulta.sql")} : QStringList{});
     }
 
     // Without confirma() the old file stays as it was and no temporary remains.

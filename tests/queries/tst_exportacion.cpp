@@ -1,5 +1,6 @@
 #include "celdas_xlsx.h"
 #include "descriptores.h"
+#include "enlace_puntos.h"
 #include "fixture.h"
 #include "registro_avance.h"
 #include "files/empaque.h"
@@ -317,6 +318,43 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(destino).exists());
     }
 
+    // A link in the data folder to a drive elsewhere, and a name that goes
+    // through it and back with "..": the system reaches the file beside the
+    // link's target, and that is where the export goes, whatever file of the
+    // data folder the name would reach cleaned as text.
+    void nombresConEnlaceYPuntos_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<QString>("archivo");
+        for (int f = 0; f < 3; ++f)
+            for (const QString& a : test::nombresProtegidosDeEjemplo() + QStringList{QStringLiteral("nuevo.db")})
+                QTest::addRow("%s, format %d", qPrintable(a), f) << f << a;
+    }
+    void nombresConEnlaceYPuntos()
+    {
+        QFETCH(int, formato);
+        QFETCH(QString, archivo);
+        const QString datos = fx_->estado().RutaDatos();
+        test::EnlaceConPuntos enlace(datos);
+        QVERIFY(enlace.valido());
+        fx_->creaBase(QStringLiteral("2005"), QStringLiteral("36"));
+        fx_->candadosTomados();
+        const QString base = fx_->estado().RutaBase();
+        const QByteArray huellaBase = test::huellaAparte(base);
+        const QByteArray huellaPlantilla = test::huellaAparte(fx_->estado().rutaPlantilla());
+        const QVariant hojas = fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS"));
+        const test::SinRastro rastro(base, {datos});
+
+        ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), enlace.nombre(archivo));
+
+        QCOMPARE(rastro.cambios(), QString());
+        QCOMPARE(test::huellaAparte(base), huellaBase);
+        QCOMPARE(test::huellaAparte(fx_->estado().rutaPlantilla()), huellaPlantilla);
+        QCOMPARE(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")), hojas);
+        QVERIFY(QFileInfo(enlace.alcanzado(archivo)).size() > 0);
+        QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{archivo});
+    }
+
     // The program's Spanish locale changes nothing an export writes: the same
     // rows, thousands and decimals and dates included, give the same bytes
     // under the C locale.
@@ -453,6 +491,8 @@ private Q_SLOTS:
             } catch (const files::ErrorArchivo& e) {
                 QVERIFY2(e.mensaje().contains(QDir::toNativeSeparators(destino) + QLatin1Char(':')), qPrintable(e.mensaje()));
                 QVERIFY2(!e.mensaje().contains(QLatin1String(".tmp")), qPrintable(e.mensaje()));
+                QVERIFY2(e.mensaje().endsWith(QStringLiteral("; el archivo anterior quedó como estaba")),
+                         qPrintable(e.mensaje()));
                 if (Formato(formato) == Formato::Dbase) // the system's reason, in Spanish
                     QVERIFY2(e.mensaje().contains(QStringLiteral("excede el tamaño")), qPrintable(e.mensaje()));
             }

@@ -1,4 +1,6 @@
 #include "base_ocupada.h"
+#include "descriptores.h"
+#include "enlace_puntos.h"
 #include "fixture.h"
 #include "foco_visible.h"
 #include "queries/frm_gen_consultas.h"
@@ -501,6 +503,36 @@ private Q_SLOTS:
         QCOMPARE(test::huellaAparte(base), antes);
         QCOMPARE(test::candadosBase(base), candados);
         QVERIFY(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt() > 0);
+    }
+
+    // A query file named through a link in the data folder and back with
+    // "..", the link's target on another disk: saved beside the target,
+    // where the system reaches, and read back from there; the data folder
+    // gets nothing.
+    void archivoDeConsultaPorEnlaceYPuntos()
+    {
+        const QString datos = fx_->estado().RutaDatos();
+        test::EnlaceConPuntos enlace(datos);
+        QVERIFY(enlace.valido());
+        fx_->candadosTomados();
+        const test::SinRastro rastro(fx_->estado().RutaBase(), {datos});
+        ui::ScriptedPrompter pr;
+        FrmQuery f(fx_->estado(), Modo::Hojas, pr);
+        eligeCampo(f.panel(), QStringLiteral("U.PATERNO"));
+        f.panel()->cboValue->setEditText(QStringLiteral("LÓPEZ"));
+        f.panel()->txtCriteria->setPlainText(QStringLiteral("U.PATERNO = 'LÓPEZ'"));
+        selector_->responde(enlace.nombre(QStringLiteral("consulta.sql")));
+        f.cmdEdicion_Click(0);
+        QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        QCOMPARE(QFileInfo(enlace.alcanzado(QStringLiteral("consulta.sql"))).size(), 1138);
+
+        f.panel()->txtCriteria->clear();
+        selector_->responde(enlace.nombre(QStringLiteral("consulta.sql")));
+        f.cmdEdicion_Click(1);
+        QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        QCOMPARE(f.panel()->txtCriteria->toPlainText(), QStringLiteral("U.PATERNO = 'LÓPEZ'"));
+        QCOMPARE(rastro.cambios(), QString());
+        QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("consulta.sql")});
     }
 
     // A thousand terms made by pressing Or run in the filter over the sheets.

@@ -1,3 +1,4 @@
+#include "enlace_puntos.h"
 #include "fixture.h"
 #include "registro_avance.h"
 #include "support_reportes.h"
@@ -899,6 +900,24 @@ private Q_SLOTS:
             QCOMPARE(ultimo->cuenta, qint64(tablas) * filas);
         }
         QCOMPARE(registro.pasos().back().barra, registro.pasos().back().barraTotal);
+    }
+
+    // A name through a link and back with "..", the link's target on another
+    // disk: the PDF replaces the file beside the target, where the system
+    // reaches, and the link's own folder gets nothing.
+    void pdfPorEnlaceYPuntos()
+    {
+        test::Carpeta c;
+        const ReportJob job = test::trabajoListado(c, 5);
+        QTemporaryDir dir;
+        test::EnlaceConPuntos enlace(dir.path());
+        QVERIFY(enlace.valido());
+        test::archivoAnterior(enlace.alcanzado(QStringLiteral("listado.pdf")));
+        job.toPdf(enlace.nombre(QStringLiteral("listado.pdf")));
+        QVERIFY(test::contenidoDe(enlace.alcanzado(QStringLiteral("listado.pdf"))).startsWith("%PDF"));
+        QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("listado.pdf")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("USB")});
     }
 
     void pdfNoPisaHastaTerminar()

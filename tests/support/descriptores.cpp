@@ -1,5 +1,7 @@
 #include "descriptores.h"
 
+#include "enlace_puntos.h"
+
 #include "fixture.h"
 
 #include "files/empaque.h"
@@ -209,9 +211,10 @@ void Retencion::suelta()
 
 namespace {
 
+// By device and inode too: a file replaced under its own name shows.
 QStringList archivosDe(const QString& carpeta)
 {
-    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    return identidades(carpeta);
 }
 
 } // namespace
@@ -226,9 +229,10 @@ SinRastro::SinRastro(const QString& base, const QStringList& carpetas)
 
 QString SinRastro::cambios() const
 {
-    // A stopped packing's descriptors are let go on a worker thread.
+    // A packing's descriptors are let go, and its process reaped, on a worker thread.
     static_cast<void>(QTest::qWaitFor(
-        [this] { return abiertosBorrados() == borrados_ && descriptores() == abiertos_; }, 5000));
+        [this] { return abiertosBorrados() == borrados_ && descriptores() == abiertos_ && sinProcesosHijos(); },
+        5000));
     QStringList r;
     const auto compara = [&r](const QString& que, const QStringList& antes, const QStringList& ahora) {
         if (antes != ahora)

@@ -84,8 +84,8 @@ QStringList descriptores();
 // stopped packing is reaped on a worker thread: wait for it with QTRY_).
 bool sinProcesosHijos();
 
-// What a failed write must leave as it found it, taken when made: the files
-// of each folder in `carpetas`, the locks on the year database `base`, this
+// What a failed write must leave as it found it, taken when made: the entries
+// of each folder in `carpetas` with their inodes, the locks on the year database `base`, this
 // process's descriptors (none of a removed file left open) and no child
 // process.
 class SinRastro {
