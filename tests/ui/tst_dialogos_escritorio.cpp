@@ -8,26 +8,22 @@
 
 #include "aperturas.h"
 #include "fixture.h"
+#include "impresion_archivo.h"
 #include "teclas_x.h"
 
 #include "db/database.h"
 #include "ui/idioma.h"
 #include "ui/selector_archivos.h"
 
-#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLibraryInfo>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -74,31 +70,6 @@ struct Visto {
     QStringList candados;
     QStringList abiertos;
 };
-
-// Qt's print dialog on its file printer, a file in `carpeta` as its output,
-// and its "..." pressed: `mientras` runs once the loop turns with the file
-// dialog on its way. True when the button was there to press.
-bool examinaDesdeLaImpresion(const QString& carpeta, const std::function<void()>& mientras)
-{
-    QPrinter impresora;
-    QPrintDialog impresion(&impresora);
-    bool examinado = false;
-    QTimer::singleShot(0, [&] {
-        auto* impresoras = impresion.findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* archivo = impresion.findChild<QLineEdit*>(QStringLiteral("filename"));
-        auto* examinar = impresion.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
-        if (impresoras && archivo && examinar) {
-            impresoras->setCurrentIndex(impresoras->count() - 1);
-            archivo->setText(QDir(carpeta).filePath(QStringLiteral("prueba.pdf")));
-            examinado = examinar->isEnabled();
-            QTimer::singleShot(0, mientras);
-            examinar->click();
-        }
-        impresion.reject();
-    });
-    impresion.exec();
-    return examinado;
-}
 
 // Where a file is, as the system knows it: the same device and inode after
 // a dialog, or it moved, renamed or deleted it. stat opens nothing.
@@ -260,7 +231,7 @@ private Q_SLOTS:
             break;
         default: {
             // Printing to a file in the data folder, its name chosen with "...".
-            QVERIFY(examinaDesdeLaImpresion(datos, mira));
+            QVERIFY(test::examinaDesdeLaImpresion(datos, mira));
             break;
         }
         }
@@ -425,7 +396,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, actua);
             dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), carpeta, QStringLiteral("Todos (*)"));
         } else {
-            QVERIFY(examinaDesdeLaImpresion(carpeta, actua));
+            QVERIFY(test::examinaDesdeLaImpresion(carpeta, actua));
         }
 
         QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
