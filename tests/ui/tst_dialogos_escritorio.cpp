@@ -19,10 +19,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -139,6 +141,32 @@ QStringList posicion(QPoint p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
 }
+
+// The keys that reached a view, or a widget inside it (an entry's editor).
+// On a slow X server a key may come after the dialog has closed: a row
+// judges once its keys are in.
+class Llegadas : public QObject {
+public:
+    explicit Llegadas(QWidget* vista) : vista_(vista) { qApp->installEventFilter(this); }
+    bool tecla(int t) const { return teclas_.contains(t); }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (!objeto->isWidgetType() || !vista_)
+            return false;
+        auto* w = static_cast<QWidget*>(objeto);
+        if (w != vista_ && !vista_->isAncestorOf(w))
+            return false;
+        // A key bound to a shortcut (Delete) reaches the view as an override only.
+        if (evento->type() == QEvent::ShortcutOverride || evento->type() == QEvent::KeyPress)
+            teclas_.insert(static_cast<QKeyEvent*>(evento)->key());
+        return false;
+    }
+
+private:
+    QPointer<QWidget> vista_;
+    QSet<int> teclas_;
+};
 
 } // namespace
 
@@ -292,23 +320,23 @@ private Q_SLOTS:
         QVERIFY(!antes.contains(QStringLiteral("(no existe)")));
 
         DiceSi siempre;
-        QString fallo;
+        QStringList fallos;
         bool hecho = false;
         const auto actua = [&] {
             QFileDialog* d = dialogoEnCurso();
             if (!d) {
-                fallo = QStringLiteral("no file dialog came up");
+                fallos << QStringLiteral("no file dialog came up");
                 return;
             }
             const Entrada e = entrada(d, carpeta, nombre);
             const Entrada sobre = entrada(d, carpeta, QStringLiteral("Respaldos"));
             if (!e.vista || !e.indice.isValid() || !sobre.indice.isValid()) {
-                fallo = QStringLiteral("the dialog did not list %1").arg(nombre);
+                fallos << QStringLiteral("the dialog did not list %1").arg(nombre);
                 d->reject();
                 return;
             }
             if (!QTest::qWaitForWindowExposed(d)) {
-                fallo = QStringLiteral("the dialog was never shown");
+                fallos << QStringLiteral("the dialog was never shown");
                 d->reject();
                 return;
             }
@@ -316,18 +344,29 @@ private Q_SLOTS:
             e.vista->setFocus(Qt::OtherFocusReason);
             e.vista->setCurrentIndex(e.indice);
             if (!QTest::qWaitFor([&] { return d->isActiveWindow() && e.vista->hasFocus(); }, 10000)) {
-                fallo = QStringLiteral("the dialog's list did not get the keyboard");
+                fallos << QStringLiteral("the dialog's list did not get the keyboard");
                 d->reject();
                 return;
             }
+            const Llegadas llegadas(e.vista);
+            const auto espera = [&](const std::function<bool()>& listo, const QString& que) {
+                if (!QTest::qWaitFor(listo, 10000))
+                    fallos << QStringLiteral("%1 never reached the list").arg(que);
+            };
+            // Into the entry's editor, if one opened, and Enter.
+            const auto renombra = [&] {
+                test::xdotool({QStringLiteral("type"), QStringLiteral("NUEVO")});
+                test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                espera([&] { return llegadas.tecla(Qt::Key_Return); }, QStringLiteral("Enter"));
+            };
             const QPoint desde = centroEnPantalla(e);
             if (accion == QLatin1String("Supr")) {
                 test::xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+                espera([&] { return llegadas.tecla(Qt::Key_Delete); }, QStringLiteral("Delete"));
             } else if (accion == QLatin1String("F2")) {
                 test::xdotool({QStringLiteral("key"), QStringLiteral("F2")});
-                QTest::qWait(200);
-                test::xdotool({QStringLiteral("type"), QStringLiteral("NUEVO")});
-                test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                espera([&] { return llegadas.tecla(Qt::Key_F2); }, QStringLiteral("F2"));
+                renombra();
             } else if (accion == QLatin1String("menu")) {
                 // The menu runs a loop of its own: it is looked at from a timer.
                 bool visto = false;
@@ -354,17 +393,14 @@ private Q_SLOTS:
                     QTest::qWaitFor([&] { return visto && !QApplication::activePopupWidget(); }, 10000));
                 vigia.stop();
                 if (!visto)
-                    fallo = QStringLiteral("the entry's menu did not come up");
+                    fallos << QStringLiteral("the entry's menu did not come up");
                 else if (peligrosas.size() != 2)
-                    fallo = QStringLiteral("the entry's menu lacks its delete and rename entries");
+                    fallos << QStringLiteral("the entry's menu lacks its delete and rename entries");
                 for (const QPointer<QAction>& a : peligrosas)
                     if (a && a->isEnabled()) {
                         a->trigger();
-                        if (a->objectName() == QLatin1String("qt_rename_action")) {
-                            QTest::qWait(200);
-                            test::xdotool({QStringLiteral("type"), QStringLiteral("NUEVO")});
-                            test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                        }
+                        if (a->objectName() == QLatin1String("qt_rename_action"))
+                            renombra();
                     }
             } else {
                 // Pressed on the entry, moved past the drag distance, let go on a folder.
@@ -379,9 +415,9 @@ private Q_SLOTS:
                       << QStringLiteral("1");
                 std::unique_ptr<QProcess> arrastre(test::xdotoolAparte(pasos));
                 if (!QTest::qWaitFor([&] { return arrastre->state() == QProcess::NotRunning; }, 20000))
-                    fallo = QStringLiteral("the drag did not end");
+                    fallos << QStringLiteral("the drag did not end");
+                QTest::qWait(500);
             }
-            QTest::qWait(500);
             hecho = true;
             if (d->isVisible())
                 d->reject();
@@ -399,7 +435,7 @@ private Q_SLOTS:
             QVERIFY(test::examinaDesdeLaImpresion(carpeta, actua));
         }
 
-        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QStringLiteral("; "))));
         QVERIFY(hecho);
         QStringList despues;
         for (const QString& v : vigilados)
