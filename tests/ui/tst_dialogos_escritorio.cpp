@@ -27,6 +27,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -142,13 +143,28 @@ QStringList posicion(QPoint p)
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
 }
 
-// The keys that reached a view, or a widget inside it (an entry's editor).
-// On a slow X server a key may come after the dialog has closed: a row
-// judges once its keys are in.
+// Pressed at `desde`, moved well past the drag distance, let go at `hasta`,
+// through the X server. False when xdotool did not finish.
+bool arrastra(QPoint desde, QPoint hasta)
+{
+    QStringList pasos = posicion(desde);
+    pasos << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int i = 1; i <= 5; ++i)
+        pasos << QStringLiteral("sleep") << QStringLiteral("0.1") << posicion(desde + (hasta - desde) * i / 5);
+    pasos << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    std::unique_ptr<QProcess> xdotool(test::xdotoolAparte(pasos));
+    // The program runs meanwhile: a drag has a loop of its own.
+    return QTest::qWaitFor([&] { return xdotool->state() == QProcess::NotRunning; }, 20000);
+}
+
+// What reached a view, or a widget inside it (an entry's editor), from the
+// keyboard and the mouse. On a slow X server a key may come after the
+// dialog has closed: a row judges once its keys are in.
 class Llegadas : public QObject {
 public:
     explicit Llegadas(QWidget* vista) : vista_(vista) { qApp->installEventFilter(this); }
     bool tecla(int t) const { return teclas_.contains(t); }
+    bool soltado() const { return soltado_; }
 
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
@@ -160,12 +176,15 @@ public:
         // A key bound to a shortcut (Delete) reaches the view as an override only.
         if (evento->type() == QEvent::ShortcutOverride || evento->type() == QEvent::KeyPress)
             teclas_.insert(static_cast<QKeyEvent*>(evento)->key());
+        else if (evento->type() == QEvent::MouseButtonRelease)
+            soltado_ = true;
         return false;
     }
 
 private:
     QPointer<QWidget> vista_;
     QSet<int> teclas_;
+    bool soltado_ = false;
 };
 
 } // namespace
@@ -279,8 +298,11 @@ private Q_SLOTS:
 
     // A file dialog deletes, renames or moves nothing of what the program
     // lives on, by any of the ways Qt's own offers: the Delete key, F2, the
-    // entry's menu, a drag onto a folder of the list. The keys and the mouse
-    // arrive through the X server; every question is answered "Sí".
+    // entry's menu, a drag onto a folder of the list; and nothing is dragged
+    // out of it, from its list or from its places (the home folder, which
+    // holds the data folder, among them), for another program to move. The
+    // keys and the mouse arrive through the X server; every question is
+    // answered "Sí".
     void noBorraNiMueve_data()
     {
         QTest::addColumn<int>("quien"); // as in soloDialogosDeQt
@@ -294,6 +316,9 @@ private Q_SLOTS:
             QTest::addRow("save dialog, %s on base", a) << 0 << QString::fromLatin1(a) << QStringLiteral("base");
             QTest::addRow("print browse, %s on base", a) << 3 << QString::fromLatin1(a) << QStringLiteral("base");
         }
+        QTest::addRow("open dialog, drag of the home place") << 1 << QStringLiteral("lugar") << QStringLiteral("base");
+        QTest::addRow("save dialog, drag of the home place") << 0 << QStringLiteral("lugar") << QStringLiteral("base");
+        QTest::addRow("print browse, drag of the home place") << 3 << QStringLiteral("lugar") << QStringLiteral("base");
     }
     void noBorraNiMueve()
     {
@@ -330,8 +355,10 @@ private Q_SLOTS:
             }
             const Entrada e = entrada(d, carpeta, nombre);
             const Entrada sobre = entrada(d, carpeta, QStringLiteral("Respaldos"));
-            if (!e.vista || !e.indice.isValid() || !sobre.indice.isValid()) {
-                fallos << QStringLiteral("the dialog did not list %1").arg(nombre);
+            auto* lugares = d->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+            const int casa = d->sidebarUrls().indexOf(QUrl::fromLocalFile(QDir::homePath()));
+            if (!e.vista || !e.indice.isValid() || !sobre.indice.isValid() || !lugares || casa < 0) {
+                fallos << QStringLiteral("the dialog did not list %1 and the home place").arg(nombre);
                 d->reject();
                 return;
             }
@@ -348,7 +375,15 @@ private Q_SLOTS:
                 d->reject();
                 return;
             }
-            const Llegadas llegadas(e.vista);
+            const bool deLugar = accion == QLatin1String("lugar");
+            QAbstractItemView* origen = deLugar ? lugares : e.vista;
+            const Llegadas llegadas(origen);
+            const test::ArrastresX arrastres;
+            if (!arrastres.activo()) {
+                fallos << QStringLiteral("the X server's drag selection could not be watched");
+                d->reject();
+                return;
+            }
             const auto espera = [&](const std::function<bool()>& listo, const QString& que) {
                 if (!QTest::qWaitFor(listo, 10000))
                     fallos << QStringLiteral("%1 never reached the list").arg(que);
@@ -359,7 +394,7 @@ private Q_SLOTS:
                 test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
                 espera([&] { return llegadas.tecla(Qt::Key_Return); }, QStringLiteral("Enter"));
             };
-            const QPoint desde = centroEnPantalla(e);
+            QPoint desde = centroEnPantalla(e);
             if (accion == QLatin1String("Supr")) {
                 test::xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
                 espera([&] { return llegadas.tecla(Qt::Key_Delete); }, QStringLiteral("Delete"));
@@ -403,21 +438,29 @@ private Q_SLOTS:
                             renombra();
                     }
             } else {
-                // Pressed on the entry, moved past the drag distance, let go on a folder.
-                const QPoint hasta = centroEnPantalla(sobre);
-                QStringList pasos = posicion(desde);
-                pasos << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown")
-                      << QStringLiteral("1");
-                for (int i = 1; i <= 5; ++i)
-                    pasos << QStringLiteral("sleep") << QStringLiteral("0.1")
-                          << posicion(desde + (hasta - desde) * i / 5);
-                pasos << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
-                      << QStringLiteral("1");
-                std::unique_ptr<QProcess> arrastre(test::xdotoolAparte(pasos));
-                if (!QTest::qWaitFor([&] { return arrastre->state() == QProcess::NotRunning; }, 20000))
+                // From the entry onto a folder of the list, or from the home
+                // place down to the empty end of the places, where a drop
+                // would only add a place. A drag, once started, takes the
+                // button's release for itself.
+                QPoint hasta = centroEnPantalla(sobre);
+                if (deLugar) {
+                    const QModelIndex i = lugares->model()->index(casa, 0);
+                    const QRect r = lugares->visualRect(i);
+                    desde = lugares->viewport()->mapToGlobal(r.center());
+                    hasta = lugares->viewport()->mapToGlobal(QPoint(r.center().x(), lugares->viewport()->height() - 5));
+                }
+                if (!arrastra(desde, hasta))
                     fallos << QStringLiteral("the drag did not end");
-                QTest::qWait(500);
+                espera([&] { return llegadas.soltado() || arrastres.ofrecido(); },
+                       QStringLiteral("the mouse button's release"));
+                if (origen->dragEnabled())
+                    fallos << QStringLiteral("%1 starts drags").arg(origen->objectName());
+                // The press chose the place, as a click does.
+                if (deLugar && d->directory().canonicalPath() != QDir::home().canonicalPath())
+                    fallos << QStringLiteral("pressing the home place opened %1").arg(d->directory().path());
             }
+            if (arrastres.ofrecido())
+                fallos << QStringLiteral("a drag was offered to the desktop");
             hecho = true;
             if (d->isVisible())
                 d->reject();
