@@ -264,22 +264,22 @@ void patronesNoSonNombres(QFileDialog& dialogo)
 // delete an entry (Delete, its menu), rename it (F2, its menu) or move it
 // onto a folder of its list, the open year database, its log and the folder
 // that holds them among them. A read-only list turns all of them off, the
-// new-folder button with them; and no entry is dragged out of the list,
-// where another program could move it.
+// new-folder button with them; and nothing is dragged out of the lists or
+// the places, where another program could move it (the home folder, which
+// holds the data folder, is a place). A drop on the places only adds one.
 void soloNombra(QFileDialog& dialogo)
 {
     dialogo.setOption(QFileDialog::ReadOnly, true);
     for (const char* nombre : {"listView", "treeView"})
-        if (auto* vista = dialogo.findChild<QAbstractItemView*>(QLatin1String(nombre))) {
+        if (auto* vista = dialogo.findChild<QAbstractItemView*>(QLatin1String(nombre)))
             vista->setDragDropMode(QAbstractItemView::NoDragDrop);
-            vista->setDragEnabled(false);
-            vista->setAcceptDrops(false);
-        }
+    if (auto* lugares = dialogo.findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
+        lugares->setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-// Qt's own dialogs are prepared as they are made and may then be given their
-// caller's options whole, read-only off; they are made read-only again as
-// they show.
+// Qt polishes its static dialogs, and so they are prepared, while it makes
+// them; then it gives them their caller's options whole, read-only off. They
+// are made read-only again as they show.
 class SoloNombraAlMostrarse : public QObject {
 public:
     using QObject::QObject;

@@ -37,8 +37,8 @@ public:
 // columns wide enough for their Spanish captions. Kinds and icons come from
 // the files' names: the dialog opens no file it lists. It deletes, renames
 // and moves nothing either: its list is read-only and nothing is dragged out
-// of it. A name typed with a wildcard ("*", "?") filters the list and is
-// never returned.
+// of it or of its places. A name typed with a wildcard ("*", "?") filters the
+// list and is never returned.
 class DialogoArchivos : public SelectorArchivos {
 public:
     enum class Tipo { Abrir, Nombre, Carpeta };

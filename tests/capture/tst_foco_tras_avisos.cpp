@@ -16,6 +16,7 @@
 #include "ui/prompter.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -109,6 +110,38 @@ QString nombreDelFoco()
     const QWidget* f = QApplication::focusWidget();
     return f ? f->objectName() : QString();
 }
+
+QString nombreDe(const QObject* o)
+{
+    return o ? o->objectName() : QStringLiteral("(ninguno)");
+}
+
+// Where the keyboard went from its making until a key of `tecla` came: every
+// control that took it meanwhile, and the first control that key reached.
+class Vigia : public QObject {
+public:
+    explicit Vigia(int tecla) : tecla_(tecla)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+            if (llegada.isEmpty())
+                focos << nombreDe(ahora);
+        });
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // The window system's window hands the key on to the control.
+        if (llegada.isEmpty() && e->type() == QEvent::KeyPress && o->isWidgetType() &&
+            static_cast<QKeyEvent*>(e)->key() == tecla_)
+            llegada = nombreDe(o);
+        return false;
+    }
+    QStringList focos;
+    QString llegada;
+
+private:
+    int tecla_;
+};
 
 // One leave check: the sheet prepared, the box given the keyboard, the text
 // typed and the box left by a key (or by filling it); the windows that come
@@ -310,11 +343,23 @@ private slots:
         QTRY_COMPARE(nombreDelFoco(), c.destino);
         if (c.aceptada >= 0)
             QCOMPARE(w->salidas().juicio(w->hojaActual(false), c.aceptada), std::optional<bool>(true));
-        // The next key the clerk types lands there.
-        if (!c.tecla.isEmpty()) {
+        // And it stays there, whatever Qt and the window still had queued,
+        // until the next key the clerk types lands there: the case's key in a
+        // box; on a button or a date box Shift, which does nothing there. The key
+        // comes through the X server after whatever the window manager still
+        // had to say.
+        Vigia vigia(c.tecla.isEmpty() ? int(Qt::Key_Shift) : int(c.tecla.at(0).toUpper().unicode()));
+        QTest::qWait(300);
+        QVERIFY(xdotool(c.tecla.isEmpty() ? QStringList{QStringLiteral("key"), QStringLiteral("shift")}
+                                          : escribe(c.tecla)));
+        QTRY_VERIFY2(!vigia.llegada.isEmpty(), "the key never reached the window");
+        QVERIFY2(vigia.focos.isEmpty(), qPrintable(vigia.focos.join(QStringLiteral(", "))));
+        QCOMPARE(vigia.llegada, c.destino);
+        if (c.tecla.isEmpty()) {
+            QCOMPARE(nombreDelFoco(), c.destino);
+        } else {
             auto* linea = qobject_cast<QLineEdit*>(destino);
             QVERIFY(linea);
-            QVERIFY(xdotool(escribe(c.tecla)));
             QTRY_COMPARE(linea->text(), c.tecla);
         }
     }

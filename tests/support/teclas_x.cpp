@@ -2,6 +2,11 @@
 
 #include <QProcess>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace vel::test {
 
 namespace {
@@ -29,6 +34,42 @@ QProcess* xdotoolAparte(const QStringList& args)
     auto* p = new QProcess;
     p->start(QStringLiteral("xdotool"), conOpciones(args));
     return p;
+}
+
+ArrastresX::ArrastresX() : x_(xcb_connect(nullptr, nullptr))
+{
+    if (xcb_connection_has_error(x_))
+        return;
+    const char* nombre = "XdndSelection";
+    xcb_intern_atom_reply_t* atomo =
+        xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, std::strlen(nombre), nombre), nullptr);
+    if (!atomo)
+        return;
+    // Let go at the server's time now: a drag started later takes it back
+    // with the later time of the mouse event that started it.
+    xcb_set_selection_owner(x_, XCB_NONE, atomo->atom, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* dueno =
+        xcb_get_selection_owner_reply(x_, xcb_get_selection_owner(x_, atomo->atom), nullptr);
+    if (dueno && dueno->owner == XCB_NONE)
+        seleccion_ = atomo->atom;
+    std::free(dueno);
+    std::free(atomo);
+}
+
+ArrastresX::~ArrastresX()
+{
+    xcb_disconnect(x_);
+}
+
+bool ArrastresX::ofrecido() const
+{
+    if (!activo())
+        return false;
+    xcb_get_selection_owner_reply_t* dueno =
+        xcb_get_selection_owner_reply(x_, xcb_get_selection_owner(x_, seleccion_), nullptr);
+    const bool tomada = dueno && dueno->owner != XCB_NONE;
+    std::free(dueno);
+    return tomada;
 }
 
 } // namespace vel::test

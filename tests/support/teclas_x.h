@@ -2,7 +2,10 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 class QProcess;
+struct xcb_connection_t;
 
 // Keys and the mouse through the X server (xdotool), as a person's desktop
 // sends them, for the tests that run under tests/support/bajo_x.
@@ -16,5 +19,24 @@ bool xdotool(QStringList args);
 // program itself must run: a drag, whose own loop lasts until the button is
 // let go. The caller waits for the process to finish, events flowing.
 QProcess* xdotoolAparte(const QStringList& args);
+
+// Whether a drag left the program through the X server since this was made:
+// a drag starts by taking the XDND selection, whose owner every drop target
+// (a desktop's file manager among them) asks for what is dragged. The
+// selection is taken from whoever held it when this is made.
+class ArrastresX {
+public:
+    ArrastresX();
+    ~ArrastresX();
+    ArrastresX(const ArrastresX&) = delete;
+    ArrastresX& operator=(const ArrastresX&) = delete;
+    // The X server was reached and the selection let go.
+    bool activo() const { return seleccion_ != 0; }
+    bool ofrecido() const;
+
+private:
+    xcb_connection_t* x_;
+    std::uint32_t seleccion_ = 0;
+};
 
 } // namespace vel::test

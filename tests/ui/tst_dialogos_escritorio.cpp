@@ -8,27 +8,26 @@
 
 #include "aperturas.h"
 #include "fixture.h"
+#include "impresion_archivo.h"
 #include "teclas_x.h"
 
 #include "db/database.h"
 #include "ui/idioma.h"
 #include "ui/selector_archivos.h"
 
-#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLibraryInfo>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QSet>
 #include <QTimer>
-#include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -74,31 +73,6 @@ struct Visto {
     QStringList candados;
     QStringList abiertos;
 };
-
-// Qt's print dialog on its file printer, a file in `carpeta` as its output,
-// and its "..." pressed: `mientras` runs once the loop turns with the file
-// dialog on its way. True when the button was there to press.
-bool examinaDesdeLaImpresion(const QString& carpeta, const std::function<void()>& mientras)
-{
-    QPrinter impresora;
-    QPrintDialog impresion(&impresora);
-    bool examinado = false;
-    QTimer::singleShot(0, [&] {
-        auto* impresoras = impresion.findChild<QComboBox*>(QStringLiteral("printers"));
-        auto* archivo = impresion.findChild<QLineEdit*>(QStringLiteral("filename"));
-        auto* examinar = impresion.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
-        if (impresoras && archivo && examinar) {
-            impresoras->setCurrentIndex(impresoras->count() - 1);
-            archivo->setText(QDir(carpeta).filePath(QStringLiteral("prueba.pdf")));
-            examinado = examinar->isEnabled();
-            QTimer::singleShot(0, mientras);
-            examinar->click();
-        }
-        impresion.reject();
-    });
-    impresion.exec();
-    return examinado;
-}
 
 // Where a file is, as the system knows it: the same device and inode after
 // a dialog, or it moved, renamed or deleted it. stat opens nothing.
@@ -168,6 +142,50 @@ QStringList posicion(QPoint p)
 {
     return {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())};
 }
+
+// Pressed at `desde`, moved well past the drag distance, let go at `hasta`,
+// through the X server. False when xdotool did not finish.
+bool arrastra(QPoint desde, QPoint hasta)
+{
+    QStringList pasos = posicion(desde);
+    pasos << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int i = 1; i <= 5; ++i)
+        pasos << QStringLiteral("sleep") << QStringLiteral("0.1") << posicion(desde + (hasta - desde) * i / 5);
+    pasos << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+    std::unique_ptr<QProcess> xdotool(test::xdotoolAparte(pasos));
+    // The program runs meanwhile: a drag has a loop of its own.
+    return QTest::qWaitFor([&] { return xdotool->state() == QProcess::NotRunning; }, 20000);
+}
+
+// What reached a view, or a widget inside it (an entry's editor), from the
+// keyboard and the mouse. On a slow X server a key may come after the
+// dialog has closed: a row judges once its keys are in.
+class Llegadas : public QObject {
+public:
+    explicit Llegadas(QWidget* vista) : vista_(vista) { qApp->installEventFilter(this); }
+    bool tecla(int t) const { return teclas_.contains(t); }
+    bool soltado() const { return soltado_; }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (!objeto->isWidgetType() || !vista_)
+            return false;
+        auto* w = static_cast<QWidget*>(objeto);
+        if (w != vista_ && !vista_->isAncestorOf(w))
+            return false;
+        // A key bound to a shortcut (Delete) reaches the view as an override only.
+        if (evento->type() == QEvent::ShortcutOverride || evento->type() == QEvent::KeyPress)
+            teclas_.insert(static_cast<QKeyEvent*>(evento)->key());
+        else if (evento->type() == QEvent::MouseButtonRelease)
+            soltado_ = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> vista_;
+    QSet<int> teclas_;
+    bool soltado_ = false;
+};
 
 } // namespace
 
@@ -260,7 +278,7 @@ private Q_SLOTS:
             break;
         default: {
             // Printing to a file in the data folder, its name chosen with "...".
-            QVERIFY(examinaDesdeLaImpresion(datos, mira));
+            QVERIFY(test::examinaDesdeLaImpresion(datos, mira));
             break;
         }
         }
@@ -280,8 +298,11 @@ private Q_SLOTS:
 
     // A file dialog deletes, renames or moves nothing of what the program
     // lives on, by any of the ways Qt's own offers: the Delete key, F2, the
-    // entry's menu, a drag onto a folder of the list. The keys and the mouse
-    // arrive through the X server; every question is answered "Sí".
+    // entry's menu, a drag onto a folder of the list; and nothing is dragged
+    // out of it, from its list or from its places (the home folder, which
+    // holds the data folder, among them), for another program to move. The
+    // keys and the mouse arrive through the X server; every question is
+    // answered "Sí".
     void noBorraNiMueve_data()
     {
         QTest::addColumn<int>("quien"); // as in soloDialogosDeQt
@@ -295,6 +316,9 @@ private Q_SLOTS:
             QTest::addRow("save dialog, %s on base", a) << 0 << QString::fromLatin1(a) << QStringLiteral("base");
             QTest::addRow("print browse, %s on base", a) << 3 << QString::fromLatin1(a) << QStringLiteral("base");
         }
+        QTest::addRow("open dialog, drag of the home place") << 1 << QStringLiteral("lugar") << QStringLiteral("base");
+        QTest::addRow("save dialog, drag of the home place") << 0 << QStringLiteral("lugar") << QStringLiteral("base");
+        QTest::addRow("print browse, drag of the home place") << 3 << QStringLiteral("lugar") << QStringLiteral("base");
     }
     void noBorraNiMueve()
     {
@@ -321,23 +345,25 @@ private Q_SLOTS:
         QVERIFY(!antes.contains(QStringLiteral("(no existe)")));
 
         DiceSi siempre;
-        QString fallo;
+        QStringList fallos;
         bool hecho = false;
         const auto actua = [&] {
             QFileDialog* d = dialogoEnCurso();
             if (!d) {
-                fallo = QStringLiteral("no file dialog came up");
+                fallos << QStringLiteral("no file dialog came up");
                 return;
             }
             const Entrada e = entrada(d, carpeta, nombre);
             const Entrada sobre = entrada(d, carpeta, QStringLiteral("Respaldos"));
-            if (!e.vista || !e.indice.isValid() || !sobre.indice.isValid()) {
-                fallo = QStringLiteral("the dialog did not list %1").arg(nombre);
+            auto* lugares = d->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+            const int casa = d->sidebarUrls().indexOf(QUrl::fromLocalFile(QDir::homePath()));
+            if (!e.vista || !e.indice.isValid() || !sobre.indice.isValid() || !lugares || casa < 0) {
+                fallos << QStringLiteral("the dialog did not list %1 and the home place").arg(nombre);
                 d->reject();
                 return;
             }
             if (!QTest::qWaitForWindowExposed(d)) {
-                fallo = QStringLiteral("the dialog was never shown");
+                fallos << QStringLiteral("the dialog was never shown");
                 d->reject();
                 return;
             }
@@ -345,18 +371,37 @@ private Q_SLOTS:
             e.vista->setFocus(Qt::OtherFocusReason);
             e.vista->setCurrentIndex(e.indice);
             if (!QTest::qWaitFor([&] { return d->isActiveWindow() && e.vista->hasFocus(); }, 10000)) {
-                fallo = QStringLiteral("the dialog's list did not get the keyboard");
+                fallos << QStringLiteral("the dialog's list did not get the keyboard");
                 d->reject();
                 return;
             }
-            const QPoint desde = centroEnPantalla(e);
-            if (accion == QLatin1String("Supr")) {
-                test::xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
-            } else if (accion == QLatin1String("F2")) {
-                test::xdotool({QStringLiteral("key"), QStringLiteral("F2")});
-                QTest::qWait(200);
+            const bool deLugar = accion == QLatin1String("lugar");
+            QAbstractItemView* origen = deLugar ? lugares : e.vista;
+            const Llegadas llegadas(origen);
+            const test::ArrastresX arrastres;
+            if (!arrastres.activo()) {
+                fallos << QStringLiteral("the X server's drag selection could not be watched");
+                d->reject();
+                return;
+            }
+            const auto espera = [&](const std::function<bool()>& listo, const QString& que) {
+                if (!QTest::qWaitFor(listo, 10000))
+                    fallos << QStringLiteral("%1 never reached the list").arg(que);
+            };
+            // Into the entry's editor, if one opened, and Enter.
+            const auto renombra = [&] {
                 test::xdotool({QStringLiteral("type"), QStringLiteral("NUEVO")});
                 test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                espera([&] { return llegadas.tecla(Qt::Key_Return); }, QStringLiteral("Enter"));
+            };
+            QPoint desde = centroEnPantalla(e);
+            if (accion == QLatin1String("Supr")) {
+                test::xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+                espera([&] { return llegadas.tecla(Qt::Key_Delete); }, QStringLiteral("Delete"));
+            } else if (accion == QLatin1String("F2")) {
+                test::xdotool({QStringLiteral("key"), QStringLiteral("F2")});
+                espera([&] { return llegadas.tecla(Qt::Key_F2); }, QStringLiteral("F2"));
+                renombra();
             } else if (accion == QLatin1String("menu")) {
                 // The menu runs a loop of its own: it is looked at from a timer.
                 bool visto = false;
@@ -383,34 +428,39 @@ private Q_SLOTS:
                     QTest::qWaitFor([&] { return visto && !QApplication::activePopupWidget(); }, 10000));
                 vigia.stop();
                 if (!visto)
-                    fallo = QStringLiteral("the entry's menu did not come up");
+                    fallos << QStringLiteral("the entry's menu did not come up");
                 else if (peligrosas.size() != 2)
-                    fallo = QStringLiteral("the entry's menu lacks its delete and rename entries");
+                    fallos << QStringLiteral("the entry's menu lacks its delete and rename entries");
                 for (const QPointer<QAction>& a : peligrosas)
                     if (a && a->isEnabled()) {
                         a->trigger();
-                        if (a->objectName() == QLatin1String("qt_rename_action")) {
-                            QTest::qWait(200);
-                            test::xdotool({QStringLiteral("type"), QStringLiteral("NUEVO")});
-                            test::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-                        }
+                        if (a->objectName() == QLatin1String("qt_rename_action"))
+                            renombra();
                     }
             } else {
-                // Pressed on the entry, moved past the drag distance, let go on a folder.
-                const QPoint hasta = centroEnPantalla(sobre);
-                QStringList pasos = posicion(desde);
-                pasos << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown")
-                      << QStringLiteral("1");
-                for (int i = 1; i <= 5; ++i)
-                    pasos << QStringLiteral("sleep") << QStringLiteral("0.1")
-                          << posicion(desde + (hasta - desde) * i / 5);
-                pasos << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup")
-                      << QStringLiteral("1");
-                std::unique_ptr<QProcess> arrastre(test::xdotoolAparte(pasos));
-                if (!QTest::qWaitFor([&] { return arrastre->state() == QProcess::NotRunning; }, 20000))
-                    fallo = QStringLiteral("the drag did not end");
+                // From the entry onto a folder of the list, or from the home
+                // place down to the empty end of the places, where a drop
+                // would only add a place. A drag, once started, takes the
+                // button's release for itself.
+                QPoint hasta = centroEnPantalla(sobre);
+                if (deLugar) {
+                    const QModelIndex i = lugares->model()->index(casa, 0);
+                    const QRect r = lugares->visualRect(i);
+                    desde = lugares->viewport()->mapToGlobal(r.center());
+                    hasta = lugares->viewport()->mapToGlobal(QPoint(r.center().x(), lugares->viewport()->height() - 5));
+                }
+                if (!arrastra(desde, hasta))
+                    fallos << QStringLiteral("the drag did not end");
+                espera([&] { return llegadas.soltado() || arrastres.ofrecido(); },
+                       QStringLiteral("the mouse button's release"));
+                if (origen->dragEnabled())
+                    fallos << QStringLiteral("%1 starts drags").arg(origen->objectName());
+                // The press chose the place, as a click does.
+                if (deLugar && d->directory().canonicalPath() != QDir::home().canonicalPath())
+                    fallos << QStringLiteral("pressing the home place opened %1").arg(d->directory().path());
             }
-            QTest::qWait(500);
+            if (arrastres.ofrecido())
+                fallos << QStringLiteral("a drag was offered to the desktop");
             hecho = true;
             if (d->isVisible())
                 d->reject();
@@ -425,10 +475,10 @@ private Q_SLOTS:
             QTimer::singleShot(0, actua);
             dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), carpeta, QStringLiteral("Todos (*)"));
         } else {
-            QVERIFY(examinaDesdeLaImpresion(carpeta, actua));
+            QVERIFY(test::examinaDesdeLaImpresion(carpeta, actua));
         }
 
-        QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QStringLiteral("; "))));
         QVERIFY(hecho);
         QStringList despues;
         for (const QString& v : vigilados)

@@ -1,5 +1,6 @@
 #include "aperturas.h"
 #include "fixture.h"
+#include "impresion_archivo.h"
 
 #include "db/database.h"
 #include "ui/idioma.h"
@@ -375,6 +376,72 @@ private Q_SLOTS:
             QCOMPARE(elegido, QString());
         }
         QCOMPARE(contenido(), antes);
+    }
+
+    // Every file dialog, the program's and Qt's own, shows read-only, and
+    // neither its lists nor its places start a drag. Qt's static dialogs are
+    // prepared while Qt makes them, and then given their caller's options.
+    void todoDialogoSoloNombra_data()
+    {
+        QTest::addColumn<int>("dialogo");
+        QTest::addRow("open") << 0;
+        QTest::addRow("name") << 1;
+        QTest::addRow("folder") << 2;
+        QTest::addRow("Qt's own open") << 3;
+        QTest::addRow("Qt's own save") << 4;
+        QTest::addRow("the print dialog's browse button") << 5;
+    }
+    void todoDialogoSoloNombra()
+    {
+        QFETCH(int, dialogo);
+        QTemporaryDir dir;
+        bool visto = false;
+        QStringList mal;
+        const auto mira = [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            visto = d->isVisible();
+            if (!d->testOption(QFileDialog::ReadOnly))
+                mal << QStringLiteral("not read-only");
+            for (const char* nombre : {"listView", "treeView", "sidebar"}) {
+                auto* vista = d->findChild<QAbstractItemView*>(QLatin1String(nombre));
+                if (!vista)
+                    mal << QStringLiteral("no %1").arg(QLatin1String(nombre));
+                else if (vista->dragEnabled())
+                    mal << QStringLiteral("%1 starts drags").arg(QLatin1String(nombre));
+            }
+            d->reject();
+        };
+        if (dialogo != 5)
+            QTimer::singleShot(0, mira);
+        ui::DialogoArchivos dialogos;
+        const QString filtros = QStringLiteral("Todos (*)");
+        switch (dialogo) {
+        case 0:
+            dialogos.abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), dir.path(), filtros);
+            break;
+        case 1:
+            dialogos.nombreNuevo(nullptr, QStringLiteral("Exportar a PDF"), dir.filePath(QStringLiteral("x.pdf")),
+                                 filtros);
+            break;
+        case 2:
+            dialogos.carpeta(nullptr, QStringLiteral("Carpeta"), dir.path());
+            break;
+        case 3:
+            QFileDialog::getOpenFileName(nullptr, QStringLiteral("Abrir"), dir.path());
+            break;
+        case 4:
+            QFileDialog::getSaveFileName(nullptr, QStringLiteral("Imprimir a fichero..."),
+                                         dir.filePath(QStringLiteral("x.pdf")), QString(), nullptr,
+                                         QFileDialog::DontConfirmOverwrite);
+            break;
+        default:
+            QVERIFY(test::examinaDesdeLaImpresion(dir.path(), mira));
+            break;
+        }
+        QVERIFY(visto);
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join(QStringLiteral("; "))));
     }
 
     // The year database keeps the engine's locks on it and on its shared
