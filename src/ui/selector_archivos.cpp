@@ -253,8 +253,16 @@ void patronesNoSonNombres(QFileDialog& dialogo)
     QObject::disconnect(caja, &QLineEdit::returnPressed, &dialogo, nullptr);
     QObject::disconnect(botones, &QDialogButtonBox::accepted, &dialogo, nullptr);
     const auto acepta = [&dialogo, caja] {
-        if (!filtraPorPatron(dialogo, *caja))
-            static_cast<QDialog&>(dialogo).accept(); // the dialog's own, through the public slot
+        if (filtraPorPatron(dialogo, *caja))
+            return;
+        // As a path is typed Qt selects the row it reaches cleaned as text
+        // ("USB/../x" selects x of this folder, past the link USB) and would
+        // return that row: the name is taken as typed, as the system reads it.
+        if (caja->text().contains(QLatin1Char('/')))
+            for (auto* vista : dialogo.findChildren<QAbstractItemView*>())
+                if (vista->objectName() == QLatin1String("listView") || vista->objectName() == QLatin1String("treeView"))
+                    vista->clearSelection();
+        static_cast<QDialog&>(dialogo).accept(); // the dialog's own, through the public slot
     };
     QObject::connect(caja, &QLineEdit::returnPressed, &dialogo, acepta);
     QObject::connect(botones, &QDialogButtonBox::accepted, &dialogo, acepta);

@@ -38,7 +38,8 @@ public:
 // the files' names: the dialog opens no file it lists. It deletes, renames
 // and moves nothing either: its list is read-only and nothing is dragged out
 // of it or of its places. A name typed with a wildcard ("*", "?") filters the
-// list and is never returned.
+// list and is never returned; a path typed is returned as typed, never as the
+// row of the list it reaches cleaned as text.
 class DialogoArchivos : public SelectorArchivos {
 public:
     enum class Tipo { Abrir, Nombre, Carpeta };

@@ -36,6 +36,8 @@
 #include <QTreeView>
 #include <QWindow>
 #include <QtTest>
+#include <unistd.h>
+#include <QScopeGuard>
 #include <functional>
 #include <optional>
 
@@ -286,6 +288,8 @@ private Q_SLOTS:
         QTest::addRow("a symbolic link") << "simbolica" << "informe.pdf";
         QTest::addRow("a hard link") << "duro" << "duro.pdf";
         QTest::addRow("a symbolic link, extension added") << "simbolica" << "informe";
+        // The link leads to a name in bytes no text spells, itself a link to the database.
+        QTest::addRow("through a name in other bytes") << "bytes" << "informe.pdf";
     }
     void exportarAPdfRehusaLasBases()
     {
@@ -298,10 +302,16 @@ private Q_SLOTS:
         const QByteArray antes = test::huellaAparte(base);
         QTemporaryDir fuera;
         const QString pdf = fuera.filePath(QStringLiteral("%1.pdf").arg(QFileInfo(archivo).completeBaseName()));
-        if (liga == QLatin1String("duro"))
+        const QByteArray crudo = QFile::encodeName(fuera.path()) + "/\xff";
+        const auto quitaCrudo = qScopeGuard([crudo] { ::unlink(crudo.constData()); });
+        if (liga == QLatin1String("duro")) {
             QVERIFY(test::ligaDura(base, pdf));
-        else
+        } else if (liga == QLatin1String("bytes")) {
+            QCOMPARE(::symlink(QFile::encodeName(base).constData(), crudo.constData()), 0);
+            QCOMPARE(::symlink("\xff", QFile::encodeName(pdf).constData()), 0);
+        } else {
             QVERIFY(QFile::link(base, pdf));
+        }
         test::Carpeta c;
         ui::ScriptedPrompter prompter;
         VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());

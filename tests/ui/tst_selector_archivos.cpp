@@ -1,4 +1,5 @@
 #include "aperturas.h"
+#include "enlace_puntos.h"
 #include "fixture.h"
 #include "impresion_archivo.h"
 
@@ -376,6 +377,60 @@ private Q_SLOTS:
             QCOMPARE(elegido, QString());
         }
         QCOMPARE(contenido(), antes);
+    }
+
+    // A path typed through a link and back with "..": the file the system
+    // reaches is the one beside the link's target. Qt selects, as the path is
+    // typed, the row of the folder shown that the path reaches cleaned as
+    // text (here a file of the same name); the name comes back as typed.
+    void unaRutaVuelveComoSeEscribe_data()
+    {
+        QTest::addColumn<int>("dialogo");
+        QTest::addRow("open") << 0;
+        QTest::addRow("name") << 1;
+        QTest::addRow("Qt's own save") << 2;
+    }
+    void unaRutaVuelveComoSeEscribe()
+    {
+        QFETCH(int, dialogo);
+        QTemporaryDir dir;
+        test::EnlaceConPuntos enlace(dir.path());
+        QVERIFY(enlace.valido());
+        escribe(dir.filePath(QStringLiteral("paquete.zip")), 100);
+        escribe(enlace.alcanzado(QStringLiteral("paquete.zip")), 100);
+        const QString tecleado = enlace.nombre(QStringLiteral("paquete.zip"));
+        bool seleccionada = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !esperaListado(d, QStringLiteral("paquete.zip")))
+                return;
+            auto* linea = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            linea->clear();
+            QTest::keyClicks(linea, tecleado);
+            seleccionada = d->selectedFiles().contains(dir.filePath(QStringLiteral("paquete.zip")));
+            QTest::keyClick(linea, Qt::Key_Return);
+            if (QApplication::activeModalWidget() == d)
+                d->reject();
+        });
+        const QString filtros = QStringLiteral("Archivos Comprimidos (*.zip)");
+        QString elegido;
+        switch (dialogo) {
+        case 0:
+            elegido = ui::DialogoArchivos().abrir(nullptr, QStringLiteral("Seleccionar Archivo ..."), dir.path(), filtros);
+            break;
+        case 1:
+            elegido = ui::DialogoArchivos().nombreNuevo(nullptr, QStringLiteral("Guardar Respaldo en ..."),
+                                                        dir.filePath(QStringLiteral("otro.zip")), filtros);
+            break;
+        default:
+            elegido = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Imprimir a fichero..."),
+                                                   dir.filePath(QStringLiteral("otro.zip")), filtros, nullptr,
+                                                   QFileDialog::DontConfirmOverwrite);
+            break;
+        }
+        // Qt did select the cleaned row: without it the case shows nothing.
+        QVERIFY(seleccionada);
+        QCOMPARE(elegido, tecleado);
     }
 
     // Every file dialog, the program's and Qt's own, shows read-only, and
