@@ -189,22 +189,17 @@ private Q_SLOTS:
         QFETCH(QString, archivo);
         test::Fixture f;
         llenaHojas(f.db(), 20);
-        f.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
-        const QString datos = f.estado().RutaDatos();
-        test::EnlaceConPuntos enlace(datos);
-        QVERIFY(enlace.valido());
-        f.candadosTomados();
-        const QString base = f.estado().RutaBase();
-        const QByteArray huellaPlantilla = test::huellaAparte(f.estado().rutaPlantilla());
-        const test::SinRastro rastro(base, {datos});
+        // The send logs itself in the year database.
+        const test::DatosConEnlace datos(f, false);
+        QVERIFY(datos.valido());
+        const test::EnlaceConPuntos& enlace = datos.enlace();
         exchange::DatosEnvio d;
         d.tablas = {QStringLiteral("CATCIE10")};
 
         const auto r = exchange::GeneraEnvio(f.estado(), d, enlace.nombre(archivo));
 
         QCOMPARE(r.velmorias, 20);
-        QCOMPARE(rastro.cambios(), QString());
-        QCOMPARE(test::huellaAparte(f.estado().rutaPlantilla()), huellaPlantilla);
+        QCOMPARE(datos.cambios(), QString());
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 20);
         QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{archivo});
         QTemporaryDir dir;

@@ -240,15 +240,9 @@ private Q_SLOTS:
         QFETCH(QString, archivo);
         test::Fixture fx;
         llena(fx.db());
-        fx.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
-        const QString datos = fx.estado().RutaDatos();
-        test::EnlaceConPuntos enlace(datos);
-        QVERIFY(enlace.valido());
-        fx.candadosTomados();
-        const QString base = fx.estado().RutaBase();
-        const QByteArray huellaBase = test::huellaAparte(base);
-        const QByteArray huellaPlantilla = test::huellaAparte(fx.estado().rutaPlantilla());
-        const test::SinRastro rastro(base, {datos});
+        const test::DatosConEnlace datos(fx);
+        QVERIFY(datos.valido());
+        const test::EnlaceConPuntos& enlace = datos.enlace();
         {
             files::ReemplazoSeguro destino(enlace.nombre(archivo));
             exchange::LibroXlsx libro(destino.rutaTemporal(), enlace.nombre(archivo));
@@ -257,9 +251,7 @@ private Q_SLOTS:
             libro.cierra();
             destino.confirma();
         }
-        QCOMPARE(rastro.cambios(), QString());
-        QCOMPARE(test::huellaAparte(base), huellaBase);
-        QCOMPARE(test::huellaAparte(fx.estado().rutaPlantilla()), huellaPlantilla);
+        QCOMPARE(datos.cambios(), QString());
         QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{archivo});
         QCOMPARE(test::cuenta(test::parteXlsx(enlace.alcanzado(archivo), QStringLiteral("xl/worksheets/sheet1.xml")),
                               QStringLiteral("row")),

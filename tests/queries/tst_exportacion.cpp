@@ -334,22 +334,14 @@ private Q_SLOTS:
     {
         QFETCH(int, formato);
         QFETCH(QString, archivo);
-        const QString datos = fx_->estado().RutaDatos();
-        test::EnlaceConPuntos enlace(datos);
-        QVERIFY(enlace.valido());
-        fx_->creaBase(QStringLiteral("2005"), QStringLiteral("36"));
-        fx_->candadosTomados();
-        const QString base = fx_->estado().RutaBase();
-        const QByteArray huellaBase = test::huellaAparte(base);
-        const QByteArray huellaPlantilla = test::huellaAparte(fx_->estado().rutaPlantilla());
         const QVariant hojas = fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS"));
-        const test::SinRastro rastro(base, {datos});
+        const test::DatosConEnlace datos(*fx_);
+        QVERIFY(datos.valido());
+        const test::EnlaceConPuntos& enlace = datos.enlace();
 
         ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato(formato), enlace.nombre(archivo));
 
-        QCOMPARE(rastro.cambios(), QString());
-        QCOMPARE(test::huellaAparte(base), huellaBase);
-        QCOMPARE(test::huellaAparte(fx_->estado().rutaPlantilla()), huellaPlantilla);
+        QCOMPARE(datos.cambios(), QString());
         QCOMPARE(fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")), hojas);
         QVERIFY(QFileInfo(enlace.alcanzado(archivo)).size() > 0);
         QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{archivo});

@@ -67,6 +67,11 @@ SinDescriptoresNuevos::~SinDescriptoresNuevos()
 
 void SinDescriptoresNuevos::empieza()
 {
+    // A removed file's last descriptor is closed on a worker thread (a
+    // temporary let go just before, say): closed after the limit is set, it
+    // would leave a number free below it.
+    for (int i = 0; i < 200 && abiertosBorrados() > 0; ++i)
+        ::usleep(10000);
     // A new descriptor takes the lowest free number.
     const int libre = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ::close(libre);

@@ -1,5 +1,7 @@
 #include "enlace_puntos.h"
 
+#include "fixture.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -47,6 +49,29 @@ QStringList nombresProtegidosDeEjemplo()
 {
     return {QStringLiteral("VELMORIAS0436.db"), QStringLiteral("VELMORIAS00.db"), QStringLiteral("VELMORIAS0436.db-wal"),
             QStringLiteral("VELMORIAS0536.db")};
+}
+
+DatosConEnlace::DatosConEnlace(Fixture& fx, bool baseIgual)
+    : base_(fx.estado().RutaBase()), plantilla_(fx.estado().rutaPlantilla()), enlace_(fx.estado().RutaDatos())
+{
+    fx.creaBase(QStringLiteral("2005"), QStringLiteral("36"));
+    fx.candadosTomados();
+    if (baseIgual)
+        huellaBase_ = huellaAparte(base_);
+    huellaPlantilla_ = huellaAparte(plantilla_);
+    rastro_.emplace(base_, QStringList{fx.estado().RutaDatos()});
+}
+
+QString DatosConEnlace::cambios() const
+{
+    QStringList r;
+    if (const QString c = rastro_->cambios(); !c.isEmpty())
+        r << c;
+    if (!huellaBase_.isEmpty() && huellaAparte(base_) != huellaBase_)
+        r << QStringLiteral("the year database changed");
+    if (huellaAparte(plantilla_) != huellaPlantilla_)
+        r << QStringLiteral("the template changed");
+    return r.join(QStringLiteral("; "));
 }
 
 QStringList identidades(const QString& carpeta)

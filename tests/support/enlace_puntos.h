@@ -1,8 +1,12 @@
 #pragma once
 
+#include "descriptores.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace vel::test {
 
@@ -31,6 +35,31 @@ private:
 // The names a protected file of the year 2004/36 can be written as, past
 // the link: the open database, the template, its log and another year.
 QStringList nombresProtegidosDeEjemplo();
+
+class Fixture;
+
+// A fixture's data folder with another year's database, the link USB in it,
+// the year's locks taken, and what a write through the link must leave as
+// it found: the year database (unless `baseIgual` is false, for a write that
+// logs itself there) and the template byte for byte, read by another process;
+// the data folder's entries with their inodes; the locks, the descriptors and
+// no child process.
+class DatosConEnlace {
+public:
+    explicit DatosConEnlace(Fixture& fx, bool baseIgual = true);
+    bool valido() const { return enlace_.valido(); }
+    const EnlaceConPuntos& enlace() const { return enlace_; }
+    // What changed; empty when nothing did.
+    QString cambios() const;
+
+private:
+    QString base_;
+    QString plantilla_;
+    EnlaceConPuntos enlace_;
+    QByteArray huellaBase_;
+    QByteArray huellaPlantilla_;
+    std::optional<SinRastro> rastro_;
+};
 
 // Each file of a folder with its device and inode ("VELMORIAS0436.db 2049:1234"),
 // sorted: a file replaced under the same name shows.
