@@ -90,7 +90,6 @@ lxw_worksheet* LibroXlsx::agregaHoja(const QString& nombre)
     }
 }
 
-
 lxw_format* LibroXlsx::formato(bool negrita, double tamano)
 {
     if (!negrita && tamano <= 0)

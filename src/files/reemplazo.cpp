@@ -145,6 +145,38 @@ QString conAnterior(const QString& texto, const QString& destino)
     return texto + clausula;
 }
 
+namespace {
+
+// Why writing `f` failed. Qt keeps no reason for a write the system cut
+// short (a full disk takes part of the bytes, then none): one more byte at
+// the end of the file, a temporary thrown away anyway, asks the system.
+QString razonDeEscritura(QFile& f)
+{
+    if (f.isOpen() && f.error() != QFileDevice::OpenError) {
+        const char byte = 0;
+        const off_t fin = ::lseek(f.handle(), 0, SEEK_END);
+        if (fin >= 0 && ::pwrite(f.handle(), &byte, 1, fin) < 0)
+            return textoSistema(errno);
+    }
+    return textoFallaArchivo(f);
+}
+
+} // namespace
+
+void escribeEnLugarDe(const QString& destino, const std::function<bool(QFile&)>& escribe,
+                      const std::function<QString(const QFileDevice&, const QString&)>& falla)
+{
+    ReemplazoSeguro reemplazo(destino);
+    QFile f(reemplazo.rutaTemporal());
+    // The reason is read before close(), which forgets it.
+    if (!f.open(QIODevice::WriteOnly) || !escribe(f) || !f.flush())
+        throw ErrorArchivo(conAnterior(falla(f, razonDeEscritura(f)), destino));
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        throw ErrorArchivo(conAnterior(falla(f, textoFallaArchivo(f)), destino));
+    reemplazo.confirma();
+}
+
 bool borraArchivo(const QString& ruta)
 {
     const QByteArray nativa = QFile::encodeName(ruta);

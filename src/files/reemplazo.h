@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
+class QFile;
 class QFileDevice;
 
 namespace vel::files {
@@ -50,6 +52,15 @@ private:
     QString temporal_;
     bool hecho_ = false;
 };
+
+// Writes `destino` whole or not at all, through a ReemplazoSeguro: `escribe`
+// fills its temporary, open for writing. When it returns false or the file
+// refuses its bytes, ErrorArchivo says `falla(the file, the system's reason
+// in Spanish)` and, while there is one, that the earlier file stayed;
+// ReemplazoSeguro's own failures, and whatever `escribe` throws, go on as
+// they are, the temporary gone.
+void escribeEnLugarDe(const QString& destino, const std::function<bool(QFile&)>& escribe,
+                      const std::function<QString(const QFileDevice&, const QString& razon)>& falla);
 
 // Refuses at once, before any long work starts, a destination that could
 // not be replaced at its end: a missing folder, a folder that takes no new

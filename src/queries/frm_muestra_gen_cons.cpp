@@ -196,10 +196,6 @@ bool FrmMuestraGenCons::AsignaDatos()
     } catch (const files::ErrorArchivo& e) {
         prompter_.aviso(e.mensaje(), QStringLiteral("Exportar Datos"), ui::Prompter::Icono::Critico);
         return false;
-    } catch (const db::DbError& e) {
-        prompter_.aviso(QStringLiteral("No se pudo exportar a %1: %2").arg(QDir::toNativeSeparators(ruta), db::causaMotor(e)),
-                        QStringLiteral("Exportar Datos"), ui::Prompter::Icono::Critico);
-        return false;
     }
     accept();
     return true;

@@ -227,17 +227,11 @@ bool PanelCriterio::graba(const ArchivoConsulta& a)
     // Written where the system reaches with the name as judged, and over the
     // earlier file only once whole.
     try {
-        files::ReemplazoSeguro reemplazo(ruta);
-        QFile f(reemplazo.rutaTemporal());
-        bool escrito = f.open(QIODevice::WriteOnly) && f.write(cod.bytes) == cod.bytes.size() && f.flush();
-        f.close();
-        escrito = escrito && f.error() == QFileDevice::NoError;
-        if (!escrito) {
-            informa(files::conAnterior(QStringLiteral("%1 - %2").arg(int(f.error())).arg(files::textoFallaArchivo(f)),
-                                       ruta));
-            return false;
-        }
-        reemplazo.confirma();
+        files::escribeEnLugarDe(
+            ruta, [&](QFile& f) { return f.write(cod.bytes) == cod.bytes.size(); },
+            [](const QFileDevice& f, const QString& razon) {
+                return QStringLiteral("%1 - %2").arg(int(f.error())).arg(razon);
+            });
     } catch (const files::ErrorArchivo& e) {
         informa(e.mensaje());
         return false;

@@ -104,17 +104,12 @@ void guardaPdf(const Documento& documento, const QString& ruta, const ui::Avance
     // made where the system reaches with the name as judged (Qt's own safe
     // writer would make its temporary where the name, cleaned, leads).
     try {
-        files::ReemplazoSeguro reemplazo(ruta);
-        QFile f(reemplazo.rutaTemporal());
-        bool escrito = f.open(QIODevice::WriteOnly) && documento.escribePdf(&f, avance) && f.flush();
-        f.close();
-        escrito = escrito && f.error() == QFileDevice::NoError;
-        if (!escrito)
-            throw files::ErrorArchivo(files::conAnterior(QStringLiteral("No se pudo escribir el archivo %1: %2")
-                                                             .arg(comillas(QDir::toNativeSeparators(ruta)),
-                                                                  files::textoFallaArchivo(f)),
-                                                         ruta));
-        reemplazo.confirma();
+        files::escribeEnLugarDe(
+            ruta, [&](QFile& f) { return documento.escribePdf(&f, avance); },
+            [&](const QFileDevice&, const QString& razon) {
+                return QStringLiteral("No se pudo escribir el archivo %1: %2")
+                    .arg(comillas(QDir::toNativeSeparators(ruta)), razon);
+            });
     } catch (const files::ErrorArchivo& e) {
         // A folder that takes no file is named alone: the clerk reads which file it was for.
         const bool nombrado = e.mensaje().contains(QDir::toNativeSeparators(ruta))

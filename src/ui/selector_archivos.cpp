@@ -242,6 +242,16 @@ bool filtraPorPatron(QFileDialog& dialogo, QLineEdit& caja)
     return true;
 }
 
+// The dialog's two views of the folder's files: the list and the details.
+QList<QAbstractItemView*> vistasDeArchivos(QFileDialog& dialogo)
+{
+    QList<QAbstractItemView*> r;
+    for (const char* nombre : {"listView", "treeView"})
+        if (auto* vista = dialogo.findChild<QAbstractItemView*>(QLatin1String(nombre)))
+            r << vista;
+    return r;
+}
+
 void patronesNoSonNombres(QFileDialog& dialogo)
 {
     auto* caja = dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -259,9 +269,8 @@ void patronesNoSonNombres(QFileDialog& dialogo)
         // ("USB/../x" selects x of this folder, past the link USB) and would
         // return that row: the name is taken as typed, as the system reads it.
         if (caja->text().contains(QLatin1Char('/')))
-            for (auto* vista : dialogo.findChildren<QAbstractItemView*>())
-                if (vista->objectName() == QLatin1String("listView") || vista->objectName() == QLatin1String("treeView"))
-                    vista->clearSelection();
+            for (QAbstractItemView* vista : vistasDeArchivos(dialogo))
+                vista->clearSelection();
         static_cast<QDialog&>(dialogo).accept(); // the dialog's own, through the public slot
     };
     QObject::connect(caja, &QLineEdit::returnPressed, &dialogo, acepta);
@@ -278,9 +287,8 @@ void patronesNoSonNombres(QFileDialog& dialogo)
 void soloNombra(QFileDialog& dialogo)
 {
     dialogo.setOption(QFileDialog::ReadOnly, true);
-    for (const char* nombre : {"listView", "treeView"})
-        if (auto* vista = dialogo.findChild<QAbstractItemView*>(QLatin1String(nombre)))
-            vista->setDragDropMode(QAbstractItemView::NoDragDrop);
+    for (QAbstractItemView* vista : vistasDeArchivos(dialogo))
+        vista->setDragDropMode(QAbstractItemView::NoDragDrop);
     if (auto* lugares = dialogo.findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
         lugares->setDragDropMode(QAbstractItemView::DropOnly);
 }

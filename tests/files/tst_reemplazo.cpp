@@ -184,6 +184,63 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), anterior ? QStringList{QStringLiteral("consulta.sql")} : QStringList{});
     }
 
+    // A file written whole or not at all: a writer that fails, a disk that
+    // refuses the bytes (here a file size limit, which binds the superuser
+    // too) or a writer that throws leave the earlier file as it was and no
+    // temporary; the failure's text says the earlier file stayed.
+    void escribeEnLugarDe_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addRow("written") << "bien";
+        QTest::addRow("the writer fails") << "falso";
+        QTest::addRow("the disk refuses the bytes") << "lleno";
+        QTest::addRow("the writer throws") << "lanza";
+    }
+    void escribeEnLugarDe()
+    {
+        QFETCH(QString, caso);
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(QStringLiteral("informe.pdf"));
+        escribe(destino, "viejo");
+        const QByteArray nuevo(64 * 1024, 'n');
+        QString mensaje;
+        try {
+            std::optional<test::TopeDeArchivos> tope;
+            if (caso == QLatin1String("lleno"))
+                QVERIFY(tope.emplace(4096).activo());
+            files::escribeEnLugarDe(
+                destino,
+                [&](QFile& f) {
+                    if (caso == QLatin1String("lanza"))
+                        throw std::runtime_error("detenido");
+                    // In pieces, as a document is written.
+                    for (qsizetype i = 0; i < nuevo.size(); i += 512)
+                        if (f.write(nuevo.mid(i, 512)) != 512)
+                            return false;
+                    return caso != QLatin1String("falso");
+                },
+                [](const QFileDevice&, const QString& razon) { return QStringLiteral("falló: %1").arg(razon); });
+        } catch (const files::ErrorArchivo& e) {
+            mensaje = e.mensaje();
+        } catch (const std::runtime_error&) {
+            mensaje = QStringLiteral("lanzado");
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("informe.pdf")});
+        if (caso == QLatin1String("bien")) {
+            QCOMPARE(mensaje, QString());
+            QCOMPARE(lee(destino), nuevo);
+            return;
+        }
+        QCOMPARE(lee(destino), QByteArray("viejo"));
+        if (caso == QLatin1String("lanza"))
+            QCOMPARE(mensaje, QStringLiteral("lanzado"));
+        else if (caso == QLatin1String("falso"))
+            QCOMPARE(mensaje, QStringLiteral("falló: error desconocido; el archivo anterior quedó como estaba"));
+        else
+            QCOMPARE(mensaje, QStringLiteral("falló: el archivo excede el tamaño que se le permite; el archivo "
+                                             "anterior quedó como estaba"));
+    }
+
     // Without confirma() the old file stays as it was and no temporary remains.
     void unconfirmedLeavesTheOldFile()
     {
