@@ -83,10 +83,15 @@ void ProgramState::setEntidad(const QString& texto)
     Q_EMIT entidadCambiada(texto);
 }
 
+QString rutaCandado(const QString& raiz)
+{
+    return QDir(raiz).filePath(QStringLiteral("VELMORIAS.lck"));
+}
+
 files::Protegidos protegidosDe(const ProgramState& estado)
 {
     return {estado.cnBase.path().isEmpty() ? estado.RutaBase() : estado.cnBase.path(), estado.rutaPlantilla(),
-            estado.RutaDatos()};
+            estado.RutaDatos(), rutaCandado(estado.raiz())};
 }
 
 } // namespace vel::db

@@ -16,6 +16,9 @@ QString nombreBaseAno(const QString& ano, const QString& estado);
 // otherwise the program's own folder.
 QString raizDatos();
 
+// The lock file in the data root that one running program holds for its life.
+QString rutaCandado(const QString& raiz);
+
 // The program's state: the open year database and what names it, and the
 // message panel every long operation writes to. One instance for the program.
 class ProgramState : public QObject {

@@ -1,11 +1,14 @@
 #include "files/protegidos.h"
 
+#include "files/reemplazo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -26,40 +29,62 @@ const QRegularExpression& nombreAnual()
     return r;
 }
 
-// More links than anything in the process follows for one name: the system
-// stops at 40, Qt's safe writer at 127 on the last part alone.
+// More links than the system follows for one name (40).
 constexpr int kEnlacesMaximos = 256;
 // Longer than any target a link can hold; a longer answer is no link's.
 constexpr qsizetype kDestinoMaximo = qsizetype(1) << 20;
 
+// What a protected file is, for the clerk's message.
+enum class Clase { Base, Candado };
+
+// Where a name leads, or the errno that stops following it (ELOOP for a loop
+// or too many links).
+struct Camino {
+    QByteArray ruta;
+    int numero = 0;
+    explicit operator bool() const { return numero == 0; }
+};
+
 // The current folder in the system's bytes; Qt's text of it may lose some.
-QByteArray carpetaActual()
+// The errno when the system cannot give it (the folder removed, say).
+Camino carpetaActual()
 {
     const std::unique_ptr<char, decltype(&std::free)> c(::getcwd(nullptr, 0), &std::free);
-    return c ? QByteArray(c.get()) : QByteArray();
+    const int numero = errno;
+    if (!c)
+        return {{}, numero ? numero : ENOENT};
+    return {QByteArray(c.get())};
 }
 
-QByteArray absolutaNativa(const QByteArray& ruta)
+// A relative name read from a folder that cannot be known could be anywhere.
+Camino absolutaNativa(const QByteArray& ruta)
 {
-    return ruta.startsWith('/') ? ruta : carpetaActual() + '/' + ruta;
+    if (ruta.startsWith('/'))
+        return {ruta};
+    Camino actual = carpetaActual();
+    if (actual)
+        actual.ruta += '/' + ruta;
+    return actual;
 }
 
 // A link's target, whole. Links under /proc and /dev/fd report no length, and
 // any link may change between the look and the read: the buffer grows until
-// the target fits.
-std::optional<QByteArray> leeEnlace(const QByteArray& enlace, off_t largoDicho)
+// the target fits. The errno when it cannot be read.
+Camino leeEnlace(const QByteArray& enlace, off_t largoDicho)
 {
-    qsizetype largo = largoDicho > 0 ? qsizetype(largoDicho) + 1 : 256;
+    qsizetype largo = largoDicho > 0 ? std::min(qsizetype(largoDicho) + 1, kDestinoMaximo) : 256;
     for (;;) {
         QByteArray destino(largo, '\0');
         const ssize_t n = ::readlink(enlace.constData(), destino.data(), size_t(destino.size()));
-        if (n <= 0)
-            return std::nullopt;
+        if (n < 0)
+            return {{}, errno};
+        if (n == 0)
+            return {{}, ENOENT};
         if (n < destino.size())
-            return destino.left(n);
+            return {destino.left(n)};
         if (largo >= kDestinoMaximo)
-            return std::nullopt;
-        largo *= 4;
+            return {{}, ENAMETOOLONG};
+        largo = std::min(largo * 4, kDestinoMaximo);
     }
 }
 
@@ -67,9 +92,10 @@ std::optional<QByteArray> leeEnlace(const QByteArray& enlace, off_t largoDicho)
 // by part from the root, each link replaced by its target where the link is,
 // a relative target taken from the link's real folder; all in bytes, as the
 // names are. A name whose part does not exist yet leads to where writing
-// would make it. Empty when the name cannot be followed to its end: a loop of
-// links, or more than anything would follow.
-std::optional<QByteArray> destinoReal(const QByteArray& absoluta)
+// would make it. A part the system will not let be looked at (too long a
+// name, no permission, a failing disk) stops the walk: what lies past it is
+// unknown, never "nothing".
+Camino destinoReal(const QByteArray& absoluta)
 {
     QList<QByteArray> pendientes = absoluta.split('/');
     QByteArray actual; // real, without links; empty is the root
@@ -86,6 +112,8 @@ std::optional<QByteArray> destinoReal(const QByteArray& absoluta)
         const QByteArray siguiente = actual + '/' + parte;
         struct stat st {};
         if (::lstat(siguiente.constData(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return {{}, errno};
             // Nothing there: the rest can only be made, never reached through a link.
             actual = siguiente;
             for (const QByteArray& resto : std::as_const(pendientes)) {
@@ -103,44 +131,39 @@ std::optional<QByteArray> destinoReal(const QByteArray& absoluta)
             continue;
         }
         if (++enlaces > kEnlacesMaximos)
-            return std::nullopt;
-        const auto objetivo = leeEnlace(siguiente, st.st_size);
+            return {{}, ELOOP};
+        const Camino objetivo = leeEnlace(siguiente, st.st_size);
         if (!objetivo)
-            return std::nullopt;
-        if (objetivo->startsWith('/'))
+            return objetivo;
+        if (objetivo.ruta.startsWith('/'))
             actual.clear();
-        pendientes = objetivo->split('/') + pendientes;
+        pendientes = objetivo.ruta.split('/') + pendientes;
     }
-    return actual.isEmpty() ? QByteArray("/") : actual;
+    return {actual.isEmpty() ? QByteArray("/") : actual};
 }
 
-// Where Qt's own writers go with a name: they follow the links of its last
-// part themselves, taking a relative target from the folder as spelled, and
-// then hand the result to the system. Empty when Qt would stop on a link.
-std::optional<QByteArray> destinoSegunQt(const QString& ruta)
+QByteArray carpetaDeNativa(const QByteArray& ruta)
 {
-    QFileInfo fi(ruta);
-    for (int saltos = 0; fi.isSymLink(); ++saltos) {
-        if (saltos == kEnlacesMaximos)
-            return std::nullopt;
-        fi = QFileInfo(fi.symLinkTarget());
-    }
-    return destinoReal(absolutaNativa(QFile::encodeName(fi.filePath())));
+    return ruta.left(std::max<qsizetype>(ruta.lastIndexOf('/'), 1));
+}
+
+QByteArray ultimaParte(const QByteArray& ruta)
+{
+    return ruta.mid(ruta.lastIndexOf('/') + 1);
 }
 
 // The folder entry a rename onto the name replaces: the last part itself,
 // even a link, in the folder the system reaches. Empty for a name whose last
 // part names no entry.
-std::optional<QByteArray> entradaReal(const QByteArray& absoluta)
+Camino entradaReal(const QByteArray& absoluta)
 {
-    const qsizetype barra = absoluta.lastIndexOf('/');
-    const QByteArray ultima = absoluta.mid(barra + 1);
+    const QByteArray ultima = ultimaParte(absoluta);
     if (ultima.isEmpty() || ultima == "." || ultima == "..")
-        return std::nullopt;
-    const auto carpeta = destinoReal(absoluta.left(std::max<qsizetype>(barra, 1)));
-    if (!carpeta)
-        return std::nullopt;
-    return (*carpeta == "/" ? QByteArray() : *carpeta) + '/' + ultima;
+        return {};
+    Camino carpeta = destinoReal(carpetaDeNativa(absoluta));
+    if (carpeta)
+        carpeta.ruta = (carpeta.ruta == "/" ? QByteArray() : carpeta.ruta) + '/' + ultima;
+    return carpeta;
 }
 
 struct Identidad {
@@ -158,37 +181,69 @@ std::optional<Identidad> identidad(const QByteArray& ruta)
     return Identidad{st.st_dev, st.st_ino};
 }
 
-// Every protected file's name, whether it exists or not.
-QList<QByteArray> nombresProtegidos(const Protegidos& p)
+struct Protegido {
+    QByteArray real;                  // where its name leads
+    std::optional<Identidad> carpeta; // the folder that holds it
+    std::optional<Identidad> archivo; // the file itself, where it exists
+    Clase clase;
+};
+
+// Every protected file, whether it exists or not.
+QList<Protegido> protegidos(const Protegidos& p)
 {
-    QList<QByteArray> r;
+    QList<std::pair<QByteArray, Clase>> nombres;
     for (const QString& base : {p.baseAbierta, p.plantilla})
         if (!base.isEmpty())
             for (const char* c : kCompaneros)
-                r << absolutaNativa(QFile::encodeName(base) + c);
+                nombres.append({QFile::encodeName(base) + c, Clase::Base});
     if (!p.carpetaDatos.isEmpty()) {
         // Listing a folder reads its entries, never the files.
         const QStringList anuales = QDir(p.carpetaDatos).entryList(QDir::Files | QDir::System | QDir::Hidden);
         for (const QString& n : anuales)
             if (nombreAnual().match(n).hasMatch())
-                r << absolutaNativa(QFile::encodeName(QDir(p.carpetaDatos).filePath(n)));
+                nombres.append({QFile::encodeName(QDir(p.carpetaDatos).filePath(n)), Clase::Base});
+    }
+    if (!p.candado.isEmpty())
+        nombres.append({QFile::encodeName(p.candado), Clase::Candado});
+
+    QList<Protegido> r;
+    for (const auto& [nombre, clase] : std::as_const(nombres)) {
+        const Camino dado = absolutaNativa(nombre);
+        if (!dado)
+            continue;
+        const QByteArray& absoluta = dado.ruta;
+        const Camino real = destinoReal(absoluta);
+        const QByteArray ruta = real ? real.ruta : absoluta;
+        r.append({ruta, identidad(carpetaDeNativa(ruta)), identidad(absoluta), clase});
     }
     return r;
 }
 
-QString texto(const QString& ruta, Uso uso, bool sinFin)
+QString eleccion(Uso uso)
+{
+    return uso == Uso::Escribir ? QStringLiteral("elija otro nombre") : QStringLiteral("elija otro archivo");
+}
+
+QString texto(const QString& ruta, Uso uso, Clase clase)
 {
     const QString nombre = QDir::toNativeSeparators(ruta);
-    const QString eleccion = uso == Uso::Escribir ? QStringLiteral("elija otro nombre") : QStringLiteral("elija otro archivo");
-    if (sinFin)
+    const QString accion = uso == Uso::Escribir ? QStringLiteral("reemplazar") : QStringLiteral("abrir aquí");
+    if (clase == Clase::Candado)
+        return QStringLiteral("El archivo %1 lo usa el sistema mientras está abierto y no se puede %2; %3.")
+            .arg(nombre, accion, eleccion(uso));
+    return QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede %2; %3.")
+        .arg(nombre, accion, eleccion(uso));
+}
+
+QString textoSinCamino(const QString& ruta, Uso uso, int numero)
+{
+    const QString nombre = QDir::toNativeSeparators(ruta);
+    if (numero == ELOOP)
         return QStringLiteral("El nombre %1 pasa por demasiados enlaces, o por un ciclo de enlaces, y no se sabe a "
                               "qué archivo llega; %2.")
-            .arg(nombre, eleccion);
-    return uso == Uso::Escribir
-               ? QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede reemplazar; %2.")
-                     .arg(nombre, eleccion)
-               : QStringLiteral("El archivo %1 es una base de datos del sistema y no se puede abrir aquí; %2.")
-                     .arg(nombre, eleccion);
+            .arg(nombre, eleccion(uso));
+    return QStringLiteral("No se sabe a qué archivo llega el nombre %1 (%2); %3.")
+        .arg(nombre, textoSistema(numero), eleccion(uso));
 }
 
 } // namespace
@@ -197,41 +252,47 @@ QString motivoProtegido(const Protegidos& p, const QString& ruta, Uso uso)
 {
     if (ruta.isEmpty())
         return {};
-    const QByteArray dada = absolutaNativa(QFile::encodeName(ruta));
+    const Camino nombrada = absolutaNativa(QFile::encodeName(ruta));
+    if (!nombrada)
+        return textoSinCamino(ruta, uso, nombrada.numero);
+    const QByteArray& dada = nombrada.ruta;
 
-    // Every file the name may reach: through the system, through Qt's
-    // writers first, and the entry a rename replaces.
-    const auto directo = destinoReal(dada);
-    const auto segunQt = destinoSegunQt(ruta);
-    if (!directo || !segunQt)
-        return texto(ruta, uso, true);
-    QList<QByteArray> finales{*directo, *segunQt};
-    if (const auto entrada = entradaReal(dada))
-        finales << *entrada;
+    // Every file the name may reach: where the system leads it, and the
+    // entry a rename replaces.
+    const Camino directo = destinoReal(dada);
+    if (!directo)
+        return textoSinCamino(ruta, uso, directo.numero);
+    QList<QByteArray> finales{directo.ruta};
+    if (const Camino entrada = entradaReal(dada); !entrada)
+        return textoSinCamino(ruta, uso, entrada.numero);
+    else if (!entrada.ruta.isEmpty())
+        finales << entrada.ruta;
 
-    QList<QByteArray> reales;
-    QList<Identidad> identidades;
-    for (const QByteArray& q : nombresProtegidos(p)) {
-        reales << destinoReal(q).value_or(q);
-        if (const auto id = identidad(q))
-            identidades << *id;
-    }
-    const QByteArray datos =
-        p.carpetaDatos.isEmpty() ? QByteArray() : destinoReal(absolutaNativa(QFile::encodeName(p.carpetaDatos))).value_or(QByteArray());
+    const QList<Protegido> lista = protegidos(p);
+    const Camino datosDados = p.carpetaDatos.isEmpty() ? Camino{{}, ENOENT} : absolutaNativa(QFile::encodeName(p.carpetaDatos));
+    const Camino datos = datosDados ? destinoReal(datosDados.ruta) : datosDados;
+    const std::optional<Identidad> idDatos = datos ? identidad(datos.ruta) : std::nullopt;
     for (const QByteArray& final : std::as_const(finales)) {
-        if (reales.contains(final))
-            return texto(ruta, uso, false);
-        const qsizetype barra = final.lastIndexOf('/');
-        if (!datos.isEmpty() && final.left(std::max<qsizetype>(barra, 1)) == datos
-            && nombreAnual().match(QFile::decodeName(final.mid(barra + 1))).hasMatch())
-            return texto(ruta, uso, false);
-        if (const auto id = identidad(final); id && identidades.contains(*id))
-            return texto(ruta, uso, false);
+        const QByteArray carpeta = carpetaDeNativa(final);
+        const QByteArray nombre = ultimaParte(final);
+        const std::optional<Identidad> idCarpeta = identidad(carpeta);
+        const std::optional<Identidad> idFinal = identidad(final);
+        for (const Protegido& q : lista) {
+            // The folder may be reached by another path, and the file not made yet.
+            const bool mismaCarpeta = idCarpeta && q.carpeta == idCarpeta && ultimaParte(q.real) == nombre;
+            if (q.real == final || mismaCarpeta || (idFinal && q.archivo == idFinal))
+                return texto(ruta, uso, q.clase);
+        }
+        const bool enDatos = datos && (carpeta == datos.ruta || (idCarpeta && idCarpeta == idDatos));
+        if (enDatos && nombreAnual().match(QFile::decodeName(nombre)).hasMatch())
+            return texto(ruta, uso, Clase::Base);
     }
     // The name exactly as given: a descriptor's link under /proc reaches its
     // file even when that file's name is gone.
-    if (const auto id = identidad(dada); id && identidades.contains(*id))
-        return texto(ruta, uso, false);
+    if (const auto id = identidad(dada))
+        for (const Protegido& q : lista)
+            if (q.archivo == id)
+                return texto(ruta, uso, q.clase);
     return {};
 }
 
@@ -239,7 +300,7 @@ QString absoluta(const QString& ruta)
 {
     if (ruta.isEmpty() || QDir::isAbsolutePath(ruta))
         return ruta;
-    const QByteArray actual = carpetaActual();
+    const QByteArray actual = carpetaActual().ruta;
     const QString texto = QFile::decodeName(actual);
     // A current folder the text cannot hold stays implicit: the relative name reaches the same file.
     if (actual.isEmpty() || QFile::encodeName(texto) != actual)

@@ -6,26 +6,30 @@ namespace vel::files {
 
 // Files nothing the program reads or writes on a clerk's say may reach: the
 // open year database, the template and any year database of the data folder,
-// each with the engine's companion files. Another descriptor of the open
-// database, once closed, drops the engine's locks on it; writing over any of
-// them loses the year.
+// each with the engine's companion files, and the lock file that keeps a
+// second program off the data folder. Another descriptor of the open
+// database, or of the lock file, once closed, drops the locks held on it;
+// writing over a database loses the year, over the lock file the next start.
 struct Protegidos {
     QString baseAbierta;
     QString plantilla;
     QString carpetaDatos;
+    QString candado;
 };
 
 enum class Uso { Escribir, Leer };
 
 // The one rule for a name the clerk gave: `ruta` as it will really be used
-// (a relative name against the current folder), every link followed to the
-// file it reaches in the system's own bytes, both as the system follows it
-// and as Qt's writers do, and the folder entry a rename onto the name would
-// replace; each compared with the protected files by name and, where a file
-// exists there, by device and inode, as is the name exactly as given, so that
-// a hard link or a descriptor's link is caught too. A name that cannot be
-// followed to its end (a loop, too many links) is refused. Nothing is opened
-// to decide. The refusal text, or empty when it may be used.
+// (a relative name against the current folder), every link followed, as the
+// system follows it, to the file it reaches in the system's own bytes, and
+// the folder entry a rename onto the name would replace; each compared with
+// the protected files by name, by its folder's device and inode with the
+// file's own name (a folder reached by another path: a bind mount), and,
+// where a file exists there, by device and inode, as is the name exactly as
+// given, so that a hard link or a descriptor's link is caught too. A name
+// that cannot be followed to its end (a loop, too many links, a part the
+// system will not let be looked at) is refused. Nothing is opened to decide.
+// The refusal text, or empty when it may be used.
 //
 // What then writes or reads the name must take it exactly as judged: a
 // cleaned spelling (QFileInfo::absoluteFilePath, QDir::cleanPath) reaches

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -34,34 +35,112 @@ QString textoErrno()
 }
 
 // `nombre`: the file the messages name (the one a temporary stands for).
-void sincronizaRuta(const QString& ruta, bool carpeta, const QString& nombre = {})
+// `entrada` is opened from the folder held in `carpeta` (AT_FDCWD: the
+// current one).
+void sincronizaRuta(int carpeta, const QByteArray& entrada, bool esCarpeta, const QString& nombre)
 {
-    const QString dicho = QDir::toNativeSeparators(nombre.isEmpty() ? ruta : nombre);
-    const QByteArray nativa = QFile::encodeName(ruta);
-    const int fd = ::open(nativa.constData(), carpeta ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    const QString dicho = QDir::toNativeSeparators(nombre);
+    const int fd = ::openat(carpeta, entrada.constData(),
+                            (esCarpeta ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
         throw ErrorArchivo(QStringLiteral("No se pudo abrir el archivo %1: %2").arg(dicho, textoErrno()));
     const int r = ::fsync(fd);
     const QString detalle = r != 0 ? textoErrno() : QString();
     ::close(fd);
     // Some file systems refuse fsync on a folder; the file itself is what matters.
-    if (r != 0 && !carpeta)
+    if (r != 0 && !esCarpeta)
         throw ErrorArchivo(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(dicho, detalle));
+}
+
+void sincronizaRuta(const QString& ruta, bool esCarpeta)
+{
+    sincronizaRuta(AT_FDCWD, QFile::encodeName(ruta), esCarpeta, ruta);
+}
+
+QByteArray ultimaParte(const QString& ruta)
+{
+    const QByteArray nativa = QFile::encodeName(ruta);
+    return nativa.mid(nativa.lastIndexOf('/') + 1);
+}
+
+struct Nodo {
+    dev_t dispositivo;
+    ino_t nodo;
+    bool operator==(const Nodo&) const = default;
+};
+
+std::optional<Nodo> nodoDe(const struct stat& st) { return Nodo{st.st_dev, st.st_ino}; }
+
+// The entry `nombre` of the folder held in `carpeta` (AT_FDCWD: a name as the
+// system reads it), itself even when a link.
+std::optional<Nodo> nodoEn(int carpeta, const QByteArray& nombre)
+{
+    struct stat st {};
+    return ::fstatat(carpeta, nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? nodoDe(st) : std::nullopt;
+}
+
+// What `ruta` reaches now, links followed.
+std::optional<Nodo> nodoPorNombre(const QString& ruta)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? nodoDe(st) : std::nullopt;
+}
+
+std::optional<Nodo> nodoRetenido(int carpeta)
+{
+    struct stat st {};
+    return ::fstat(carpeta, &st) == 0 ? nodoDe(st) : std::nullopt;
+}
+
+// Removes the entry `nombre` of the folder `carpeta` (AT_FDCWD: a name as
+// the system reads it); see borraArchivo.
+bool borraEn(int carpeta, const QByteArray& nombre)
+{
+    const int fd = ::openat(carpeta, nombre.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const bool borrado = ::unlinkat(carpeta, nombre.constData(), 0) == 0;
+    if (fd >= 0) {
+        if (borrado)
+            cierraEnSegundoPlano(fd);
+        else
+            ::close(fd);
+    }
+    return borrado;
 }
 
 } // namespace
 
 ReemplazoSeguro::ReemplazoSeguro(const QString& destino)
-    : destino_(absoluta(destino))
+    : destino_(absoluta(destino)), nombreDestino_(ultimaParte(destino_))
 {
+    const auto falla = [this](const QString& texto) { return ErrorArchivo(conAnterior(texto, destino_)); };
     // The temporary is named after the destination as spelled, so the system
     // makes it in the very folder it reaches with that name (past a link and
     // its "..", say) and the rename stays in that folder.
     const QFileInfo info(destino_);
     const QString carpeta = carpetaDe(destino_);
     if (!QFileInfo(carpeta).isDir())
-        throw ErrorArchivo(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
-    temporal_ = reservaTemporal(destino_);
+        throw falla(QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    carpeta_ = ::open(QFile::encodeName(carpeta).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (carpeta_ < 0)
+        throw falla(QStringLiteral("No se puede escribir en la carpeta %1: %2")
+                        .arg(QDir::toNativeSeparators(carpeta), textoErrno()));
+    try {
+        temporal_ = reservaTemporal(destino_);
+    } catch (const ErrorArchivo& e) {
+        ::close(carpeta_);
+        throw falla(e.mensaje());
+    }
+    nombreTemporal_ = ultimaParte(temporal_);
+    const auto reservado = nodoEn(carpeta_, nombreTemporal_);
+    if (!reservado || reservado != nodoPorNombre(temporal_)) {
+        // The name led elsewhere between the two looks.
+        borraArchivo(temporal_);
+        borraEn(carpeta_, nombreTemporal_);
+        ::close(carpeta_);
+        throw falla(QStringLiteral("No se puede escribir en la carpeta %1: la carpeta a la que lleva el nombre "
+                                   "cambió")
+                        .arg(QDir::toNativeSeparators(carpeta)));
+    }
     // A temporary file is private to its owner; the file it becomes keeps the
     // permissions of the one it replaces, or those of any new file.
     QFileDevice::Permissions permisos;
@@ -96,8 +175,12 @@ ReemplazoSeguro::~ReemplazoSeguro()
         if (QFileInfo::exists(ruta))
             borraArchivo(ruta);
     }
-    if (!hecho_)
+    if (!hecho_) {
+        // Where the writer made its file by name, and the one reserved.
         borraArchivo(temporal_);
+        borraEn(carpeta_, nombreTemporal_);
+    }
+    ::close(carpeta_);
 }
 
 void revisaDestino(const QString& destino)
@@ -116,20 +199,29 @@ unsigned modoArchivoUsuario(unsigned modoOrigen)
 
 void ReemplazoSeguro::confirma()
 {
+    // What the writer made by name must be the temporary of the held folder.
+    const auto reservado = nodoEn(carpeta_, nombreTemporal_);
+    const auto escrito = nodoPorNombre(temporal_);
+    const auto carpeta = nodoRetenido(carpeta_);
+    if (!carpeta || carpeta != nodoPorNombre(carpetaDe(temporal_)) || (reservado && escrito && reservado != escrito))
+        throw ErrorArchivo(conAnterior(QStringLiteral("No se pudo reemplazar el archivo %1: la carpeta a la que lleva "
+                                                      "el nombre cambió mientras se escribía")
+                                           .arg(QDir::toNativeSeparators(destino_)),
+                                       destino_));
     try {
-        sincronizaRuta(temporal_, false, destino_);
+        sincronizaRuta(carpeta_, nombreTemporal_, false, destino_);
     } catch (const ErrorArchivo& e) {
         throw ErrorArchivo(conAnterior(e.mensaje(), destino_));
     }
     // rename(2) replaces the old file in one step; QFile::rename refuses to.
-    if (std::rename(QFile::encodeName(temporal_).constData(), QFile::encodeName(destino_).constData()) != 0) {
+    if (::renameat(carpeta_, nombreTemporal_.constData(), carpeta_, nombreDestino_.constData()) != 0) {
         const QString razon = textoErrno();
         throw ErrorArchivo(conAnterior(
             QStringLiteral("No se pudo reemplazar el archivo %1: %2").arg(QDir::toNativeSeparators(destino_), razon),
             destino_));
     }
     hecho_ = true;
-    sincronizaRuta(carpetaDe(destino_), true);
+    sincronizaRuta(carpeta_, ".", true, carpetaDe(destino_));
 }
 
 QString conAnterior(const QString& texto, const QString& destino)
@@ -179,16 +271,7 @@ void escribeEnLugarDe(const QString& destino, const std::function<bool(QFile&)>&
 
 bool borraArchivo(const QString& ruta)
 {
-    const QByteArray nativa = QFile::encodeName(ruta);
-    const int fd = ::open(nativa.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const bool borrado = ::unlink(nativa.constData()) == 0;
-    if (fd >= 0) {
-        if (borrado)
-            cierraEnSegundoPlano(fd);
-        else
-            ::close(fd);
-    }
-    return borrado;
+    return borraEn(AT_FDCWD, QFile::encodeName(ruta));
 }
 
 void cierraEnSegundoPlano(int fd)

@@ -32,7 +32,8 @@ private:
 class ReemplazoSeguro {
 public:
     // Reserves a temporary name beside destino; the folder must exist and be
-    // writable, otherwise ErrorArchivo names it.
+    // writable, otherwise ErrorArchivo names it (and that the earlier file
+    // stayed, while there is one).
     explicit ReemplazoSeguro(const QString& destino);
     ~ReemplazoSeguro();
     ReemplazoSeguro(const ReemplazoSeguro&) = delete;
@@ -44,12 +45,20 @@ public:
     // An empty file reserved for the writer, in the same folder as destino.
     QString rutaTemporal() const { return temporal_; }
     // Flushes the temporary file to disk and renames it over destino
-    // (atomically on one file system). Throws ErrorArchivo naming destino.
+    // (atomically on one file system), in the folder it was reserved in: a
+    // writer that made its file only late may have reached another folder
+    // through a link re-pointed meanwhile, and then nothing is renamed.
+    // Throws ErrorArchivo naming destino.
     void confirma();
 
 private:
     QString destino_;
     QString temporal_;
+    // The folder the temporary was reserved in, held so that the rename and
+    // the cleaning happen there whatever its name reaches later.
+    int carpeta_ = -1;
+    QByteArray nombreTemporal_;
+    QByteArray nombreDestino_;
     bool hecho_ = false;
 };
 

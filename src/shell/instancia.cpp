@@ -1,11 +1,11 @@
 #include "shell/instancia.h"
 
-#include <QDir>
+#include "db/program_state.h"
 
 namespace vel::shell {
 
 InstanciaUnica::InstanciaUnica(const QString& raiz)
-    : ruta_(QDir(raiz).filePath(QStringLiteral("VELMORIAS.lck"))), lock_(std::make_unique<QLockFile>(ruta_))
+    : ruta_(db::rutaCandado(raiz)), lock_(std::make_unique<QLockFile>(ruta_))
 {
     // The lock is held for hours; only a dead owner makes it stale, never its age.
     lock_->setStaleLockTime(0);

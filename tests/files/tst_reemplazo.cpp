@@ -184,6 +184,41 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), anterior ? QStringList{QStringLiteral("consulta.sql")} : QStringList{});
     }
 
+    // A writer that makes its file by name only late (a workbook at its
+    // close) reaches another folder when a link along the name is re-pointed
+    // meanwhile: nothing is renamed there or in the folder reserved, the file
+    // there stays, and neither folder keeps a temporary.
+    void carpetaQueCambia()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a"));
+        const QString b = dir.filePath(QStringLiteral("b"));
+        const QString enlace = dir.filePath(QStringLiteral("L"));
+        QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+        QVERIFY(QFile::link(a, enlace));
+        escribe(a + QStringLiteral("/libro.xlsx"), "de a");
+        escribe(b + QStringLiteral("/libro.xlsx"), "de b");
+        const QString destino = enlace + QStringLiteral("/libro.xlsx");
+        QString mensaje;
+        {
+            files::ReemplazoSeguro r(destino);
+            QVERIFY(QFile::remove(enlace) && QFile::link(b, enlace));
+            escribe(r.rutaTemporal(), "nuevo");
+            try {
+                r.confirma();
+            } catch (const files::ErrorArchivo& e) {
+                mensaje = e.mensaje();
+            }
+        }
+        QCOMPARE(mensaje, QStringLiteral("No se pudo reemplazar el archivo %1: la carpeta a la que lleva el nombre "
+                                         "cambió mientras se escribía; el archivo anterior quedó como estaba")
+                              .arg(QDir::toNativeSeparators(destino)));
+        QCOMPARE(lee(a + QStringLiteral("/libro.xlsx")), QByteArray("de a"));
+        QCOMPARE(lee(b + QStringLiteral("/libro.xlsx")), QByteArray("de b"));
+        QCOMPARE(QDir(a).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("libro.xlsx")});
+        QCOMPARE(QDir(b).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("libro.xlsx")});
+    }
+
     // A file written whole or not at all: a writer that fails, a disk that
     // refuses the bytes (here a file size limit, which binds the superuser
     // too) or a writer that throws leave the earlier file as it was and no
@@ -195,6 +230,7 @@ private Q_SLOTS:
         QTest::addRow("the writer fails") << "falso";
         QTest::addRow("the disk refuses the bytes") << "lleno";
         QTest::addRow("the writer throws") << "lanza";
+        QTest::addRow("the folder takes no file") << "inmutable";
     }
     void escribeEnLugarDe()
     {
@@ -204,6 +240,9 @@ private Q_SLOTS:
         escribe(destino, "viejo");
         const QByteArray nuevo(64 * 1024, 'n');
         QString mensaje;
+        std::optional<test::CarpetaInmutable> inmutable;
+        if (caso == QLatin1String("inmutable") && !inmutable.emplace(dir.path()).activa())
+            QSKIP("the immutable flag cannot be set here");
         try {
             std::optional<test::TopeDeArchivos> tope;
             if (caso == QLatin1String("lleno"))
@@ -225,6 +264,7 @@ private Q_SLOTS:
         } catch (const std::runtime_error&) {
             mensaje = QStringLiteral("lanzado");
         }
+        inmutable.reset();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("informe.pdf")});
         if (caso == QLatin1String("bien")) {
             QCOMPARE(mensaje, QString());
@@ -236,6 +276,10 @@ private Q_SLOTS:
             QCOMPARE(mensaje, QStringLiteral("lanzado"));
         else if (caso == QLatin1String("falso"))
             QCOMPARE(mensaje, QStringLiteral("falló: error desconocido; el archivo anterior quedó como estaba"));
+        else if (caso == QLatin1String("inmutable"))
+            QCOMPARE(mensaje, QStringLiteral("No se puede escribir en la carpeta %1: permiso denegado; el archivo "
+                                             "anterior quedó como estaba")
+                                  .arg(QDir::toNativeSeparators(dir.path())));
         else
             QCOMPARE(mensaje, QStringLiteral("falló: el archivo excede el tamaño que se le permite; el archivo "
                                              "anterior quedó como estaba"));

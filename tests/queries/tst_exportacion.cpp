@@ -276,6 +276,8 @@ private Q_SLOTS:
             QTest::addRow("another year %d", f) << 3 << f;
             QTest::addRow("its write-ahead log %d", f) << 4 << f;
             QTest::addRow("hard link to it %d", f) << 5 << f;
+            QTest::addRow("the lock file %d", f) << 6 << f;
+            QTest::addRow("the lock file through a link and back %d", f) << 7 << f;
         }
     }
 
@@ -301,6 +303,21 @@ private Q_SLOTS:
             destino = QDir(carpeta_).filePath(QStringLiteral("duro.db"));
             QVERIFY(test::ligaDura(fx_->estado().RutaBase(), destino));
             break;
+        case 6:
+        case 7: {
+            // As a running program leaves it.
+            QFile candado(db::rutaCandado(fx_->raiz()));
+            QVERIFY(candado.open(QIODevice::WriteOnly));
+            candado.write("4242\nvelmorias\nequipo\n");
+            destino = candado.fileName();
+            if (cual == 7) {
+                // Datos/sub and back twice: the data root.
+                QVERIFY(QDir().mkpath(fx_->estado().RutaDatos() + QStringLiteral("/sub")));
+                QVERIFY(QFile::link(fx_->estado().RutaDatos() + QStringLiteral("/sub"), QDir(carpeta_).filePath(QStringLiteral("L"))));
+                destino = QDir(carpeta_).filePath(QStringLiteral("L/../../VELMORIAS.lck"));
+            }
+            break;
+        }
         }
         const QString real = QFileInfo(destino).canonicalFilePath();
         fx_->db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS"));
@@ -311,6 +328,8 @@ private Q_SLOTS:
             QFAIL("replaced a protected file");
         } catch (const files::ErrorArchivo& e) {
             QVERIFY(e.mensaje().contains(QDir::toNativeSeparators(destino)));
+            // The lock file is no database, and is not called one.
+            QCOMPARE(e.mensaje().contains(QStringLiteral("base de datos")), cual < 6);
         }
         QCOMPARE(test::huellaAparte(real), antes);
         QCOMPARE(test::candadosBase(fx_->estado().RutaBase()), candados);

@@ -558,6 +558,55 @@ private Q_SLOTS:
         QCOMPARE(fx.db().scalar(QStringLiteral("SELECT COUNT(*) FROM VELMORIAS")).toInt(), 0);
     }
 
+    // The program's lock file is refused as the file to print to, by its
+    // name and through links, before Qt's overwrite question: written over,
+    // it would vanish at exit, and after a crash keep the program from
+    // starting.
+    void salidaRehusaElCandado_data()
+    {
+        QTest::addColumn<QString>("archivo"); // as typed; {raiz} the data root, {fuera} another folder
+        QTest::addRow("by its name") << "{raiz}/VELMORIAS.lck";
+        QTest::addRow("through a link into the data folder and back") << "{fuera}/L/../../VELMORIAS.lck";
+        QTest::addRow("a link to it") << "{fuera}/candado.pdf";
+    }
+    void salidaRehusaElCandado()
+    {
+        QFETCH(QString, archivo);
+        test::Fixture fx;
+        const QString candado = db::rutaCandado(fx.raiz());
+        {
+            QFile f(candado);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("4242\nvelmorias\nequipo\n");
+        }
+        const QByteArray antes = test::huellaAparte(candado);
+        const QFileInfo inicial(candado);
+        QTemporaryDir fuera;
+        QVERIFY(QDir().mkpath(fx.estado().RutaDatos() + QStringLiteral("/sub")));
+        QVERIFY(QFile::link(fx.estado().RutaDatos() + QStringLiteral("/sub"), fuera.filePath(QStringLiteral("L"))));
+        QVERIFY(QFile::link(candado, fuera.filePath(QStringLiteral("candado.pdf"))));
+        const QString typed =
+            QString(archivo).replace(QStringLiteral("{raiz}"), fx.raiz()).replace(QStringLiteral("{fuera}"), fuera.path());
+        test::Carpeta c;
+        ui::ScriptedPrompter prompter;
+        VistaPrevia v(test::trabajoListado(c, 5).render(), nullptr, &prompter, &fx.estado());
+        bool abierto = false;
+        enDialogoDeImpresion(v, [&](QPrintDialog* d, QLineEdit* linea) {
+            linea->setText(typed);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            abierto = QApplication::activeModalWidget() == d;
+        });
+        QVERIFY(abierto);
+        QCOMPARE(prompter.textos(), QStringList{QStringLiteral("El archivo %1 lo usa el sistema mientras está abierto y "
+                                                               "no se puede reemplazar; elija otro nombre.")
+                                                    .arg(QDir::toNativeSeparators(typed))});
+        QCOMPARE(test::huellaAparte(candado), antes);
+        QCOMPARE(QFileInfo(candado).fileTime(QFileDevice::FileModificationTime),
+                 inicial.fileTime(QFileDevice::FileModificationTime));
+        QCOMPARE(QDir(fuera.path()).entryList(QDir::Files), QStringList{QStringLiteral("candado.pdf")});
+        QVERIFY(QFileInfo(fuera.filePath(QStringLiteral("candado.pdf"))).isSymLink());
+    }
+
     // A wildcard in the output box names no file: refused, nothing written,
     // the dialog stays.
     void salidaConComodin()
