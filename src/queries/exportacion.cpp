@@ -7,6 +7,7 @@
 #include "queries/escritor_xlsx.h"
 #include "queries/genconsul.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -341,6 +342,10 @@ void ExportadorConsulta::aDbase(const QString& temporal, const QString& destino)
     DBFHandle d = DBFCreateLL("tabla.dbf", "LDID/87", &h);
     if (!d)
         throw files::ErrorArchivo(QStringLiteral("No se pudo crear el archivo %1").arg(nombreDestino));
+    // The header's last-update date is shapelib's fixed 1995-07-26 unless set
+    // before the header is first written; readers of dBase show it.
+    const QDate hoy = QDate::currentDate();
+    DBFSetLastModifiedDate(d, hoy.year() - 1900, hoy.month(), hoy.day());
     struct Cierre {
         DBFHandle& d;
         ~Cierre() { if (d) DBFClose(d); }

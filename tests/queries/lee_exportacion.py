@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Reads an exported query result with an independent reader and prints it
-as JSON: {"columns": [...], "rows": [[...], ...], "sheets": [...]}.
+as JSON: {"columns": [...], "rows": [[...], ...], "sheets": [...]}, a dBase
+table's last-update date too ("date").
 Every value is text: empty for null, dates as yyyy-mm-dd, whole numbers
 without decimals."""
 import datetime
@@ -37,7 +38,8 @@ def lee_dbf(ruta):
     tabla = dbfread.DBF(ruta, encoding="cp1252", char_decode_errors="strict")
     tipos = [f.type + str(f.length) for f in tabla.fields]
     return {"columns": tabla.field_names, "types": tipos,
-            "rows": [[texto(v) for v in r.values()] for r in tabla]}
+            "rows": [[texto(v) for v in r.values()] for r in tabla],
+            "date": texto(tabla.date)}
 
 
 if __name__ == "__main__":

@@ -202,7 +202,10 @@ private Q_SLOTS:
     void dbase()
     {
         const QString destino = QDir(carpeta_).filePath(QStringLiteral("tabla.dbf"));
+        // The day of the export, whichever side of midnight it ends on.
+        const QDate antes = QDate::currentDate();
         ExportadorConsulta(fx_->db(), protegidosDe(fx_->estado())).exporta(Formato::Dbase, destino);
+        const QDate despues = QDate::currentDate();
         QVERIFY(sobrantes(carpeta_).isEmpty());
         QCOMPARE(QDir(carpeta_).entryList(QDir::Files), QStringList{QStringLiteral("tabla.dbf")});
         const QJsonObject o = lee(QStringLiteral("dbf"), destino);
@@ -216,6 +219,17 @@ private Q_SLOTS:
         for (const auto& t : o.value(QStringLiteral("types")).toArray())
             tipos << t.toString();
         QCOMPARE(tipos.mid(0, 8), (QStringList{"C8", "C11", "D8", "N3", "C7", "C4", "D8", "N2"}));
+        // The header's last-update date: bytes 1 to 3, the years since 1900,
+        // the month and the day; and the date a reader shows from them.
+        QFile f(destino);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray cabecera = f.read(4);
+        QCOMPARE(cabecera.size(), 4);
+        const QDate escrita(1900 + quint8(cabecera[1]), quint8(cabecera[2]), quint8(cabecera[3]));
+        QVERIFY2(escrita == antes || escrita == despues,
+                 qPrintable(QStringLiteral("%1 (bytes %2)").arg(escrita.toString(Qt::ISODate),
+                                                                QString::fromLatin1(cabecera.mid(1).toHex(' ')))));
+        QCOMPARE(o.value(QStringLiteral("date")).toString(), escrita.toString(Qt::ISODate));
     }
 
     // Each format tells its rows on one bar that only grows; the Dbase file's

@@ -506,31 +506,56 @@ private Q_SLOTS:
     }
 
     // A query file named through a link in the data folder and back with
-    // "..", the link's target on another disk: saved beside the target,
-    // where the system reaches, and read back from there; the data folder
-    // gets nothing.
+    // "..": saved beside the link's target, where the system reaches, as it
+    // is saved under a plain name, and read back from there; nothing is
+    // written in the data folder on the way, not even a temporary that a
+    // rename then takes beside the target (as on the same disk it can).
+    void archivoDeConsultaPorEnlaceYPuntos_data()
+    {
+        QTest::addColumn<bool>("otroDisco");
+        QTest::addRow("target on another disk") << true;
+        QTest::addRow("target on the same disk") << false;
+    }
     void archivoDeConsultaPorEnlaceYPuntos()
     {
+        QFETCH(bool, otroDisco);
         const QString datos = fx_->estado().RutaDatos();
-        test::EnlaceConPuntos enlace(datos);
+        using Disco = test::EnlaceConPuntos::Disco;
+        test::EnlaceConPuntos enlace(datos, otroDisco ? Disco::Otro : Disco::Mismo);
         QVERIFY(enlace.valido());
+        if (otroDisco && !enlace.otroDisco())
+            QSKIP("no other disk at hand");
         fx_->candadosTomados();
-        const test::SinRastro rastro(fx_->estado().RutaBase(), {datos});
         ui::ScriptedPrompter pr;
         FrmQuery f(fx_->estado(), Modo::Hojas, pr);
         eligeCampo(f.panel(), QStringLiteral("U.PATERNO"));
         f.panel()->cboValue->setEditText(QStringLiteral("LÓPEZ"));
         f.panel()->txtCriteria->setPlainText(QStringLiteral("U.PATERNO = 'LÓPEZ'"));
+        QTemporaryDir plano;
+        selector_->responde(plano.filePath(QStringLiteral("consulta.sql")));
+        f.cmdEdicion_Click(0);
+        QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
+        const auto contenido = [](const QString& ruta) {
+            QFile archivo(ruta);
+            return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+        };
+        const QByteArray esperado = contenido(plano.filePath(QStringLiteral("consulta.sql")));
+        QCOMPARE(esperado.size(), 1138);
+
+        const test::EscriturasEnCarpeta escrituras(datos);
+        QVERIFY(escrituras.valido());
+        const test::SinRastro rastro(fx_->estado().RutaBase(), {datos});
         selector_->responde(enlace.nombre(QStringLiteral("consulta.sql")));
         f.cmdEdicion_Click(0);
         QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
-        QCOMPARE(QFileInfo(enlace.alcanzado(QStringLiteral("consulta.sql"))).size(), 1138);
+        QCOMPARE(contenido(enlace.alcanzado(QStringLiteral("consulta.sql"))), esperado);
 
         f.panel()->txtCriteria->clear();
         selector_->responde(enlace.nombre(QStringLiteral("consulta.sql")));
         f.cmdEdicion_Click(1);
         QVERIFY2(pr.textos().isEmpty(), qPrintable(pr.textos().join(QLatin1Char('|'))));
         QCOMPARE(f.panel()->txtCriteria->toPlainText(), QStringLiteral("U.PATERNO = 'LÓPEZ'"));
+        QCOMPARE(escrituras.nombres().join(QStringLiteral(", ")), QString());
         QCOMPARE(rastro.cambios(), QString());
         QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("consulta.sql")});
     }

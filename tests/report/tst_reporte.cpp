@@ -902,22 +902,47 @@ private Q_SLOTS:
         QCOMPARE(registro.pasos().back().barra, registro.pasos().back().barraTotal);
     }
 
-    // A name through a link and back with "..", the link's target on another
-    // disk: the PDF replaces the file beside the target, where the system
-    // reaches, and the link's own folder gets nothing.
+    // A name through a link and back with "..": the PDF replaces the file
+    // beside the link's target, where the system reaches, and nothing is
+    // written in the link's own folder on the way, not even a temporary that
+    // a rename then takes beside the target (as on the same disk it can).
+    void pdfPorEnlaceYPuntos_data()
+    {
+        QTest::addColumn<bool>("otroDisco");
+        QTest::addRow("target on another disk") << true;
+        QTest::addRow("target on the same disk") << false;
+    }
     void pdfPorEnlaceYPuntos()
     {
+        QFETCH(bool, otroDisco);
         test::Carpeta c;
         const ReportJob job = test::trabajoListado(c, 5);
+        QTemporaryDir plano;
+        job.toPdf(plano.filePath(QStringLiteral("listado.pdf")));
+        const QString esperado = textoPdf(plano.filePath(QStringLiteral("listado.pdf")), 1);
+        QVERIFY(esperado.contains(QStringLiteral("Reporte de Prueba")));
+
         QTemporaryDir dir;
-        test::EnlaceConPuntos enlace(dir.path());
+        using Disco = test::EnlaceConPuntos::Disco;
+        test::EnlaceConPuntos enlace(dir.path(), otroDisco ? Disco::Otro : Disco::Mismo);
         QVERIFY(enlace.valido());
+        if (otroDisco && !enlace.otroDisco())
+            QSKIP("no other disk at hand");
         test::archivoAnterior(enlace.alcanzado(QStringLiteral("listado.pdf")));
-        job.toPdf(enlace.nombre(QStringLiteral("listado.pdf")));
-        QVERIFY(test::contenidoDe(enlace.alcanzado(QStringLiteral("listado.pdf"))).startsWith("%PDF"));
+        const QStringList antes = test::identidades(dir.path());
+        const test::EscriturasEnCarpeta escrituras(dir.path());
+        QVERIFY(escrituras.valido());
+        try {
+            job.toPdf(enlace.nombre(QStringLiteral("listado.pdf")));
+        } catch (const ReportError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(escrituras.nombres().join(QStringLiteral(", ")), QString());
+        QCOMPARE(test::identidades(dir.path()), antes);
+        const QString pdf = enlace.alcanzado(QStringLiteral("listado.pdf"));
+        QVERIFY(test::contenidoDe(pdf).startsWith("%PDF"));
+        QCOMPARE(textoPdf(pdf, 1), esperado);
         QCOMPARE(QDir(enlace.fuera()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("listado.pdf")});
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("USB")});
     }
 
     void pdfNoPisaHastaTerminar()

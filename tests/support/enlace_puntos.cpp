@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vel::test {
 
@@ -17,21 +19,26 @@ dev_t dispositivo(const QString& ruta)
     return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
-QString plantillaFuera(const QString& carpeta)
+QString plantillaFuera(const QString& carpeta, EnlaceConPuntos::Disco disco)
 {
+    const QString nombre = QStringLiteral("/velmorias-usb-XXXXXX");
+    if (disco == EnlaceConPuntos::Disco::Mismo)
+        return QFileInfo(carpeta).absolutePath() + nombre;
     const QString shm = QStringLiteral("/dev/shm");
     const QFileInfo f(shm);
     if (f.isDir() && f.isWritable() && dispositivo(shm) != dispositivo(carpeta))
-        return shm + QStringLiteral("/velmorias-usb-XXXXXX");
-    return QDir::tempPath() + QStringLiteral("/velmorias-usb-XXXXXX");
+        return shm + nombre;
+    return QDir::tempPath() + nombre;
 }
 
 } // namespace
 
-EnlaceConPuntos::EnlaceConPuntos(const QString& carpeta) : carpeta_(carpeta), fuera_(plantillaFuera(carpeta))
+EnlaceConPuntos::EnlaceConPuntos(const QString& carpeta, Disco disco)
+    : carpeta_(carpeta), fuera_(plantillaFuera(carpeta, disco))
 {
     const QString destino = QDir(fuera_.path()).filePath(QStringLiteral("2004"));
-    valido_ = fuera_.isValid() && QDir().mkpath(destino)
+    otroDisco_ = dispositivo(fuera_.path()) != dispositivo(carpeta_);
+    valido_ = fuera_.isValid() && (disco == Disco::Otro || !otroDisco_) && QDir().mkpath(destino)
               && QFile::link(destino, QDir(carpeta_).filePath(QStringLiteral("USB")));
 }
 
@@ -43,6 +50,43 @@ QString EnlaceConPuntos::nombre(const QString& archivo) const
 QString EnlaceConPuntos::alcanzado(const QString& archivo) const
 {
     return QDir(fuera_.path()).filePath(archivo);
+}
+
+EscriturasEnCarpeta::EscriturasEnCarpeta(const QString& carpeta) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    // Opening and reading are no writes; a file with no name is written to
+    // and closed like any other.
+    constexpr uint32_t cambios = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE
+                                 | IN_ATTRIB;
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(carpeta).constData(), cambios) < 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+EscriturasEnCarpeta::~EscriturasEnCarpeta()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+QStringList EscriturasEnCarpeta::nombres() const
+{
+    alignas(inotify_event) char eventos[64 * 1024];
+    ssize_t n = 0;
+    while (fd_ >= 0 && (n = ::read(fd_, eventos, sizeof eventos)) > 0) {
+        for (const char* p = eventos; p < eventos + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->mask & IN_Q_OVERFLOW)
+                nombres_ << QStringLiteral("(more than the system kept)");
+            else if (e->len > 0)
+                nombres_ << QFile::decodeName(e->name);
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    nombres_.sort();
+    nombres_.removeDuplicates();
+    return nombres_;
 }
 
 QStringList nombresProtegidosDeEjemplo()
