@@ -1,6 +1,7 @@
 #include "shell/enlaces.h"
 
 #include "shell/mdi_principal.h"
+#include "ui/modal.h"
 
 #ifdef VELMORIAS_CON_REPORT
 #include "report/reporte.h"
@@ -206,9 +207,10 @@ void enlazaSubsistemas(MdiPrincipal& mdi)
             exchange::FrmEnvio w(mdi.estado(), mdi.prompter(), QDate::currentDate(), &mdi);
             w.exec();
         });
+        // Recepción closes itself right behind its summary box.
         mdi.registra(QStringLiteral("mnuHerra_4"), [&mdi] {
             exchange::FrmRecive w(mdi.estado(), mdi.prompter(), &mdi);
-            w.exec();
+            ui::ejecutaModal(w);
         });
         mdi.registra(QStringLiteral("mnuHerra_5"), [&mdi] {
             exchange::FrmBitacora w(mdi.estado().cnBase, mdi.prompter(), &mdi);

@@ -2,6 +2,7 @@
 
 #include "db/program_state.h"
 #include "ui/campo.h"
+#include "ui/modal.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
@@ -198,7 +199,8 @@ ResultadoParametros ParametrosInicio(db::ProgramState& estado, ui::Prompter& pro
     if (cierraOtras && !cierraOtras())
         return ResultadoParametros::Cerrada;
     FrmParamInicio frm(estado, prompter, obligatorio, parent);
-    frm.exec();
+    // It closes itself right behind the question that creates an empty database.
+    ui::ejecutaModal(frm);
     return frm.resultado();
 }
 

@@ -36,6 +36,28 @@ QProcess* xdotoolAparte(const QStringList& args)
     return p;
 }
 
+std::uint32_t ventanaActivaX()
+{
+    // One connection for the whole run: tests ask again and again while they wait.
+    static xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x))
+        return 0;
+    const char* nombre = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atomo =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::strlen(nombre), nombre), nullptr);
+    if (!atomo)
+        return 0;
+    const xcb_window_t raiz = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_get_property_reply_t* valor = xcb_get_property_reply(
+        x, xcb_get_property(x, 0, raiz, atomo->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    std::uint32_t activa = 0;
+    if (valor && xcb_get_property_value_length(valor) >= 4)
+        activa = *static_cast<const std::uint32_t*>(xcb_get_property_value(valor));
+    std::free(valor);
+    std::free(atomo);
+    return activa;
+}
+
 ArrastresX::ArrastresX() : x_(xcb_connect(nullptr, nullptr))
 {
     if (xcb_connection_has_error(x_))

@@ -20,6 +20,11 @@ bool xdotool(QStringList args);
 // let go. The caller waits for the process to finish, events flowing.
 QProcess* xdotoolAparte(const QStringList& args);
 
+// The window the window manager holds active (_NET_ACTIVE_WINDOW on the
+// root window): the one it gave the keyboard to. 0 for none, or when the X
+// server cannot be reached.
+std::uint32_t ventanaActivaX();
+
 // Whether a drag left the program through the X server since this was made:
 // a drag starts by taking the XDND selection, whose owner every drop target
 // (a desktop's file manager among them) asks for what is dragged. The
