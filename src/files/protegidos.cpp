@@ -166,25 +166,10 @@ Camino entradaReal(const QByteArray& absoluta)
     return carpeta;
 }
 
-struct Identidad {
-    dev_t dispositivo;
-    ino_t nodo;
-    bool operator==(const Identidad&) const = default;
-};
-
-// stat follows links and opens nothing.
-std::optional<Identidad> identidad(const QByteArray& ruta)
-{
-    struct stat st {};
-    if (::stat(ruta.constData(), &st) != 0)
-        return std::nullopt;
-    return Identidad{st.st_dev, st.st_ino};
-}
-
 struct Protegido {
-    QByteArray real;                  // where its name leads
-    std::optional<Identidad> carpeta; // the folder that holds it
-    std::optional<Identidad> archivo; // the file itself, where it exists
+    QByteArray real;             // where its name leads
+    std::optional<Nodo> carpeta; // the folder that holds it
+    std::optional<Nodo> archivo; // the file itself, where it exists
     Clase clase;
 };
 
@@ -214,7 +199,7 @@ QList<Protegido> protegidos(const Protegidos& p)
         const QByteArray& absoluta = dado.ruta;
         const Camino real = destinoReal(absoluta);
         const QByteArray ruta = real ? real.ruta : absoluta;
-        r.append({ruta, identidad(carpetaDeNativa(ruta)), identidad(absoluta), clase});
+        r.append({ruta, nodoDe(carpetaDeNativa(ruta)), nodoDe(absoluta), clase});
     }
     return r;
 }
@@ -271,12 +256,12 @@ QString motivoProtegido(const Protegidos& p, const QString& ruta, Uso uso)
     const QList<Protegido> lista = protegidos(p);
     const Camino datosDados = p.carpetaDatos.isEmpty() ? Camino{{}, ENOENT} : absolutaNativa(QFile::encodeName(p.carpetaDatos));
     const Camino datos = datosDados ? destinoReal(datosDados.ruta) : datosDados;
-    const std::optional<Identidad> idDatos = datos ? identidad(datos.ruta) : std::nullopt;
+    const std::optional<Nodo> idDatos = datos ? nodoDe(datos.ruta) : std::nullopt;
     for (const QByteArray& final : std::as_const(finales)) {
         const QByteArray carpeta = carpetaDeNativa(final);
         const QByteArray nombre = ultimaParte(final);
-        const std::optional<Identidad> idCarpeta = identidad(carpeta);
-        const std::optional<Identidad> idFinal = identidad(final);
+        const std::optional<Nodo> idCarpeta = nodoDe(carpeta);
+        const std::optional<Nodo> idFinal = nodoDe(final);
         for (const Protegido& q : lista) {
             // The folder may be reached by another path, and the file not made yet.
             const bool mismaCarpeta = idCarpeta && q.carpeta == idCarpeta && ultimaParte(q.real) == nombre;
@@ -289,7 +274,7 @@ QString motivoProtegido(const Protegidos& p, const QString& ruta, Uso uso)
     }
     // The name exactly as given: a descriptor's link under /proc reaches its
     // file even when that file's name is gone.
-    if (const auto id = identidad(dada))
+    if (const auto id = nodoDe(dada))
         for (const Protegido& q : lista)
             if (q.archivo == id)
                 return texto(ruta, uso, q.clase);
@@ -306,6 +291,14 @@ QString absoluta(const QString& ruta)
     if (actual.isEmpty() || QFile::encodeName(texto) != actual)
         return ruta;
     return texto + (texto.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + ruta;
+}
+
+std::optional<Nodo> nodoDe(const QByteArray& ruta)
+{
+    struct stat st {};
+    if (::stat(ruta.constData(), &st) != 0)
+        return std::nullopt;
+    return Nodo{st.st_dev, st.st_ino};
 }
 
 QString carpetaDe(const QString& ruta)

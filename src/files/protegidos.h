@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
+#include <sys/types.h>
 
 namespace vel::files {
 
@@ -40,6 +44,16 @@ QString motivoProtegido(const Protegidos& p, const QString& ruta, Uso uso = Uso:
 // joined to that folder, nothing cleaned and no link followed, so that it
 // reaches the same file wherever it is used later.
 QString absoluta(const QString& ruta);
+
+// A file's identity on its disk, shared by every name and link that reaches it.
+struct Nodo {
+    dev_t dispositivo;
+    ino_t nodo;
+    bool operator==(const Nodo&) const = default;
+};
+// What `ruta` (the system's bytes) reaches now, links followed; nothing is
+// opened. Empty when it reaches no file.
+std::optional<Nodo> nodoDe(const QByteArray& ruta);
 
 // The folder that holds `ruta`'s last part, as spelled ("." for a bare name).
 QString carpetaDe(const QString& ruta);

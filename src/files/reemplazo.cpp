@@ -63,33 +63,26 @@ QByteArray ultimaParte(const QString& ruta)
     return nativa.mid(nativa.lastIndexOf('/') + 1);
 }
 
-struct Nodo {
-    dev_t dispositivo;
-    ino_t nodo;
-    bool operator==(const Nodo&) const = default;
-};
-
-std::optional<Nodo> nodoDe(const struct stat& st) { return Nodo{st.st_dev, st.st_ino}; }
+Nodo nodoDeStat(const struct stat& st) { return Nodo{st.st_dev, st.st_ino}; }
 
 // The entry `nombre` of the folder held in `carpeta` (AT_FDCWD: a name as the
 // system reads it), itself even when a link.
 std::optional<Nodo> nodoEn(int carpeta, const QByteArray& nombre)
 {
     struct stat st {};
-    return ::fstatat(carpeta, nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? nodoDe(st) : std::nullopt;
+    if (::fstatat(carpeta, nombre.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return nodoDeStat(st);
 }
 
-// What `ruta` reaches now, links followed.
-std::optional<Nodo> nodoPorNombre(const QString& ruta)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? nodoDe(st) : std::nullopt;
-}
+std::optional<Nodo> nodoPorNombre(const QString& ruta) { return nodoDe(QFile::encodeName(ruta)); }
 
 std::optional<Nodo> nodoRetenido(int carpeta)
 {
     struct stat st {};
-    return ::fstat(carpeta, &st) == 0 ? nodoDe(st) : std::nullopt;
+    if (::fstat(carpeta, &st) != 0)
+        return std::nullopt;
+    return nodoDeStat(st);
 }
 
 // Removes the entry `nombre` of the folder `carpeta` (AT_FDCWD: a name as
@@ -465,9 +458,8 @@ bool libroCompleto(const QString& ruta)
 
 bool mismoArchivo(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto na = nodoPorNombre(a);
+    return na && na == nodoPorNombre(b);
 }
 
 } // namespace vel::files
